@@ -73,8 +73,8 @@ run_one() {
   local maxlen=4096
   [[ $n == index || $n == thesaurus || $n == ranges || $n == evalbase || $n == headings || $n == catalogue || $n == lomap ]] && maxlen=16384
   # A data file read with its catalogue holds a document longer than the 16384 bytes
-  # read at once.
-  [[ $n == docfields ]] && maxlen=32768
+  # read at once, and the document table's records come with a catalogue or two.
+  [[ $n == docfields || $n == datamanager ]] && maxlen=32768
   # A format of keywords has their list beside its seeds (libFuzzer's dictionary).
   local dict=()
   [[ -f tests/data/fuzz/$n.dict ]] && dict=(-dict="tests/data/fuzz/$n.dict")

@@ -169,6 +169,9 @@ public:
 private:
     void loadWith(void (APersistentFile::*reader)(AFile&));
     int16_t fToldUnsaved = 0;
+    // The file is there but its last load could not read it: what is held is not its
+    // contents, and the saves leave it as it is.
+    int16_t fUnread = 0;
     void resolvePath();
 };
 

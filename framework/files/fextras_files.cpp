@@ -83,6 +83,25 @@ int32_t firstStoredByte(const APath& path)
     return n == 1 ? byte : -1;
 }
 
+// Whether a failure to read a file whole is one of its reads rather than of its opening.
+bool readFailure(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ELOOP:
+    case EMFILE:
+    case ENFILE:
+    case ENAMETOOLONG:
+        return false;
+    default:
+        return true;
+    }
+}
+
 // The settings files' replacement: the new file written through a file of the reader's kind.
 template <class Writer> void replaceFile(const APath& target, int16_t scrambled, Writer&& writer)
 {
@@ -215,7 +234,20 @@ void APersistentFile::loadAlternate()
 
 void APersistentFile::loadWith(void (APersistentFile::*reader)(AFile&))
 {
+    fUnread = 0;
     if (!fPath.exists()) {
+        reset();
+        return;
+    }
+    // A read that fails (a damaged sector, a share gone away) reads as the file's end to
+    // the line reader: the file would be taken for a short one, and the next save would
+    // write the little it gave over the whole of it. A file refused at its opening
+    // (missing, not permitted, a folder) goes on as before.
+    std::string linuxPath, bytes;
+    if (VqLinuxPathOf(fPath.text(), &linuxPath) && !VqReadWholeFile(linuxPath, &bytes) &&
+        readFailure(errno)) {
+        errorStream(1) << "#Not read: " << fPath.path().text() << " (" << std::strerror(errno) << ")\n";
+        fUnread = 1;
         reset();
         return;
     }
@@ -242,6 +274,8 @@ void APersistentFile::save()
 {
     if (fReadOnly)
         return;
+    if (fUnread)
+        raiseCode(__LINE__, JQF_ERRSYSTEM);
     replaceFile(fPath, fCoding != 0 ? 1 : 0, [this](AFile& file) { write(file); });
 }
 
@@ -310,6 +344,8 @@ const char* writeCause(DWORD error)
     case ERROR_WRITE_PROTECT:
         return "le dossier n'est pas accessible en \xE9"
                "criture";
+    case ERROR_READ_FAULT:
+        return "il n'a pas pu \xEAtre lu au d\xE9marrage et n'est pas remplac\xE9";
     default:
         return "l'\xE9"
                "criture a \xE9"
@@ -369,10 +405,13 @@ bool APersistentFile::saveOrTell()
     // is gone: those it cannot write are told together once it is over, each once, also
     // one told before the quit, whose box promised that the quit would write it.
     if (!gApp || gApp->isQuitting()) {
+        // A file left unread was told for good when its box came: the quit tells it not again.
+        if (fUnread && fToldUnsaved)
+            return false;
         UnsavedAtQuit& unsaved = unsavedAtQuit();
         const std::string line = std::string("\n") + shownPath(fPath).text() + " : ";
         if (unsaved.files.find(line) == std::string::npos)
-            unsaved.files += line + saveCause(fPath);
+            unsaved.files += line + (fUnread ? writeCause(ERROR_READ_FAULT) : saveCause(fPath));
         if (gApp)
             unsaved.caption = gApp->getAppTitle().text();
         fToldUnsaved = 1;
@@ -386,14 +425,21 @@ bool APersistentFile::saveOrTell()
     // Room is what a full disk lacks; another fault is named as the system gave it.
     const bool full = gSaveSystemError == ERROR_DISK_FULL && !fPath.isDirectory();
     char text[600];
-    std::snprintf(text, sizeof text,
-                  "Vastoria n'a pas pu enregistrer le fichier %s : %s.\n"
-                  "Ce que vous avez fait reste dans le lecteur ; il sera enregistr\xE9 "
-                  "\xE0 la prochaine modification, ou quand vous quitterez Vastoria, %s.",
-                  shownPath(fPath).text(), saveCause(fPath),
-                  full ? "s'il y a alors la place"
-                       : "si le fichier peut alors \xEAtre \xE9"
-                         "crit");
+    if (fUnread)
+        std::snprintf(text, sizeof text,
+                      "Vastoria n'a pas pu lire le fichier %s au d\xE9marrage.\n"
+                      "Il n'est pas remplac\xE9, pour garder ce qu'il contient : ce que vous faites pendant "
+                      "cette session n'y sera pas enregistr\xE9.",
+                      shownPath(fPath).text());
+    else
+        std::snprintf(text, sizeof text,
+                      "Vastoria n'a pas pu enregistrer le fichier %s : %s.\n"
+                      "Ce que vous avez fait reste dans le lecteur ; il sera enregistr\xE9 "
+                      "\xE0 la prochaine modification, ou quand vous quitterez Vastoria, %s.",
+                      shownPath(fPath).text(), saveCause(fPath),
+                      full ? "s'il y a alors la place"
+                           : "si le fichier peut alors \xEAtre \xE9"
+                             "crit");
     showMessageBox(text, gApp ? gApp->getAppTitle().text() : "", MB_OK | MB_ICONEXCLAMATION, nullptr);
     return false;
 }

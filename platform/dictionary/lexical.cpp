@@ -1,5 +1,6 @@
 // The dictionary library's entry points over its two text files.
 #include "platform/dictionary/lexical.h"
+#include "platform/kernel/cp1252.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -52,6 +53,8 @@ std::string linuxPath(const char* path)
                 c = '/';
         if (out.empty() || out[0] != '/')
             out.insert(0, 1, '/');
+        // A Windows path is Windows-1252 text; the Linux name is UTF-8 ("café", not "caf\xE9").
+        out = VqCp1252ToUtf8(out);
     }
     return out;
 }

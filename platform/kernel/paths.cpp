@@ -980,7 +980,9 @@ bool VqReadWholeFile(const std::string& linuxPath, std::string* bytes)
         if (r < 0) {
             if (errno == EINTR)
                 continue;
+            const int error = errno;
             close(fd);
+            errno = error;
             return false;
         }
         if (r == 0)

@@ -191,8 +191,14 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR
     if (!resolveFile(fileName, &lp))
         return FALSE;
     std::vector<Line> lines;
-    if (VqReadWholeFile(lp, &bytes))
+    if (VqReadWholeFile(lp, &bytes)) {
         lines = parseProfile(bytes);
+    } else if (errno != ENOENT) {
+        // A file that is there but cannot be read (a failing disk) is not rewritten from
+        // the one line asked: every other line of it would be lost.
+        SetLastError(VqErrorFromErrno(errno));
+        return FALSE;
+    }
     size_t header = 0, end = 0;
     bool found = findSection(lines, section, &header, &end);
     if (!key) {

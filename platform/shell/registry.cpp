@@ -62,6 +62,9 @@ struct Root
     Key top;
     Signature loadedFrom;
     bool loaded = false;
+    // The file is there but could not be read: what is held is not its contents, and
+    // writing it would lose them.
+    bool unread = false;
 };
 
 // An open key: its root and its path below the root, components joined by "\".
@@ -263,9 +266,13 @@ Root& rootFor(Registry& r, int index)
     if (!root.loaded || !(now == root.loadedFrom)) {
         root.top = Key{};
         std::string text;
+        root.unread = false;
         if (now.valid && VqReadWholeFile(file, &text))
             parseInto(root.top, text);
-        root.loaded = true;
+        else if (now.valid)
+            root.unread = true;
+        // Read again at the next call, the failure perhaps passed.
+        root.loaded = !root.unread;
         root.loadedFrom = now;
     }
     return root;
@@ -275,6 +282,8 @@ LONG save(Registry& r, int index)
 {
     std::string file = rootFile(index);
     if (file.empty() || !VqMakeFolders(file.substr(0, file.find_last_of('/')), 0700))
+        return ERROR_ACCESS_DENIED;
+    if (r.roots[index].unread)
         return ERROR_ACCESS_DENIED;
     std::string text = "; registry of the Vastoria reader\n";
     serializeKey(r.roots[index].top, "", text);

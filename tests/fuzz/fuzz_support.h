@@ -78,6 +78,7 @@ public:
     uint16_t u16() { return static_cast<uint16_t>(u8() | (u8() << 8)); }
     uint32_t u32() { return static_cast<uint32_t>(u16()) | (static_cast<uint32_t>(u16()) << 16); }
     const uint8_t* rest() const { return fData + fAt; }
+    void skip(size_t count) { fAt += count < fSize - fAt ? count : fSize - fAt; }
     size_t restSize() const { return fSize - fAt; }
     std::string restText() const { return std::string(reinterpret_cast<const char*>(rest()), restSize()); }
 

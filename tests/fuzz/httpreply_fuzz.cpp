@@ -1,10 +1,14 @@
 // HTTP replies: a server on 127.0.0.1, started once, answers each search request with the
-// input bytes and closes; the client's exchange reads them as its reply.
+// input bytes and closes; the client's exchange reads them as its reply. The same reply then
+// answers the service's exchange, which reads the body into its fixed buffer and its message
+// block from there: the buffer holds what the search's body held, as far as it fits.
 #include "fuzz_support.h"
 
 #include "online/jqhttp.h"
+#include "online/uconnect.h"
 #include "support/http_server.h"
 
+#include <cstring>
 #include <string>
 
 namespace {
@@ -34,18 +38,39 @@ VQ_FUZZ_HARNESS(httpreply)
     // A reply the server holds open is the client's wait for its next bytes, which the
     // exchange's own tests time; one second here keeps the run from stalling on it.
     httpWaitSeconds = 1;
-    server().rescript({std::string(reinterpret_cast<const char*>(data), size)});
+    const std::string reply(reinterpret_cast<const char*>(data), size);
+    server().rescript({reply});
+    const std::string url = server().url();
+    std::string body;
+    int32_t searched = -1;
     vqfuzz::guarded([&] {
         HttpSession s{};
-        const std::string url = server().url();
         s.fServerUrl = url.c_str();
         s.fBasePath = "cgi/base";
         if (httpInitSession(&s) != 0)
             return;
-        std::string body;
         if (httpOpenSession(&s) == 0 && httpBuildSearchRequest(&s, "q", 1) == 0)
-            httpExchange(s.fHttpConnection, collect, &body);
+            searched = httpExchange(s.fHttpConnection, collect, &body);
         httpResetSession(&s);
+    });
+    // One request, one reply: an exchange that asked again (a proxy's challenge) read more.
+    const bool once = server().requests().size() == 1;
+
+    server().rescript({reply});
+    vqfuzz::guarded([&] {
+        AServerConnection connection(url.c_str(), "", "", "Vastoria", "");
+        AServerExchange exchange(&connection, "", "cgi/service", "q=", "1", "");
+        exchange.fQuiet = 1;
+        const int16_t done = exchange.perform();
+        const size_t held = strnlen(exchange.fBuffer, sizeof exchange.fBuffer);
+        if (held >= sizeof exchange.fBuffer)
+            __builtin_trap(); // the reply left unterminated
+        // A body without a zero is kept whole up to the buffer's last byte.
+        if (once && server().requests().size() == 1 && searched == 0 &&
+            body.find('\0') == std::string::npos && done &&
+            std::string(exchange.fBuffer, held) != body.substr(0, sizeof exchange.fBuffer - 1))
+            __builtin_trap();
+        vqfuzz::gSink += exchange.fStatus + exchange.fShowMessage + exchange.getResultText().length();
     });
     return 0;
 }

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -133,6 +134,93 @@ TEST(ProgramFaults, OneWriteOfTheStartFailingIsToldAsAFullDisk)
         EXPECT_EQ(told.find("Impossible de trouver"), std::string::npos) << told;
         for (const auto& entry : fs::directory_iterator(data))
             EXPECT_EQ(entry.path().filename().string().find(".~vq"), std::string::npos) << entry.path();
+    }
+}
+
+// A disk that fails to read one of the reader's own files (a damaged sector, a share gone
+// away: every read of it answers EIO, the failing-disk shim preloaded): the start takes
+// the file for what it could read, none of it, and wrote its defaults over it at the quit:
+// a preference changed, the account, the package state's version were lost without a
+// word. The file is left whole, one box names it, and the reader starts and ends.
+TEST(ProgramFaults, AnOwnFileThatFailsToReadIsKeptWholeAndTold)
+{
+    vqtest::IsolatedHome home;
+    const std::string errors = home.home() + "/errors.txt";
+    ASSERT_EQ(std::system(headless(home.home() + "/shot.png", errors).c_str()), 0) << readAll(errors);
+    const std::string data = home.home() + "/data/VastoriaV13";
+    // A preference of the person's, not the default one (the text size's 20 made 30).
+    std::string preferences = readAll(data + "/vqprf.v13");
+    const size_t value = preferences.find("\n1004\n20\n");
+    ASSERT_NE(value, std::string::npos) << preferences;
+    preferences.replace(value, 10, "\n1004\n30\n");
+    std::ofstream(data + "/vqprf.v13", std::ios::binary) << preferences;
+    const std::string kept = home.home() + "/kept";
+    fs::copy(data, kept, fs::copy_options::recursive);
+    for (const char* file : {"vqprf.v13", "vqnet.v13", "download.v13"}) {
+        SCOPED_TRACE(file);
+        fs::remove_all(data);
+        fs::copy(kept, data, fs::copy_options::recursive);
+        const std::string shim =
+            "ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0 LD_PRELOAD=" VQ_ENOSPC_SHIM
+            " VQ_ENOSPC_ROOT='" +
+            data + "' VQ_ENOSPC_NAME=" + file +
+            " VQ_ENOSPC_CALLS=read VQ_ENOSPC_ERROR=EIO VQ_ENOSPC_AT=1 VQ_ENOSPC_FULL=1 ";
+        const int status = std::system(headless(home.home() + "/shot.png", errors, shim).c_str());
+        const std::string told = readAll(errors);
+        ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << told;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << told;
+        EXPECT_EQ(readAll(data + "/" + file), readAll(kept + "/" + file)) << told;
+        size_t boxes = 0;
+        for (size_t at = told.find("message box"); at != std::string::npos;
+             at = told.find("message box", at + 1))
+            ++boxes;
+        EXPECT_EQ(boxes, 1u) << told;
+        EXPECT_NE(told.find(data + "/" + file), std::string::npos) << told;
+        EXPECT_NE(told.find(" au d\xC3\xA9marrage"), std::string::npos) << told;
+        EXPECT_EQ(told.find("erreur interne"), std::string::npos) << told;
+    }
+}
+
+// A home folder whose path is long (a deep tree of folders): the paths the reader gives its
+// files there go past what the file layer takes. The start said that its configuration
+// could not be found, twice, or told an internal error; it says that the folder's path is
+// too long, once, and ends with a failure status. A folder that leaves room starts.
+TEST(ProgramFaults, AHomeWhosePathIsTooLongIsToldSo)
+{
+    vqtest::IsolatedHome home;
+    const std::string errors = home.home() + "/errors.txt";
+    struct Case
+    {
+        size_t folder; // the Windows path's length of the reader's files' folder
+        bool starts;
+    };
+    for (const Case& c : {Case{233, true}, Case{234, false}, Case{269, false}}) {
+        SCOPED_TRACE(c.folder);
+        // "Z:" + the home + "\data\VastoriaV13".
+        const std::string base = home.home() + "/deep";
+        // Folders of at most 100 characters each, up to the length.
+        std::string folder = base;
+        while (folder.size() < c.folder - 2 - 17)
+            folder += "/" + std::string(std::min<size_t>(99, c.folder - 2 - 17 - folder.size() - 1), 'x');
+        ASSERT_EQ(folder.size() + 2 + 17, c.folder);
+        fs::remove_all(base);
+        fs::create_directories(folder);
+        const std::string env = "HOME='" + folder + "' XDG_DATA_HOME='" + folder +
+                                "/data' XDG_CONFIG_HOME='" + folder + "/config' XDG_STATE_HOME='" + folder +
+                                "/state' XDG_CACHE_HOME='" + folder +
+                                "/cache' ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0 ";
+        const int status = std::system(headless(home.home() + "/shot.png", errors, env).c_str());
+        const std::string told = readAll(errors);
+        ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << told;
+        EXPECT_EQ(WEXITSTATUS(status) == 0, c.starts) << told;
+        EXPECT_EQ(told.find("trop long") != std::string::npos, !c.starts) << told;
+        EXPECT_EQ(told.find("erreur interne"), std::string::npos) << told;
+        EXPECT_EQ(told.find("Impossible de trouver"), std::string::npos) << told;
+        size_t boxes = 0;
+        for (size_t at = told.find("message box"); at != std::string::npos;
+             at = told.find("message box", at + 1))
+            ++boxes;
+        EXPECT_EQ(boxes, c.starts ? 0u : 1u) << told;
     }
 }
 

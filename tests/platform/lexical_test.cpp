@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -58,6 +60,23 @@ TEST_F(Lexical, InitRefusesAWrongCodeOrMissingFiles)
     EXPECT_EQ(fInit(kLexicalContractCode, fDir.file("none").c_str(), fLexicon.c_str()), kLexicalIoError);
     EXPECT_EQ(fInit(kLexicalContractCode, fDico.c_str(), fDir.file("none").c_str()), kLexicalNoLexicon);
     EXPECT_EQ(fInit(kLexicalContractCode, nullptr, fLexicon.c_str()), kLexicalUnknown);
+}
+
+// The files in a folder whose name has accented letters ("caf\xE9 \xE9t\xE9", as French
+// folders are named): the Windows path the dictionary link gives is Windows-1252, the
+// folder's Linux name UTF-8. The library looked for the Windows-1252 bytes, found no
+// file, and the dictionary could not be opened.
+TEST_F(Lexical, InitFindsItsFilesInAFolderOfAccentedName)
+{
+    const std::string folder = fDir.file("caf\xC3\xA9 \xC3\xA9t\xC3\xA9");
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    for (const char* name : {"dico.txt", "lexique.txt"})
+        ASSERT_EQ(rename((name[0] == 'd' ? fDico : fLexicon).c_str(), (folder + "/" + name).c_str()), 0);
+    const int32_t handle = fInit(kLexicalContractCode, vqtest::windowsPath(folder + "/dico.txt").c_str(),
+                                 vqtest::windowsPath(folder + "/lexique.txt").c_str());
+    EXPECT_GT(handle, 0);
+    if (handle > 0)
+        fFini(handle);
 }
 
 TEST_F(Lexical, RadicalAndRequestAnswerTheEntryOfAWord)

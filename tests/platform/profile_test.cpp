@@ -71,6 +71,25 @@ TEST(KernelProfile, ReadsWhatItWritesAndKeepsTheRest)
     EXPECT_FALSE(WritePrivateProfileStringA(nullptr, "a", "b", ini.c_str()));
 }
 
+// A profile whose reads fail (a failing disk; here a link to the process's own memory
+// file, whose first page reads as an I/O error): a write of one value took it for an
+// empty file and replaced it with that value alone. It fails and leaves the file.
+TEST(KernelProfile, AWriteToAProfileThatFailsToReadReplacesNothing)
+{
+    vqtest::TempDir dir;
+    const std::string linux = dir.file("failing.ini");
+    ASSERT_EQ(symlink("/proc/self/mem", linux.c_str()), 0);
+    const std::string ini = vqtest::windowsPath(dir.path()) + "\\failing.ini";
+    EXPECT_FALSE(WritePrivateProfileStringA("Settings", "Level", "5", ini.c_str()));
+    struct stat st;
+    ASSERT_EQ(lstat(linux.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the file was replaced";
+    // A missing profile is still made by its first write.
+    const std::string fresh = vqtest::windowsPath(dir.path()) + "\\fresh.ini";
+    ASSERT_TRUE(WritePrivateProfileStringA("Settings", "Level", "5", fresh.c_str()));
+    EXPECT_EQ(get("Settings", "Level", "", fresh), "5");
+}
+
 TEST(KernelProfile, ListsAndShortBuffers)
 {
     vqtest::TempDir dir;

@@ -8,7 +8,9 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -95,6 +97,39 @@ TEST(KernelRegistry, ValuesPersistInAFileReplacedWhole)
               ERROR_SUCCESS);
     EXPECT_EQ(value, 1u);
     RegCloseKey(k);
+}
+
+// A registry file whose reads fail (a failing disk; here a link to the process's own
+// memory file, whose first page reads as an I/O error) was taken for an empty registry,
+// and the next value set wrote that over every key the file held. The set fails and the
+// file is left; once it reads again, its keys are there.
+TEST(KernelRegistry, ARootThatFailsToReadIsNotWrittenOver)
+{
+    vqtest::IsolatedHome home;
+    const std::string file = home.configFolder() + "/registry/HKEY_CURRENT_USER.reg";
+    HKEY k;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Vastoria\\Reader", 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &k, nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(k, "Path", 0, REG_SZ, reinterpret_cast<const BYTE*>("kept"), 5), ERROR_SUCCESS);
+    RegCloseKey(k);
+    const std::string kept = file + ".kept";
+    ASSERT_EQ(rename(file.c_str(), kept.c_str()), 0);
+    ASSERT_EQ(symlink("/proc/self/mem", file.c_str()), 0);
+    EXPECT_EQ(queryString(HKEY_CURRENT_USER, "Software\\Vastoria\\Reader", "Path"), "<no key>");
+    // Making a key writes the root, and so does setting a value.
+    EXPECT_NE(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Other", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &k, nullptr),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_ALL_ACCESS, &k), ERROR_SUCCESS);
+    EXPECT_NE(RegSetValueExA(k, "Value", 0, REG_SZ, reinterpret_cast<const BYTE*>("new"), 4), ERROR_SUCCESS);
+    RegCloseKey(k);
+    struct stat st;
+    ASSERT_EQ(lstat(file.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the registry was written over";
+    // The disk back: the keys read again.
+    ASSERT_EQ(rename(kept.c_str(), file.c_str()), 0);
+    EXPECT_EQ(queryString(HKEY_CURRENT_USER, "Software\\Vastoria\\Reader", "Path"), "kept");
 }
 
 TEST(KernelRegistry, KeysOpenCloseEnumerateAndDelete)

@@ -1,6 +1,8 @@
-// A full disk for one call: preloaded (LD_PRELOAD) into a program, it counts the writes,
-// renames and flushes made on files under one folder, and fails the Nth of them with
-// ENOSPC, as a disk that fills up at that moment would. The count goes on across the
+// A full or failing disk for one call: preloaded (LD_PRELOAD) into a program, it counts
+// the writes, renames and flushes made on files under one folder, and fails the Nth of
+// them with ENOSPC, as a disk that fills up at that moment would. Given another error
+// (EIO) and other kinds of call, it stands for a disk that fails instead: a damaged
+// sector, a pulled stick, a network share gone away. The count goes on across the
 // processes that share the counter file, so that a run of several starts is one sequence.
 //
 //   VQ_ENOSPC_ROOT     the folder whose files count (absolute); unset, the shim does nothing
@@ -8,10 +10,18 @@
 //   VQ_ENOSPC_AT       the call to fail (1 = the first); unset or 0, none fails: a count alone
 //   VQ_ENOSPC_FULL     1: every counted call from the Nth on fails, a disk that stays full
 //   VQ_ENOSPC_LOG      a file each counted call is appended to: its number, kind and path
+//   VQ_ENOSPC_ERROR    the error the failed calls give: ENOSPC (unset), EIO or a number
+//   VQ_ENOSPC_CALLS    the kinds that count, from read, write, flush, rename and close
+//                      (comma-separated); unset, "write,flush,rename"
+//   VQ_ENOSPC_NAME     a pattern (fnmatch) the file's own name must match to count
+//   VQ_ENOSPC_FROM     a byte offset: only the reads and writes reaching it or past it
+//                      count, a sector that fails from there on
+// A close that fails has closed its descriptor all the same, as the system's does.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <limits.h>
 #include <pthread.h>
 #include <stdio.h>
@@ -29,11 +39,17 @@ typedef int (*sync_fn)(int);
 typedef int (*rename_fn)(const char*, const char*);
 typedef int (*renameat_fn)(int, const char*, int, const char*);
 typedef int (*renameat2_fn)(int, const char*, int, const char*, unsigned);
+typedef ssize_t (*read_fn)(int, void*, size_t);
+typedef ssize_t (*pread_fn)(int, void*, size_t, off_t);
+typedef ssize_t (*readv_fn)(int, const struct iovec*, int);
+typedef int (*close_fn)(int);
 
 static pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
 // The shim's own writes go past it.
 static write_fn realWrite;
 static pwrite_fn realPwrite;
+static pread_fn realPread;
+static close_fn realClose;
 
 static void* next(const char* name)
 {
@@ -54,7 +70,45 @@ static int under(const char* path)
     size_t n = strlen(r);
     while (n > 1 && r[n - 1] == '/')
         n--;
-    return strncmp(path, r, n) == 0 && (path[n] == '/' || path[n] == '\0');
+    if (strncmp(path, r, n) != 0 || (path[n] != '/' && path[n] != '\0'))
+        return 0;
+    const char* pattern = getenv("VQ_ENOSPC_NAME");
+    const char* name = strrchr(path, '/');
+    return !pattern || !*pattern || fnmatch(pattern, name ? name + 1 : path, 0) == 0;
+}
+
+// Whether calls of this kind count.
+static int counts(const char* kind)
+{
+    const char* calls = getenv("VQ_ENOSPC_CALLS");
+    if (!calls || !*calls)
+        calls = "write,flush,rename";
+    size_t n = strlen(kind);
+    for (const char* at = calls; (at = strstr(at, kind)) != NULL; at += n)
+        if ((at == calls || at[-1] == ',') && (at[n] == ',' || at[n] == '\0'))
+            return 1;
+    return 0;
+}
+
+static int failure(void)
+{
+    const char* e = getenv("VQ_ENOSPC_ERROR");
+    if (!e || !*e || strcmp(e, "ENOSPC") == 0)
+        return ENOSPC;
+    if (strcmp(e, "EIO") == 0)
+        return EIO;
+    int n = atoi(e);
+    return n > 0 ? n : ENOSPC;
+}
+
+// Whether a transfer of count bytes at offset reaches the failing part of the file.
+static int reaches(off_t offset, size_t count)
+{
+    const char* from = getenv("VQ_ENOSPC_FROM");
+    if (!from || !*from)
+        return 1;
+    long long at = strtoll(from, NULL, 10);
+    return offset >= 0 && (long long)offset + (long long)count > at;
 }
 
 // The path of a descriptor when it names a regular file, else an empty string.
@@ -98,7 +152,7 @@ static void absolute(int dirfd, const char* path, char* out, size_t size)
 static long readCount(int fd)
 {
     char text[32] = "";
-    ssize_t n = pread(fd, text, sizeof text - 1, 0);
+    ssize_t n = realPread(fd, text, sizeof text - 1, 0);
     text[n > 0 ? n : 0] = '\0';
     return strtol(text, NULL, 10);
 }
@@ -109,21 +163,27 @@ static void note(const char* logPath, long number, const char* kind, const char*
     if (fd < 0)
         return;
     char line[PATH_MAX + 96];
-    int n = snprintf(line, sizeof line, "%ld %s %s%s\n", number, kind, path, failed ? " ENOSPC" : "");
+    const int error = failure();
+    const char* name = error == ENOSPC ? "ENOSPC" : error == EIO ? "EIO" : "error";
+    int n = snprintf(line, sizeof line, "%ld %s %s%s%s\n", number, kind, path, failed ? " " : "", failed ? name : "");
     if (n > 0)
         (void)!realWrite(fd, line, (size_t)(n < (int)sizeof line ? n : (int)sizeof line - 1));
-    close(fd);
+    realClose(fd);
 }
 
 // Counts one call on `path` and answers whether it is to fail.
 static int fails(const char* kind, const char* path)
 {
-    if (!under(path))
+    if (!counts(kind) || !under(path))
         return 0;
     if (!realWrite)
         realWrite = (write_fn)next("write");
     if (!realPwrite)
         realPwrite = (pwrite_fn)next("pwrite");
+    if (!realPread)
+        realPread = (pread_fn)next("pread");
+    if (!realClose)
+        realClose = (close_fn)next("close");
     int saved = errno;
     pthread_mutex_lock(&lock);
     long number = 0;
@@ -139,7 +199,7 @@ static int fails(const char* kind, const char* path)
             int n = snprintf(text, sizeof text, "%ld\n", number);
             (void)!ftruncate(fd, 0);
             (void)!realPwrite(fd, text, (size_t)n, 0);
-            close(fd);
+            realClose(fd);
         }
     } else {
         static long local;
@@ -159,7 +219,7 @@ static int fails(const char* kind, const char* path)
 
 static int failsOnFd(const char* kind, int fd)
 {
-    if (!root())
+    if (!root() || !counts(kind))
         return 0;
     char path[PATH_MAX];
     pathOfFd(fd, path, sizeof path);
@@ -178,16 +238,37 @@ static int failsOnRename(int fromDir, const char* from, int toDir, const char* t
 
 #define FAIL_WITH_ENOSPC()                                                                                   \
     do {                                                                                                     \
-        errno = ENOSPC;                                                                                      \
+        errno = failure();                                                                                   \
         return -1;                                                                                           \
     } while (0)
+
+// A read or write of a descriptor at offset (-1: at its own pointer) that fails.
+static int failsAt(const char* kind, int fd, off_t offset, size_t count)
+{
+    if (!count || !root() || !counts(kind))
+        return 0;
+    if (offset < 0) {
+        const char* from = getenv("VQ_ENOSPC_FROM");
+        if (from && *from)
+            offset = lseek(fd, 0, SEEK_CUR);
+    }
+    return reaches(offset, count) && failsOnFd(kind, fd);
+}
+
+static size_t total(const struct iovec* vectors, int n)
+{
+    size_t sum = 0;
+    for (int i = 0; i < n; i++)
+        sum += vectors[i].iov_len;
+    return sum;
+}
 
 ssize_t write(int fd, const void* buffer, size_t count)
 {
     static write_fn real;
     if (!real)
         real = (write_fn)next("write");
-    if (count && failsOnFd("write", fd))
+    if (failsAt("write", fd, -1, count))
         FAIL_WITH_ENOSPC();
     return real(fd, buffer, count);
 }
@@ -197,7 +278,7 @@ ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset)
     static pwrite_fn real;
     if (!real)
         real = (pwrite_fn)next("pwrite");
-    if (count && failsOnFd("write", fd))
+    if (failsAt("write", fd, offset, count))
         FAIL_WITH_ENOSPC();
     return real(fd, buffer, count, offset);
 }
@@ -207,7 +288,7 @@ ssize_t pwrite64(int fd, const void* buffer, size_t count, off_t offset)
     static pwrite_fn real;
     if (!real)
         real = (pwrite_fn)next("pwrite64");
-    if (count && failsOnFd("write", fd))
+    if (failsAt("write", fd, offset, count))
         FAIL_WITH_ENOSPC();
     return real(fd, buffer, count, offset);
 }
@@ -217,7 +298,7 @@ ssize_t writev(int fd, const struct iovec* vectors, int n)
     static writev_fn real;
     if (!real)
         real = (writev_fn)next("writev");
-    if (n > 0 && failsOnFd("write", fd))
+    if (n > 0 && failsAt("write", fd, -1, total(vectors, n)))
         FAIL_WITH_ENOSPC();
     return real(fd, vectors, n);
 }
@@ -270,4 +351,56 @@ int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned
     if (failsOnRename(fromDir, from, toDir, to))
         FAIL_WITH_ENOSPC();
     return real(fromDir, from, toDir, to, flags);
+}
+
+ssize_t read(int fd, void* buffer, size_t count)
+{
+    static read_fn real;
+    if (!real)
+        real = (read_fn)next("read");
+    if (failsAt("read", fd, -1, count))
+        FAIL_WITH_ENOSPC();
+    return real(fd, buffer, count);
+}
+
+ssize_t pread(int fd, void* buffer, size_t count, off_t offset)
+{
+    static pread_fn real;
+    if (!real)
+        real = (pread_fn)next("pread");
+    if (failsAt("read", fd, offset, count))
+        FAIL_WITH_ENOSPC();
+    return real(fd, buffer, count, offset);
+}
+
+ssize_t pread64(int fd, void* buffer, size_t count, off_t offset)
+{
+    static pread_fn real;
+    if (!real)
+        real = (pread_fn)next("pread64");
+    if (failsAt("read", fd, offset, count))
+        FAIL_WITH_ENOSPC();
+    return real(fd, buffer, count, offset);
+}
+
+ssize_t readv(int fd, const struct iovec* vectors, int n)
+{
+    static readv_fn real;
+    if (!real)
+        real = (readv_fn)next("readv");
+    if (n > 0 && failsAt("read", fd, -1, total(vectors, n)))
+        FAIL_WITH_ENOSPC();
+    return real(fd, vectors, n);
+}
+
+int close(int fd)
+{
+    if (!realClose)
+        realClose = (close_fn)next("close");
+    // Asked before the close, while the descriptor still names its file.
+    const int failed = failsOnFd("close", fd);
+    const int r = realClose(fd);
+    if (r == 0 && failed)
+        FAIL_WITH_ENOSPC();
+    return r;
 }

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The full-disk shim as the system's own tools see it: the Nth write, rename or flush
 # under its folder fails with "No space left on device", the others and the files
-# elsewhere pass, and the count goes on across processes sharing its counter.
+# elsewhere pass, and the count goes on across processes sharing its counter. As a
+# failing disk, it fails reads, writes and closes with "Input/output error", chosen by
+# the file's name and by the offset reached.
 # Usage: enospc_shim_check.sh SHIM
 set -u
 shim=$1
@@ -42,6 +44,21 @@ a rename@2@0@put one a; mv one two@mv: cannot move
 a flush@2@0@put one a; sync one@No space left on device
 the disk stays full@2@1@put one a; put two b; put three c && echo wrote@No space left on device status 1
 elsewhere, nothing counts@1@0@put $work/other/one a && echo wrote@wrote status 0
+EOF2
+# A disk that fails: each case also gives the shim's other settings (error, kinds of
+# call, name, offset). dd reads with read(2) and positions with lseek, so that a read
+# past the offset fails where one before it passes.
+while IFS='@' read -r name at full settings command want; do
+  rm -rf "$work/root"/* "$work/other"/*
+  got=$(run "$at" "$full" env $settings bash -c "$put$command")
+  expect "$name" "$want" "$got"
+done <<EOF2
+a read failing@1@0@VQ_ENOSPC_ERROR=EIO VQ_ENOSPC_CALLS=read@printf ab > one; dd if=one status=none@Input/output error status 1
+writes do not count where reads do@1@0@VQ_ENOSPC_ERROR=EIO VQ_ENOSPC_CALLS=read@put one a && put two b && echo wrote; cat two@wrote .*Input/output error status 1
+the name chooses the file@1@0@VQ_ENOSPC_ERROR=EIO VQ_ENOSPC_CALLS=read VQ_ENOSPC_NAME=*.dat@printf a > one; printf b > two.dat; dd if=one status=none; dd if=two.dat status=none@a.*Input/output error status 1
+the offset chooses the sector@1@1@VQ_ENOSPC_ERROR=EIO VQ_ENOSPC_CALLS=read VQ_ENOSPC_FROM=4096@head -c 8192 /dev/zero > one; dd if=one bs=4096 count=1 status=none | wc -c; dd if=one bs=4096 skip=1 of=/dev/null status=none@4096 .*Input/output error status 1
+a write failing with EIO@1@0@VQ_ENOSPC_ERROR=EIO@put one a@Input/output error
+a close failing closes all the same@1@0@VQ_ENOSPC_ERROR=EIO VQ_ENOSPC_CALLS=close VQ_ENOSPC_NAME=two@printf a > one; cp one two; cat two@failed to close .*Input/output error astatus 0
 EOF2
 # The count goes on across the processes that share the counter: the third write, made by
 # the outer process after the inner one made two, fails.

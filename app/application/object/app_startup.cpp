@@ -79,6 +79,27 @@ void chooseOnlineService()
         netSetExtraCaFile(authority);
 }
 
+// The file layer takes paths of at most 259 characters: a folder of the reader's files
+// whose path leaves no room for the longest name that every session gives a file there
+// (the replacement "\vqfullhisto.v13.~vqXXXXXX") is told as too long, where the start
+// said that its configuration could not be found, or told an internal error.
+constexpr size_t kLongestOwnName = 26;
+
+// The box's text when the folder is too long; empty when it holds them.
+std::string tooLongFolderText()
+{
+    const AString folder = gInstallSettings->getUserFilesFolder().path();
+    const size_t longest = MAX_PATH - 1 - kLongestOwnName;
+    if (folder.length() <= longest)
+        return std::string();
+    char text[500];
+    std::snprintf(text, sizeof text,
+                  "Vastoria ne peut pas d\xE9marrer : le chemin du dossier de ses fichiers \xAB %.200s \xBB "
+                  "est trop long (%zu caract\xE8res ; au plus %zu).",
+                  shownPath(folder.text()).text(), static_cast<size_t>(folder.length()), longest);
+    return text;
+}
+
 // A decimal install key as its readers take it: set when its value is not 0.
 bool settingIsSet(const AString& value)
 {
@@ -111,6 +132,11 @@ int16_t TheApp::canStart()
     if (!AQuickTimeApp::canStart())
         return 0;
     setUserFolder(gInstallSettings->getUserFilesFolder().path());
+    if (const std::string tooLong = tooLongFolderText(); !tooLong.empty()) {
+        messageBox(tooLong.c_str(), kErrorCaption, kExclamation);
+        forceQuit();
+        return 0;
+    }
 
     gInstallSettings->writeSetting("ValidQuit", "0");
     fValidHistoQuit = static_cast<int16_t>(std::atol(gInstallSettings->readSetting("ValidHistoQuit").text()));

@@ -85,7 +85,9 @@ void AFSEntry::readLine(const char* line)
 {
     const ASplitString items(line ? line : "", ':');
     const int16_t n = items.count();
-    fSalle = static_cast<int16_t>(std::atoi(items.item(0)) + 1);
+    // The room's number plus one, kept to its low 16 bits: the largest number a damaged
+    // line may hold must not overflow on the way.
+    fSalle = static_cast<int16_t>(static_cast<uint32_t>(std::atoi(items.item(0))) + 1u);
     for (int16_t i = 1; i <= 11 && i < n; ++i) {
         const char* item = items.item(i);
         switch (i) {

@@ -35,6 +35,8 @@ TEST(FSEntryLines, ItemsAndTheirDefaults)
         {"0:HTML:1:", 1, 0, 1, 1, "", ""},                  // an empty item 3 empties the kind
         {"0:SWF:70000:appl=x", 1, 0, 3, 4464, "appl", "x"}, // the low 16 bits
         {" 4x:GIF:-2", 5, 0, -1, -2, "appl", ""},           // numbers as atoi reads them
+        {"2147483647:HTML", 0, 1, 1, -1, "appl", ""},       // the largest room: its low 16 bits
+        {"65534:HTML", -1, 1, 1, -1, "appl", ""},           //
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
