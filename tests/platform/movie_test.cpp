@@ -368,6 +368,54 @@ TEST_F(PlayerTest, ANamedPipeInAMoviesPlaceFailsAtOnce)
     }
 }
 
+// A movie whose file stops answering once it plays (a network file system gone away): a
+// pause, a move and a close each answer within moments, where a move waited for the read
+// and the reader with it; once the reads come back the movie plays on to its end.
+TEST_F(PlayerTest, ReadsThatHangHoldNoControl)
+{
+    open();
+    struct AReleasedReads
+    {
+        ~AReleasedReads() { movieHoldReads(false); }
+    } released;
+    // Each step in turn on a thread of its own, given a bound well past the controls' own; one
+    // that does not answer has the reads let go so that it ends, then held again.
+    auto answers = [](const std::function<void()>& step) {
+        auto doing = std::async(std::launch::async, step);
+        const bool answered = doing.wait_for(std::chrono::seconds(8)) == std::future_status::ready;
+        if (!answered) {
+            movieHoldReads(false);
+            doing.wait();
+            movieHoldReads(true);
+        }
+        return answered;
+    };
+    movieHoldReads(true);
+    controller->doAction(kMovieActionPlay, reinterpret_cast<void*>(intptr_t(1 << 16)));
+    EXPECT_TRUE(answers([this] { controller->doAction(kMovieActionPlay, nullptr); })) << "pause";
+    EXPECT_TRUE(answers([this] { goTo(900); })) << "move of the paused movie";
+    EXPECT_TRUE(answers([this] { goTo(300); })) << "second move";
+    EXPECT_EQ(movie->getTime(nullptr), 300);
+    movieHoldReads(false);
+    controller->doAction(kMovieActionPlay, reinterpret_cast<void*>(intptr_t(4 << 16)));
+    ASSERT_TRUE(playsToItsStop());
+    EXPECT_EQ(movie->getTime(nullptr), 1200);
+
+    // Closed while a read hangs: another movie opens at once.
+    goTo(0);
+    movieHoldReads(true);
+    controller->doAction(kMovieActionPlay, reinterpret_cast<void*>(intptr_t(1 << 16)));
+    EXPECT_TRUE(answers([this] {
+        delete controller;
+        controller = nullptr;
+        delete movie;
+        movie = nullptr;
+    })) << "close";
+    movieHoldReads(false);
+    open();
+    EXPECT_EQ(movie->getDuration(), 1200);
+}
+
 TEST_F(PlayerTest, SoundAloneHasNoPicture)
 {
     const std::string wav = dir.file("tone.wav");
