@@ -43,25 +43,33 @@ bool headless()
     return display && std::strcmp(display, "headless") == 0;
 }
 
-// Whether the system has a sound output, found once and away from the user-interface
-// thread: trying an output connects to its sound server, and a server that takes the
-// connection and never answers holds whoever asks for half a minute, at every movie.
-// Movies opened while the answer is still awaited past a short wait play without sound.
+// Whether the system has a sound output, looked for away from the user-interface thread:
+// trying an output connects to its sound server, and a server that takes the connection and
+// never answers holds whoever asks for half a minute. A movie waits for the search only a
+// moment (3 s for the first, 1 s later on) and plays without sound past it. An output found
+// is kept; none found is looked for again at the next movie, as a sound server started
+// since would then be heard.
 class ASoundOutput
 {
 public:
     static bool available()
     {
         static ASoundOutput* output = new ASoundOutput; // kept to the end: its thread may outlive main
-        std::unique_lock<std::mutex> hold(output->fLock);
-        output->fFound.wait_until(hold, output->fDeadline, [] { return output->fDone; });
-        return output->fDone && output->fAvailable;
+        return output->answer();
     }
 
 private:
-    ASoundOutput() : fDeadline(std::chrono::steady_clock::now() + std::chrono::seconds(3))
+    bool answer()
     {
-        std::thread([this] { find(); }).detach();
+        std::unique_lock<std::mutex> hold(fLock);
+        if (!fAvailable && !fSearching) {
+            fDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(fSearches == 0 ? 3 : 1);
+            fSearching = true;
+            ++fSearches;
+            std::thread([this] { find(); }).detach();
+        }
+        fFound.wait_until(hold, fDeadline, [this] { return !fSearching; });
+        return fAvailable;
     }
     void find()
     {
@@ -85,15 +93,16 @@ private:
         }
         std::lock_guard<std::mutex> hold(fLock);
         fAvailable = available;
-        fDone = true;
+        fSearching = false;
         fFound.notify_all();
     }
 
     std::mutex fLock;
     std::condition_variable fFound;
-    const std::chrono::steady_clock::time_point fDeadline;
+    std::chrono::steady_clock::time_point fDeadline;
+    int32_t fSearches = 0;
     bool fAvailable = false;
-    bool fDone = false;
+    bool fSearching = false;
 };
 
 // The sound's output: none headless; with VQ_SOUND_WAV set, a WAV file that stands for the

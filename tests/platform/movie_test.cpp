@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -505,10 +506,12 @@ class ASilentSoundServer : public vqtest::LoopbackServer
 public:
     ASilentSoundServer() { start(); }
     ~ASilentSoundServer() override { stop(); }
+    int32_t connections() const { return fConnections; }
 
 private:
     void serve(int client) override
     {
+        ++fConnections;
         char buffer[4096];
         while (!stopping()) {
             pollfd p{client, POLLIN, 0};
@@ -516,6 +519,7 @@ private:
                 return;
         }
     }
+    std::atomic<int32_t> fConnections{0};
 };
 
 // On a display whose sound server takes the connection and never answers, movies and
@@ -543,6 +547,32 @@ TEST_F(PlayerTest, ASoundServerThatNeverAnswersHoldsNoOpen)
     controller->doAction(kMovieActionPlay, reinterpret_cast<void*>(intptr_t(1 << 16)));
     ASSERT_TRUE(playsToItsStop());
     EXPECT_NEAR(movie->getTime(nullptr), 600, 20);
+}
+
+// A sound server that comes after the player found none: a later movie looks for it again
+// (the server hears from it), where the output was looked for once a run and every movie
+// stayed silent.
+TEST_F(PlayerTest, ASoundServerStartedLaterIsLookedForByALaterMovie)
+{
+    ASilentSoundServer server;
+    const ASetting display("VQ_DISPLAY", nullptr), file("VQ_SOUND_WAV", nullptr);
+    auto openAndClose = [this] {
+        AMediaMovie* other = nullptr;
+        EXPECT_EQ(movieNewFromFile(path, 0, 0, &other), kMovieNoErr);
+        delete other;
+    };
+    {
+        const std::string none = "tcp:127.0.0.1:" + std::to_string(vqtest::LoopbackServer::closedPort());
+        const ASetting nowhere("PULSE_SERVER", none.c_str());
+        openAndClose();
+    }
+    EXPECT_EQ(server.connections(), 0);
+    const ASetting there("PULSE_SERVER", ("tcp:127.0.0.1:" + std::to_string(server.port())).c_str());
+    // A search still under way for an earlier movie is not started again: a few movies on.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (server.connections() == 0 && std::chrono::steady_clock::now() < deadline)
+        openAndClose();
+    EXPECT_GT(server.connections(), 0);
 }
 
 // On a display, with VQ_SOUND_WAV set, a sound plays into that WAV file in place of the
