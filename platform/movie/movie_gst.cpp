@@ -192,20 +192,33 @@ public:
         fAskedAt = fReadAt;
         fAskedSize = want;
         fChanged.notify_all();
-        fChanged.wait(hold, [&] { return fClosed || fFlushes != flushes || fDone == request; });
-        if (fDone != request) {
-            fRequest = request + 1; // the read under way, when it comes back, is for no one
+        // A flush asked just after the request may reach the source before this wait does: the
+        // source's own flushing ends it too.
+        GstPad* pad = gst_element_get_static_pad(GST_ELEMENT(source), "src");
+        while (!fClosed && fFlushes == flushes && fDone != request) {
+            if (fChanged.wait_for(hold, std::chrono::milliseconds(50)) == std::cv_status::timeout &&
+                flushing(pad))
+                break;
+        }
+        // Bytes given to a source that a flush is reaching would be dropped there while this
+        // reader went on past them: with a flush under way nothing is given.
+        const bool given = fDone == request && !fClosed && fFlushes == flushes && !flushing(pad);
+        if (pad)
+            gst_object_unref(pad);
+        GstBuffer* buffer = fDone == request ? fResult : nullptr;
+        if (fDone == request)
+            fResult = nullptr;
+        if (!given) {
+            fAbandoned = request; // the read under way, when it comes back, is for no one
+            if (buffer)
+                gst_buffer_unref(buffer);
             return;
         }
-        GstBuffer* buffer = fResult;
-        fResult = nullptr;
         if (!buffer) {
-            hold.unlock();
             gst_app_src_end_of_stream(source);
             return;
         }
         fReadAt += gst_buffer_get_size(buffer);
-        hold.unlock();
         gst_app_src_push_buffer(source, buffer);
     }
     void seek(uint64_t offset)
@@ -230,6 +243,15 @@ public:
     }
 
 private:
+    static bool flushing(GstPad* pad)
+    {
+        if (!pad)
+            return false;
+        GST_OBJECT_LOCK(pad);
+        const bool flushing = GST_PAD_IS_FLUSHING(pad);
+        GST_OBJECT_UNLOCK(pad);
+        return flushing;
+    }
     void run()
     {
         std::unique_lock<std::mutex> hold(fLock);
@@ -255,7 +277,7 @@ private:
                 buffer = nullptr;
             }
             hold.lock();
-            if (served == fRequest && !fClosed) {
+            if (served == fRequest && served != fAbandoned && !fClosed) {
                 if (fResult)
                     gst_buffer_unref(fResult);
                 fResult = buffer;
@@ -277,6 +299,7 @@ private:
     uint64_t fAskedAt = 0;
     size_t fAskedSize = 0;
     uint64_t fDone = 0; // the request fResult answers (null: the end of the file)
+    uint64_t fAbandoned = 0;
     GstBuffer* fResult = nullptr;
     uint64_t fFlushes = 0;
     bool fClosed = false;
