@@ -353,6 +353,12 @@ int32_t movieInitializeCount()
     return gInitCount;
 }
 
+void movieHoldReads(bool held)
+{
+    if (const VqPlayerModule* module = playerModule())
+        module->holdReads(held);
+}
+
 void movieAssociateWindow(HWND window, int32_t)
 {
     if (window)

@@ -74,6 +74,9 @@ void movieWithholdModule(bool withheld);
 // For tests: the movie toolbox refuses to be entered.
 void movieRefuseToolbox(bool refused);
 int32_t movieInitializeCount();
+// For tests: while held, the reads of the movies' files wait, as on a network file system
+// gone away (the player is started for it).
+void movieHoldReads(bool held);
 
 // Windows: the player draws into a native window it was told about.
 void movieAssociateWindow(HWND window, int32_t flags);

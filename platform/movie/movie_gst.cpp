@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -26,6 +27,10 @@ namespace {
 
 // A state change the pipeline does not finish within this is taken as failed.
 constexpr GstClockTime kStateWait = 10 * GST_SECOND;
+// How long a pause or a move of an open movie waits for the pipeline to settle: past it the
+// controls answer, and the picture follows when the movie's data comes (a source whose
+// reads hang would otherwise hold the reader at every click).
+constexpr GstClockTime kControlWait = 2 * GST_SECOND;
 // A unit of the movie's time: times asked back in it stand for the place they were read at.
 constexpr int64_t kMovieUnitNs = int64_t(GST_SECOND) / kMovieScale;
 // An end this far before the stop asked is not the movie's end: its last frame shows for
@@ -38,25 +43,33 @@ bool headless()
     return display && std::strcmp(display, "headless") == 0;
 }
 
-// Whether the system has a sound output, found once and away from the user-interface
-// thread: trying an output connects to its sound server, and a server that takes the
-// connection and never answers holds whoever asks for half a minute, at every movie.
-// Movies opened while the answer is still awaited past a short wait play without sound.
+// Whether the system has a sound output, looked for away from the user-interface thread:
+// trying an output connects to its sound server, and a server that takes the connection and
+// never answers holds whoever asks for half a minute. A movie waits for the search only a
+// moment (3 s for the first, 1 s later on) and plays without sound past it. An output found
+// is kept; none found is looked for again at the next movie, as a sound server started
+// since would then be heard.
 class ASoundOutput
 {
 public:
     static bool available()
     {
         static ASoundOutput* output = new ASoundOutput; // kept to the end: its thread may outlive main
-        std::unique_lock<std::mutex> hold(output->fLock);
-        output->fFound.wait_until(hold, output->fDeadline, [] { return output->fDone; });
-        return output->fDone && output->fAvailable;
+        return output->answer();
     }
 
 private:
-    ASoundOutput() : fDeadline(std::chrono::steady_clock::now() + std::chrono::seconds(3))
+    bool answer()
     {
-        std::thread([this] { find(); }).detach();
+        std::unique_lock<std::mutex> hold(fLock);
+        if (!fAvailable && !fSearching) {
+            fDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(fSearches == 0 ? 3 : 1);
+            fSearching = true;
+            ++fSearches;
+            std::thread([this] { find(); }).detach();
+        }
+        fFound.wait_until(hold, fDeadline, [this] { return !fSearching; });
+        return fAvailable;
     }
     void find()
     {
@@ -80,15 +93,16 @@ private:
         }
         std::lock_guard<std::mutex> hold(fLock);
         fAvailable = available;
-        fDone = true;
+        fSearching = false;
         fFound.notify_all();
     }
 
     std::mutex fLock;
     std::condition_variable fFound;
-    const std::chrono::steady_clock::time_point fDeadline;
+    std::chrono::steady_clock::time_point fDeadline;
+    int32_t fSearches = 0;
     bool fAvailable = false;
-    bool fDone = false;
+    bool fSearching = false;
 };
 
 // The sound's output: none headless; with VQ_SOUND_WAV set, a WAV file that stands for the
@@ -119,6 +133,177 @@ GstElement* makeAudioSink()
     gst_object_unref(out);
     return bin;
 }
+
+// For tests: while set, reads asked of the movies' files wait, as on a network file
+// system gone away, until it is cleared.
+std::mutex gHoldLock;
+std::condition_variable gHoldChanged;
+bool gReadsHeld = false;
+
+void holdReads(bool held)
+{
+    std::lock_guard<std::mutex> hold(gHoldLock);
+    gReadsHeld = held;
+    gHoldChanged.notify_all();
+}
+
+void waitWhileHeld()
+{
+    std::unique_lock<std::mutex> hold(gHoldLock);
+    gHoldChanged.wait(hold, [] { return !gReadsHeld; });
+}
+
+// A movie's bytes, read on a thread of its own for the source's requests. The source's
+// thread waits for each read as it would for its own, but a move or the movie's close ends
+// that wait: a read that does not come back (a network file system gone away) then holds
+// the reading thread alone, never the pipeline, so that a pause, a move or a close still
+// answers. What such a read brings back is dropped. The reading thread may outlive its
+// movie; the file is closed when both are done with it.
+class AMovieReader
+{
+public:
+    AMovieReader(int fd, uint64_t begin, uint64_t end) : fFd(fd), fBegin(begin), fSize(end - begin) {}
+    ~AMovieReader()
+    {
+        if (fResult)
+            gst_buffer_unref(fResult);
+        ::close(fFd);
+    }
+
+    static void start(const std::shared_ptr<AMovieReader>& reader)
+    {
+        std::thread([reader] { reader->run(); }).detach();
+    }
+    // On the source's thread: the bytes at the place reached, given to the source; nothing
+    // when the wait was given up.
+    void serve(GstAppSrc* source, guint length)
+    {
+        std::unique_lock<std::mutex> hold(fLock);
+        size_t want = length == guint(-1) || length == 0 ? 65536 : length;
+        want = size_t(std::min<uint64_t>(want, fSize - std::min(fReadAt, fSize)));
+        if (want == 0 || fClosed) {
+            hold.unlock();
+            if (want == 0)
+                gst_app_src_end_of_stream(source);
+            return;
+        }
+        const uint64_t request = ++fRequest;
+        const uint64_t flushes = fFlushes;
+        fAskedAt = fReadAt;
+        fAskedSize = want;
+        fChanged.notify_all();
+        // A flush asked just after the request may reach the source before this wait does: the
+        // source's own flushing ends it too.
+        GstPad* pad = gst_element_get_static_pad(GST_ELEMENT(source), "src");
+        while (!fClosed && fFlushes == flushes && fDone != request) {
+            if (fChanged.wait_for(hold, std::chrono::milliseconds(50)) == std::cv_status::timeout &&
+                flushing(pad))
+                break;
+        }
+        // Bytes given to a source that a flush is reaching would be dropped there while this
+        // reader went on past them: with a flush under way nothing is given.
+        const bool given = fDone == request && !fClosed && fFlushes == flushes && !flushing(pad);
+        if (pad)
+            gst_object_unref(pad);
+        GstBuffer* buffer = fDone == request ? fResult : nullptr;
+        if (fDone == request)
+            fResult = nullptr;
+        if (!given) {
+            fAbandoned = request; // the read under way, when it comes back, is for no one
+            if (buffer)
+                gst_buffer_unref(buffer);
+            return;
+        }
+        if (!buffer) {
+            gst_app_src_end_of_stream(source);
+            return;
+        }
+        fReadAt += gst_buffer_get_size(buffer);
+        gst_app_src_push_buffer(source, buffer);
+    }
+    void seek(uint64_t offset)
+    {
+        std::lock_guard<std::mutex> hold(fLock);
+        fReadAt = offset;
+    }
+    // A flush is coming (a move): the source's thread stops waiting for a read asked before,
+    // as the flush waits for that thread.
+    void flush()
+    {
+        std::lock_guard<std::mutex> hold(fLock);
+        ++fFlushes;
+        fChanged.notify_all();
+    }
+    // The movie is going: nothing is waited for or read any more.
+    void close()
+    {
+        std::lock_guard<std::mutex> hold(fLock);
+        fClosed = true;
+        fChanged.notify_all();
+    }
+
+private:
+    static bool flushing(GstPad* pad)
+    {
+        if (!pad)
+            return false;
+        GST_OBJECT_LOCK(pad);
+        const bool flushing = GST_PAD_IS_FLUSHING(pad);
+        GST_OBJECT_UNLOCK(pad);
+        return flushing;
+    }
+    void run()
+    {
+        std::unique_lock<std::mutex> hold(fLock);
+        uint64_t served = 0;
+        for (;;) {
+            fChanged.wait(hold, [&] { return fClosed || fRequest != served; });
+            if (fClosed)
+                return;
+            served = fRequest;
+            const uint64_t at = fAskedAt;
+            const size_t want = fAskedSize;
+            hold.unlock();
+            waitWhileHeld();
+            GstBuffer* buffer = gst_buffer_new_allocate(nullptr, want, nullptr);
+            GstMapInfo map;
+            gst_buffer_map(buffer, &map, GST_MAP_WRITE);
+            const ssize_t got = ::pread(fFd, map.data, want, off_t(fBegin + at));
+            gst_buffer_unmap(buffer, &map);
+            if (got > 0) {
+                gst_buffer_set_size(buffer, gssize(got));
+            } else {
+                gst_buffer_unref(buffer);
+                buffer = nullptr;
+            }
+            hold.lock();
+            if (served == fRequest && served != fAbandoned && !fClosed) {
+                if (fResult)
+                    gst_buffer_unref(fResult);
+                fResult = buffer;
+                fDone = served;
+                fChanged.notify_all();
+            } else if (buffer) {
+                gst_buffer_unref(buffer);
+            }
+        }
+    }
+
+    std::mutex fLock;
+    std::condition_variable fChanged;
+    const int fFd;
+    const uint64_t fBegin;
+    const uint64_t fSize;
+    uint64_t fReadAt = 0;
+    uint64_t fRequest = 0; // the last request made; its place and size
+    uint64_t fAskedAt = 0;
+    size_t fAskedSize = 0;
+    uint64_t fDone = 0; // the request fResult answers (null: the end of the file)
+    uint64_t fAbandoned = 0;
+    GstBuffer* fResult = nullptr;
+    uint64_t fFlushes = 0;
+    bool fClosed = false;
+};
 
 class AGstMovie;
 
@@ -214,7 +399,7 @@ public:
             return;
         const int64_t at = positionNs();
         gst_element_set_state(fPipeline, GST_STATE_PAUSED);
-        gst_element_get_state(fPipeline, nullptr, nullptr, kStateWait);
+        gst_element_get_state(fPipeline, nullptr, nullptr, kControlWait);
         fPlaying = false;
         fLastNs = at;
     }
@@ -226,6 +411,8 @@ public:
         if (std::abs(ns - fLastNs) > kMovieUnitNs)
             fFailedNs = -1;
         GstSeekFlags flags = GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
+        if (fReader)
+            fReader->flush();
         if (rate >= 0)
             gst_element_seek(fPipeline, rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, ns,
                              stop < 0 ? GST_SEEK_TYPE_NONE : GST_SEEK_TYPE_SET, stop < 0 ? 0 : stop);
@@ -234,7 +421,7 @@ public:
                              std::max<int64_t>(stop, 0), GST_SEEK_TYPE_SET, ns);
         fLastNs = ns;
         if (wait && !fPlaying)
-            gst_element_get_state(fPipeline, nullptr, nullptr, kStateWait);
+            gst_element_get_state(fPipeline, nullptr, nullptr, kControlWait);
     }
     int64_t positionNs() override
     {
@@ -296,6 +483,8 @@ private:
     }
     void release()
     {
+        if (fReader)
+            fReader->close();
         if (fPipeline) {
             gst_element_set_state(fPipeline, GST_STATE_NULL);
             gst_object_unref(fPipeline);
@@ -313,11 +502,10 @@ private:
     static GstFlowReturn onNewPreroll(GstAppSink* sink, gpointer self) { return onSample(sink, self, true); }
 
     GstElement* fPipeline = nullptr;
-    int fFd = -1;
+    int fFd = -1; // until the reader takes it
+    std::shared_ptr<AMovieReader> fReader;
     uint64_t fBegin = 0;
     uint64_t fEnd = 0;
-    std::mutex fReadLock;
-    uint64_t fReadAt = 0;
     std::mutex fFrameLock;
     std::vector<uint8_t> fFrame;
     int fFrameWidth = 0;
@@ -348,35 +536,12 @@ void AGstMovie::onSourceSetup(GstElement*, GstElement* source, gpointer self)
 
 void AGstMovie::onNeedData(GstAppSrc* src, guint length, gpointer self)
 {
-    auto* movie = static_cast<AGstMovie*>(self);
-    std::lock_guard<std::mutex> lock(movie->fReadLock);
-    const uint64_t left = movie->fEnd - movie->fBegin - std::min(movie->fReadAt, movie->fEnd - movie->fBegin);
-    size_t want = length == guint(-1) || length == 0 ? 65536 : length;
-    want = size_t(std::min<uint64_t>(want, left));
-    if (want == 0) {
-        gst_app_src_end_of_stream(src);
-        return;
-    }
-    GstBuffer* buffer = gst_buffer_new_allocate(nullptr, want, nullptr);
-    GstMapInfo map;
-    gst_buffer_map(buffer, &map, GST_MAP_WRITE);
-    const ssize_t got = ::pread(movie->fFd, map.data, want, off_t(movie->fBegin + movie->fReadAt));
-    gst_buffer_unmap(buffer, &map);
-    if (got <= 0) {
-        gst_buffer_unref(buffer);
-        gst_app_src_end_of_stream(src);
-        return;
-    }
-    gst_buffer_set_size(buffer, gssize(got));
-    movie->fReadAt += uint64_t(got);
-    gst_app_src_push_buffer(src, buffer);
+    static_cast<AGstMovie*>(self)->fReader->serve(src, length);
 }
 
 gboolean AGstMovie::onSeekData(GstAppSrc*, guint64 offset, gpointer self)
 {
-    auto* movie = static_cast<AGstMovie*>(self);
-    std::lock_guard<std::mutex> lock(movie->fReadLock);
-    movie->fReadAt = offset;
+    static_cast<AGstMovie*>(self)->fReader->seek(offset);
     return TRUE;
 }
 
@@ -422,6 +587,9 @@ int16_t AGstMovie::open(const std::string& path, uint64_t begin, uint64_t end)
         return kMovieBadFile;
     fBegin = begin;
     fEnd = end ? end : uint64_t(size);
+    fReader = std::make_shared<AMovieReader>(fFd, fBegin, fEnd);
+    fFd = -1;
+    AMovieReader::start(fReader);
 
     fPipeline = gst_element_factory_make("playbin", nullptr);
     GstElement* video = gst_element_factory_make("appsink", nullptr);
@@ -523,7 +691,7 @@ int16_t openMovie(const std::string& linuxPath, uint64_t begin, uint64_t end, AM
     return kMovieNoErr;
 }
 
-const VqPlayerModule kModule{startPlayer, openMovie};
+const VqPlayerModule kModule{startPlayer, openMovie, holdReads};
 
 } // namespace
 

@@ -38,6 +38,8 @@ struct VqPlayerModule
     bool (*start)();
     // A movie from a whole file or from the byte range [begin, end) of a data file.
     int16_t (*open)(const std::string& linuxPath, uint64_t begin, uint64_t end, AMediaMovie** movie);
+    // For tests: the reads of the movies' files wait while held.
+    void (*holdReads)(bool held);
 };
 constexpr char kVqPlayerModuleFile[] = "vqplayer.so";
 constexpr char kVqPlayerModuleEntry[] = "vqPlayerModule";

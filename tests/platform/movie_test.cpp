@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -368,6 +369,54 @@ TEST_F(PlayerTest, ANamedPipeInAMoviesPlaceFailsAtOnce)
     }
 }
 
+// A movie whose file stops answering once it plays (a network file system gone away): a
+// pause, a move and a close each answer within moments, where a move waited for the read
+// and the reader with it; once the reads come back the movie plays on to its end.
+TEST_F(PlayerTest, ReadsThatHangHoldNoControl)
+{
+    open();
+    struct AReleasedReads
+    {
+        ~AReleasedReads() { movieHoldReads(false); }
+    } released;
+    // Each step in turn on a thread of its own, given a bound well past the controls' own; one
+    // that does not answer has the reads let go so that it ends, then held again.
+    auto answers = [](const std::function<void()>& step) {
+        auto doing = std::async(std::launch::async, step);
+        const bool answered = doing.wait_for(std::chrono::seconds(8)) == std::future_status::ready;
+        if (!answered) {
+            movieHoldReads(false);
+            doing.wait();
+            movieHoldReads(true);
+        }
+        return answered;
+    };
+    movieHoldReads(true);
+    controller->doAction(kMovieActionPlay, reinterpret_cast<void*>(intptr_t(1 << 16)));
+    EXPECT_TRUE(answers([this] { controller->doAction(kMovieActionPlay, nullptr); })) << "pause";
+    EXPECT_TRUE(answers([this] { goTo(900); })) << "move of the paused movie";
+    EXPECT_TRUE(answers([this] { goTo(300); })) << "second move";
+    EXPECT_EQ(movie->getTime(nullptr), 300);
+    movieHoldReads(false);
+    controller->doAction(kMovieActionPlay, reinterpret_cast<void*>(intptr_t(4 << 16)));
+    ASSERT_TRUE(playsToItsStop());
+    EXPECT_EQ(movie->getTime(nullptr), 1200);
+
+    // Closed while a read hangs: another movie opens at once.
+    goTo(0);
+    movieHoldReads(true);
+    controller->doAction(kMovieActionPlay, reinterpret_cast<void*>(intptr_t(1 << 16)));
+    EXPECT_TRUE(answers([this] {
+        delete controller;
+        controller = nullptr;
+        delete movie;
+        movie = nullptr;
+    })) << "close";
+    movieHoldReads(false);
+    open();
+    EXPECT_EQ(movie->getDuration(), 1200);
+}
+
 TEST_F(PlayerTest, SoundAloneHasNoPicture)
 {
     const std::string wav = dir.file("tone.wav");
@@ -457,10 +506,12 @@ class ASilentSoundServer : public vqtest::LoopbackServer
 public:
     ASilentSoundServer() { start(); }
     ~ASilentSoundServer() override { stop(); }
+    int32_t connections() const { return fConnections; }
 
 private:
     void serve(int client) override
     {
+        ++fConnections;
         char buffer[4096];
         while (!stopping()) {
             pollfd p{client, POLLIN, 0};
@@ -468,6 +519,7 @@ private:
                 return;
         }
     }
+    std::atomic<int32_t> fConnections{0};
 };
 
 // On a display whose sound server takes the connection and never answers, movies and
@@ -495,6 +547,32 @@ TEST_F(PlayerTest, ASoundServerThatNeverAnswersHoldsNoOpen)
     controller->doAction(kMovieActionPlay, reinterpret_cast<void*>(intptr_t(1 << 16)));
     ASSERT_TRUE(playsToItsStop());
     EXPECT_NEAR(movie->getTime(nullptr), 600, 20);
+}
+
+// A sound server that comes after the player found none: a later movie looks for it again
+// (the server hears from it), where the output was looked for once a run and every movie
+// stayed silent.
+TEST_F(PlayerTest, ASoundServerStartedLaterIsLookedForByALaterMovie)
+{
+    ASilentSoundServer server;
+    const ASetting display("VQ_DISPLAY", nullptr), file("VQ_SOUND_WAV", nullptr);
+    auto openAndClose = [this] {
+        AMediaMovie* other = nullptr;
+        EXPECT_EQ(movieNewFromFile(path, 0, 0, &other), kMovieNoErr);
+        delete other;
+    };
+    {
+        const std::string none = "tcp:127.0.0.1:" + std::to_string(vqtest::LoopbackServer::closedPort());
+        const ASetting nowhere("PULSE_SERVER", none.c_str());
+        openAndClose();
+    }
+    EXPECT_EQ(server.connections(), 0);
+    const ASetting there("PULSE_SERVER", ("tcp:127.0.0.1:" + std::to_string(server.port())).c_str());
+    // A search still under way for an earlier movie is not started again: a few movies on.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (server.connections() == 0 && std::chrono::steady_clock::now() < deadline)
+        openAndClose();
+    EXPECT_GT(server.connections(), 0);
 }
 
 // On a display, with VQ_SOUND_WAV set, a sound plays into that WAV file in place of the
