@@ -367,7 +367,8 @@ key() {
 }
 type_text() {
   [ -n "$failed" ] && return 1
-  xdotool type --delay 40 "$1"
+  # "--": a text that starts with "-" (a year before our era) is typed, not read as an option.
+  xdotool type --delay 40 -- "$1"
 }
 click() {
   [ -n "$failed" ] && return 1

@@ -25,7 +25,8 @@ mkdir -p "$out"
 # being mended (docs/tour.md lists them and the seeds that meet them) and join the CI's once
 # they are. WALK_VERBS: "all" (the default), "ci", or a list of verbs.
 ci_verbs="home search search search menu menu escape link link row row event keys wheel resize \
-restore_size unmap az restart select note word strip dock bar type folders prefs notes print"
+restore_size unmap az restart select note word strip dock bar type folders prefs notes print \
+chrono atlas lookup media history export phonetic criteria"
 known_verbs="back forward tiny_size frame_minimise"
 case ${WALK_VERBS:-all} in
   all) verbs="$ci_verbs $known_verbs" ;;
@@ -87,6 +88,9 @@ bar_items=("22 28 60 54" "68 28 100 54" "68 28 100 79" "68 28 100 104" "68 28 10
 pref_choices=("735 223" "780 223" "829 223" "735 251" "805 251" "735 275" "805 275" "735 299"
   "735 319" "735 343" "805 343" "735 435" "805 435" "735 459" "735 477")
 pref_lists=("773 369 385 4" "773 395 411 5")
+# The years a person types in the chronology's field: in its span, before and past it, and
+# what is no year at all.
+chrono_years=(1789 -500 1914 2030 -2000000000 99999999999 abc)
 
 # The step's input, drawn before it is played: $action holds it as a line of verbs.
 draw_step() {
@@ -208,6 +212,59 @@ draw_step() {
       draw 8
       action="walk_folders $what '$picked' $drawn_value"
       ;;
+    chrono)
+      draw 7
+      local what=$drawn_value
+      pick "${chrono_years[@]}"
+      action="walk_chrono $what '$picked'"
+      ;;
+    atlas)
+      draw 8
+      action="walk_atlas $drawn_value"
+      ;;
+    lookup)
+      draw 5
+      local what=$drawn_value
+      pick "${words[@]}"
+      action="walk_lookup $what '$picked'"
+      ;;
+    media)
+      draw 9
+      action="walk_media $drawn_value"
+      ;;
+    history)
+      draw 4
+      local what=$drawn_value
+      draw 8
+      action="walk_history $what $((drawn_value + 2))"
+      ;;
+    export)
+      draw 4
+      action="walk_export $drawn_value"
+      ;;
+    criteria)
+      draw 8
+      local what=$drawn_value
+      pick "${words[@]}"
+      local word=$picked
+      # The date typed, or the scope's row in its pop-up.
+      if [ "$what" = 2 ]; then
+        pick 306 326 346
+      else
+        pick "${chrono_years[@]}"
+      fi
+      action="walk_criteria $what '$word' '$picked'"
+      ;;
+    phonetic)
+      # A word of the sample spelt as it sounds, as a person unsure of it types it: the
+      # search offers the sound-alike chooser, which the checks answer.
+      # One in four is the word known to bring the chooser.
+      pick "${words[@]}"
+      local word=$picked
+      draw 4
+      [ "$drawn_value" = 0 ] && word=katedral
+      action="search '$(sounded "$word")'"
+      ;;
     *) action="fail 'the walk has no verb $picked'" ;;
   esac
 }
@@ -240,15 +297,19 @@ frame_minimise() {
   nap 1
   click 997 9
 }
-# walk_window TITLE X Y ITEM_Y: the reader's window of that title, opened from the item of the
-# tool bar's pop-up when it is not shown. Another window of the reader's that stands in front
-# of the frame, and would take the click, is first closed with Escape, as a person does.
-walk_window() {
-  window_titled "$1" && return 0
+# walk_front: a window of the reader's that stands in front of the frame, and would take the
+# frame's clicks, closed with Escape, as a person does.
+walk_front() {
   if xdotool search --onlyvisible --classname '^vastoria$' 2>/dev/null | grep -qvx "$window"; then
     key Escape
     nap 0.5
   fi
+}
+# walk_window TITLE X Y ITEM_Y: the reader's window of that title, opened from the item of the
+# tool bar's pop-up when it is not shown, another one in front closed first.
+walk_window() {
+  window_titled "$1" && return 0
+  walk_front
   menu "$2" "$3" "$4"
   titled "$1"
 }
@@ -390,6 +451,269 @@ walk_prefs() {
   window_titled 'Configurer la connection' && key Escape && nap 0.5
   click $2
 }
+# sounded WORD: the word spelt as it sounds, its accents and double letters dropped.
+sounded() {
+  echo "$1" | iconv -f UTF-8 -t ASCII//TRANSLIT 2>/dev/null |
+    sed -e 's/ph/f/g' -e 's/qu/k/g' -e 's/c\([aou]\)/k\1/g' -e 's/\([lstmnrp]\)\1/\1/g' -e 's/[^A-Za-z ]//g'
+}
+# walk_chrono WHAT YEAR: the chronology opened from the search tool's pop-up, then WHAT of:
+# its strip's right or left arrow, the right one held down for two seconds, the period
+# button at the strip's middle right, an event's label, YEAR typed in the field at the
+# strip's right and searched, an event's article and the dock's button back to the timeline.
+walk_chrono() {
+  walk_front
+  open_chrono || return 1
+  case $1 in
+    0) click 850 166 ;;
+    1) click 266 166 ;;
+    2)
+      press 850 166
+      nap 2
+      release
+      ;;
+    3) click 700 166 ;;
+    4) click 400 637 ;;
+    5) chrono_year "$2" ;;
+    6)
+      click 400 637
+      settle
+      click 208 178
+      ;;
+  esac
+}
+# walk_atlas WHAT: the 3D atlas from the tools pop-up, left with Escape (WHAT 7), or the
+# world map (the geography room's blue button), then WHAT of: "+", "+" then "−", "+" then
+# "1:1", the layer "RELIEF", the layer "PAYS", the map of Italy and its place "Rome", the
+# picture of "Le Vésuve" from the list of places and its media window closed.
+walk_atlas() {
+  walk_front
+  if [ "$1" = 7 ]; then
+    home
+    menu 268 58 304
+    titled '^Atlas 3D$' || return 1
+    nap 1
+    window_titled '^Atlas 3D$' && xdotool windowfocus --sync "$shown_window" key Escape 2>/dev/null
+    return 0
+  fi
+  geo_room || return 1
+  open_world_map || {
+    fail "the world map never showed"
+    return 1
+  }
+  case $1 in
+    0) click 339 723 ;;
+    1)
+      click 339 723
+      settle
+      click 273 723
+      ;;
+    2)
+      click 339 723
+      settle
+      click 306 723
+      ;;
+    3) click 533 723 ;;
+    4) click 383 723 ;;
+    5)
+      italy_map
+      click 16 526
+      ;;
+    6)
+      click 16 484
+      media_window
+      media_close
+      ;;
+  esac
+}
+# walk_lookup WHAT WORD: in the dictionary (from the tools pop-up when it is not shown) WORD
+# typed and Return, then left open (WHAT 0) or closed with Escape (1); in the glossary WORD's
+# first letters typed and Return, left open (2) or closed with Escape (3); or the glossary's
+# word of the classification's page (4).
+walk_lookup() {
+  case $1 in
+    0 | 1)
+      walk_window 'Dictionnaire' 268 58 124 || return 1
+      xdotool windowfocus --sync "$shown_window" 2>/dev/null
+      type_text "$2"
+      key Return
+      ;;
+    2 | 3)
+      walk_window '^Glossaire' 268 58 324 || return 1
+      xdotool windowfocus --sync "$shown_window" 2>/dev/null
+      type_text "${2:0:3}"
+      key Return
+      ;;
+    4)
+      walk_front
+      glossary_word
+      return
+      ;;
+  esac
+  if [ $(($1 % 2)) = 1 ]; then
+    settle
+    key Escape
+  fi
+}
+# walk_media WHAT: the picture of "Le canal du Midi" in its media window, then WHAT of: its
+# "réduire", its "agrandir" twice, the keys "-" and "+", "agrandir" three times and the wheel
+# over the picture, the window maximised and restored, Escape, its close box; or the right
+# dock's media strip of "Le siège d'Alésia" and its next picture (7), or the sound of "La
+# Camargue" (8).
+walk_media() {
+  walk_front
+  case $1 in
+    7)
+      search 'Alésia'
+      click 1008 150
+      settle
+      click 858 143
+      return
+      ;;
+    8)
+      search camargue
+      click_colour 256 180 986 690 0000FF
+      return
+      ;;
+  esac
+  search 'canal du Midi'
+  click 380 360
+  media_window || return 1
+  case $1 in
+    0) click 527 623 ;;
+    1)
+      click 585 623
+      click 585 623
+      ;;
+    2)
+      key minus
+      key plus
+      key plus
+      ;;
+    3)
+      click 585 623
+      click 585 623
+      click 585 623
+      settle
+      wheel 400 400 down 3
+      ;;
+    4)
+      click 803 177
+      settle
+      click 993 50
+      ;;
+    5) key Escape ;;
+    6) click 819 177 ;;
+  esac
+}
+# walk_history WHAT COUNT: a line of the history's pop-up (the first, second or third), or a
+# run of COUNT clicks of the back arrow, of the forward arrow, or of both, one after the
+# other, as a person walks back through what they read.
+walk_history() {
+  local i
+  walk_front
+  case $1 in
+    0) menu_at 186 58 226 $((84 + 19 * ($2 % 3))) ;;
+    1) for ((i = 0; i < $2; i++)); do click 150 58; done ;;
+    2) for ((i = 0; i < $2; i++)); do click 222 58; done ;;
+    3)
+      for ((i = 0; i < $2; i++)); do click 150 58; done
+      settle
+      for ((i = 0; i < $2; i++)); do click 222 58; done
+      ;;
+  esac
+}
+# walk_export WHAT: "Exporter le document" from the tools pop-up, then WHAT of: EXPORTER and
+# the file saved in the home folder, whose RTF must then hold something; EXPORTER and its
+# chooser left with Escape; EXPORTER and the file saved where no file can be written (its
+# box says so); ANNULER.
+walk_export() {
+  walk_front
+  menu 268 58 144
+  titled '^Impression$' || return 1
+  case $1 in
+    0)
+      rm -f "$HOME/walk.rtf"
+      click 591 613
+      save_as "$HOME/walk.rtf" || return 1
+      # A box that came instead (a refusal) is the checks' to read; with none, the export
+      # that closed its chooser must have written the file.
+      local limit=100
+      poll file_holds "$HOME/walk.rtf" '{\rtf' && return 0
+      xdotool search --onlyvisible --classname '^vastoria$' 2>/dev/null | grep -vx "$window" |
+        while read -r id; do xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null; done |
+        grep -q _NET_WM_WINDOW_TYPE_DIALOG ||
+        walk_fault="the export closed its chooser on $HOME/walk.rtf but the file holds no RTF"
+      ;;
+    1)
+      click 591 613
+      titled Enregistrer || return 1
+      settle
+      key Escape
+      ;;
+    2)
+      click 591 613
+      save_as /proc/walk.rtf
+      ;;
+    3) click 430 613 ;;
+  esac
+}
+# walk_criteria WHAT WORD YEAR: in the advanced search form (from the search tool's pop-up),
+# WORD typed in its field, then WHAT of: RECHERCHER; YEAR typed as its date and RECHERCHER;
+# the scope at Y=YEAR of its pop-up chosen and RECHERCHER; "FLEXIONS" turned over and RECHERCHER; the
+# lexicon opened, WORD's first letters typed in it and "Choisir", or Escape; or WORD searched
+# from the home screen and its full-text list's options: "résumé" and "liste", or WORD's
+# first letters typed in the narrowing field and its cross.
+walk_criteria() {
+  walk_front
+  if [ "$1" -ge 6 ]; then
+    search "$2"
+    full_text_options || return 1
+    if [ "$1" = 6 ]; then
+      click 89 281
+      settle
+      click 71 281
+    else
+      click 100 256
+      type_text "${2:0:3}"
+      key Return
+      settle
+      click 227 256
+    fi
+    return 0
+  fi
+  home
+  menu 68 58 104
+  settle
+  click 100 200
+  key ctrl+a
+  type_text "$2"
+  case $1 in
+    1)
+      click 134 333
+      key End BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace BackSpace
+      type_text "$3"
+      ;;
+    2)
+      menu_at 198 286 80 "$3" 180
+      settle
+      ;;
+    3) click 55 359 ;;
+    4 | 5)
+      click 179 150
+      titled Lexique || return 1
+      click_in 'Lexique' 30 37
+      type_text "${2:0:2}"
+      if [ "$1" = 4 ]; then
+        settle
+        lexicon_button Lexique Choisir
+      else
+        key Escape
+      fi
+      return 0
+      ;;
+  esac
+  click 176 359
+}
 # walk_restart: the reader quit as a person does and started again on the same files.
 walk_restart() {
   if ! quit_reader; then
@@ -497,6 +821,12 @@ check_frame() {
 }
 check_step() {
   failed=
+  # What a walk's verb saw go wrong in the reader's own work (not only what it waited for).
+  if [ -n "${walk_fault:-}" ]; then
+    fail "$walk_fault"
+    walk_fault=
+    return 1
+  fi
   if ! reader_running; then
     local status=0
     wait "$pid" 2>/dev/null || status=$?
