@@ -286,6 +286,33 @@ TEST_F(TableDrawTest, MovingPutsTheTopOneAscentAboveThePenAndTwiceChangesNothing
     }
 }
 
+// A cell taller than its text puts the text at its top, in the middle of the free height
+// (halves cut toward the top) or at its bottom; other values keep it at the top.
+TEST_F(TableDrawTest, MovingAlignsEachCellTextVerticallyInItsFreeHeight)
+{
+    const int32_t free = 11;
+    const std::string height = std::to_string(-(lineHeight() + free));
+    struct Case
+    {
+        int vAlign;
+        int32_t down;
+    } cases[] = {{0, 0}, {1, 5}, {2, 11}, {3, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.vAlign);
+        show(tableMarkup("0:N0:", {{"-60:" + height + ",0,0," + std::to_string(c.vAlign) + ",0|a"}}) + "\n");
+        ATableRun* run = table();
+        ASSERT_NE(run, nullptr);
+        ATableSlot* slot = run->fSlots.slot(0, 0);
+        ASSERT_NE(slot->fText, nullptr);
+        ASSERT_EQ(slot->fHeight, lineHeight() + free);
+        ASSERT_EQ(slot->fText->getContentHeight(), lineHeight());
+        ARunContext context(renderer);
+        run->placeAt(APoint(100 - run->x(), 200), context);
+        EXPECT_EQ(slot->fText->fFrame.top, slot->fY + c.down);
+        EXPECT_EQ(slot->fText->fFrame.bottom, slot->fY + slot->fHeight);
+    }
+}
+
 // A long text of tables laid out whole, as a list selects its row, and then looked up from
 // its end back to its top: each table stands where its line shows, and the lines added are
 // placed once each rather than all of them again on every addition.

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,8 @@ class PreviousVersion : public onlinetest::SampleAppTest
 protected:
     void SetUp() override
     {
-        start();
+        start("<str id=\"MSG_RECUPPREV\">Reprise de la version precedente : </str>"
+              "<str id=\"MSG_BAD_RECUPPREV_APPNETFILE\">pages non copiees</str>");
         // As at the start's calling points, before the stores that hold online documents
         // are read: the online documents keep every entry.
         setNetDocHolders(nullptr);
@@ -205,6 +207,32 @@ TEST_F(PreviousVersion, EachKindIsTakenOverOnceWhereTheApplicationReadsIt)
     takeOverAll();
     EXPECT_EQ(app->fSettings->get(1004), 12);
     EXPECT_EQ(app->fNotes->findNote(4, kPostitPxrKind)->noteCount(), 1) << "merged once";
+}
+
+// A saved page that cannot be copied (a folder of its name stands in the user folder) is
+// reported: the account is taken over all the same, the reader told in the information box
+// and the account loaded again.
+TEST_F(PreviousVersion, APageThatCannotBeCopiedIsReportedAndTheAccountStillTakenOver)
+{
+    writePreviousFiles();
+    fs::create_directories(userFile("Page.Htm"));
+    std::ofstream(userFile("Page.Htm") + "/own") << "kept";
+    EXPECT_NE(recupPrevImportNetInfo(previousFolder(), userFolder()), 0);
+
+    app->fPrevVersionHandled = 0;
+    app->fRecupPrevFolder = previousFolder();
+    vqtest::resetDisplayRecords();
+    app->takeOverPreviousAccount();
+    const std::vector<vqtest::ShownMessageBox>& boxes = vqtest::shownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Fichier de configuration");
+    EXPECT_EQ(boxes[0].text, "Reprise de la version precedente : pages non copiees");
+    EXPECT_EQ(boxes[0].type, 64u);
+    ASSERT_NE(app->fNetInfo, nullptr);
+    EXPECT_STREQ(app->fNetInfo->getLogin().text(), "lecteur");
+    EXPECT_EQ(app->fNetInfo->getRecoveredMark(), 1);
+    // The folder in the way is left as it was.
+    EXPECT_EQ(vqtest::TempDir::read(userFile("Page.Htm") + "/own"), "kept");
 }
 
 // A notes import without a store reads nothing; with one it adds to what is there.
