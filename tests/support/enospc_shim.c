@@ -165,7 +165,8 @@ static void note(const char* logPath, long number, const char* kind, const char*
     char line[PATH_MAX + 96];
     const int error = failure();
     const char* name = error == ENOSPC ? "ENOSPC" : error == EIO ? "EIO" : "error";
-    int n = snprintf(line, sizeof line, "%ld %s %s%s%s\n", number, kind, path, failed ? " " : "", failed ? name : "");
+    int n = snprintf(line, sizeof line, "%ld %s %s%s%s\n", number, kind, path, failed ? " " : "",
+                     failed ? name : "");
     if (n > 0)
         (void)!realWrite(fd, line, (size_t)(n < (int)sizeof line ? n : (int)sizeof line - 1));
     realClose(fd);
