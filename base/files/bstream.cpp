@@ -216,11 +216,24 @@ int32_t APath::copyTo(const APath& destination) const
     int32_t code = JQF_FileSpecFromPath(GetJQFileManager(), &fPathSpec, 3, false, 0, 0, &from);
     if (code == 0)
         code = JQF_FileSpecFromPath(GetJQFileManager(), &destination.fPathSpec, 3, false, 0, 0, &to);
-    if (code == 0)
-        code = JQF_CopyFile(&to, &from, 0, 0, 0);
+    // A source that cannot be read fails the copy before the destination is opened: a file
+    // already there is then left as it was, not removed for a copy that never reached it.
+    bool reached = false;
+    if (code == 0) {
+        JQF_File* in = JQF_Open(&from, "rb");
+        const bool readable = in && JQF_GetSize(in) >= 0; // a read opens the file only when asked
+        if (in)
+            JQF_ReleaseFile(in);
+        if (readable) {
+            code = JQF_CopyFile(&to, &from, 0, 0, 0);
+            reached = code != JQF_ERRCANTOPEN;
+        } else {
+            code = JQF_ERRSYSTEM;
+        }
+    }
     JQF_FreeFileSpec(&from);
     JQF_FreeFileSpec(&to);
-    if (code != 0 && destination.exists())
+    if (code != 0 && reached && destination.exists())
         destination.remove(0);
     return code;
 }

@@ -145,6 +145,28 @@ TEST_F(Paths, AFailedCopyLeavesNoPartialFile)
         testing::ExitedWithCode(0), "");
 }
 
+TEST_F(Paths, ACopyFromASourceThatCannotBeReadKeepsTheFileInItsPlace)
+{
+    fDisc.write("locked.txt", "new");
+    fDisc.write("kept.txt", "old");
+    // As an ordinary user (the superuser reads any file), whose own uid is kept aside to
+    // look at the result.
+    EXPECT_EXIT(
+        {
+            chmod(fDisc.path().c_str(), 0777);
+            chmod((fDisc.path() + "/locked.txt").c_str(), 0);
+            if (setresgid(65534, 65534, 0) != 0 || setresuid(65534, 65534, 0) != 0)
+                _exit(2);
+            const int32_t code = APath("D:\\locked.txt").copyTo(APath("D:\\kept.txt"));
+            if (setresuid(0, 0, 0) != 0)
+                _exit(2);
+            if (code == 0 || code == 105)
+                _exit(3); // copied, or never reached
+            _exit(vqtest::TempDir::read(fDisc.path() + "/kept.txt") == "old" ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 TEST_F(Paths, ShellFolderClassesMakeOnlyTheirLastLevel)
 {
     ALocalAppDataFolder base(nullptr, 1);
