@@ -129,10 +129,11 @@ home_shown() {
   holds 0 168 714 230 1F4E79 20000
 }
 
-# press X Y: a timed click. xdotool's click sleeps its delay (100 ms) after the button's
+# timed_click X Y: a timed click (the verbs' press holds the button down, and a verb that
+# used it would get a click). xdotool's click sleeps its delay (100 ms) after the button's
 # release before it ends, and the screens are looked at only once it has: each timed click
 # would carry that sleep, with the page on the screen long before it ends.
-press() {
+timed_click() {
   [ -n "$failed" ] && return 1
   xdotool mousemove "$1" "$2" click --delay 0 1
 }
@@ -140,14 +141,14 @@ press() {
 # by "Classification" in the search tool's pop-up; each prints the time of the asking click.
 ask_room() {
   now_ms
-  press 130 325
+  timed_click 130 325
 }
 ask_history() {
   xdotool mousemove 104 58 click 1
   poll popup_at 104 58 || fail "the rooms' pop-up never showed"
   nap 0.6
   now_ms
-  press 144 184
+  timed_click 144 184
 }
 ask_classif() {
   xdotool mousemove 68 58 click 1
@@ -155,17 +156,17 @@ ask_classif() {
   # GTK takes no click on an item within half a second of the press that opened its menu.
   nap 0.6
   now_ms
-  press 108 144
+  timed_click 108 144
 }
 # The first tab's button, or a theme's, clicked as soon as the movie shows.
-click_room() { press 460 360; }
+click_room() { timed_click 460 360; }
 click_classif() {
   xdotool mousemove 590 410
-  press 600 400
+  timed_click 600 400
 }
 click_history() {
   xdotool mousemove 400 410
-  press 410 400
+  timed_click 410 400
 }
 
 # movie_times KIND AGAIN: the movie of KIND (room, classif, history) asked from the home
@@ -220,7 +221,7 @@ still_time() {
   [ -n "$failed" ] && return 1
   local asked shown
   asked=$(now_ms)
-  press 150 58
+  timed_click 150 58
   shown=$(until_seen tab_page) || {
     fail "the back arrow never brought the tab's page back"
     return 1

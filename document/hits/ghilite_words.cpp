@@ -1,6 +1,5 @@
 #include "document/hits/ghilite_words.h"
 
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -14,17 +13,6 @@ const char kMarker[] = "<EXPR>";
 constexpr size_t kMarkerLength = sizeof kMarker - 1;
 // An expression is tried over at most this many words of text.
 constexpr int32_t kMaxExpressionWords = 256;
-
-// The decimal value at the start of a text, as atoi reads it, held within 32 bits.
-int32_t leadingNumber(const char* text)
-{
-    const long v = std::strtol(text, nullptr, 10);
-    if (v > INT32_MAX)
-        return INT32_MAX;
-    if (v < INT32_MIN)
-        return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
 
 std::string trimmedBlanks(const std::string& s)
 {
@@ -133,7 +121,7 @@ AQueryGroup::AQueryGroup(const char* query) : fQuery(query)
             const size_t blank = parts[i].find(' ');
             if (blank == std::string::npos)
                 continue;
-            const int32_t distance = leadingNumber(parts[i].c_str());
+            const int32_t distance = atol32(parts[i].c_str());
             sets.push_back(
                 checkAlloc(new AWordSet(parts[i].c_str() + blank + 1, ",", distance), "ghilite", 209));
         }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/files/jqfile.h"
+#include "base/strings/bstrutil.h"
 #include "framework/application/fappli.h"
 #include "framework/xml/xmlfile.h"
 #include "platform/win32/win32.h"
@@ -16,14 +17,6 @@
 // ----------------------------------------------------------------------- tab stops
 
 namespace {
-
-// atol of a 32-bit run-time library: a number past the range gives its nearest end, where
-// a 64-bit long would keep it whole and a narrowing cast would wrap it.
-int32_t atol32(const char* text)
-{
-    const long long value = std::strtoll(text ? text : "", nullptr, 10);
-    return static_cast<int32_t>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
-}
 
 // Sums of stop positions wrap in 32 bits: a text of huge numbers gives odd stops, never an
 // overflow.

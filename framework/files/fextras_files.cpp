@@ -11,8 +11,6 @@
 #include "platform/kernel/kernel_file.h"
 #include "platform/kernel/paths.h"
 
-#include <cerrno>
-#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -38,17 +36,10 @@ constexpr char kEscape = 0x03;
     AJQError(kFextrasUnit, line, static_cast<uint32_t>(code)).raise();
 }
 
-// The decimal conversion of the file's numbers: leading blanks skipped, stops at the
-// first non-digit, 0 without digits; held to the 32-bit range.
+// The file's numbers, held to the 32-bit range.
 int32_t toNumber(const AString& line)
 {
-    errno = 0;
-    long long v = std::strtoll(line.text(), nullptr, 10);
-    if (v > INT32_MAX)
-        return INT32_MAX;
-    if (v < INT32_MIN)
-        return INT32_MIN;
-    return static_cast<int32_t>(v);
+    return atol32(line.text());
 }
 
 void putNumber(AFile& file, int32_t value)

@@ -1,6 +1,7 @@
 #include "framework/xml/xmlinput_c.h"
 
 #include "base/errors/trace.h"
+#include "base/strings/bstrutil.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -656,16 +657,6 @@ uint8_t readValue(XmlElement* e, char* buffer, int32_t size)
     return r;
 }
 
-int32_t toLong(const char* text)
-{
-    long v = std::strtol(text, nullptr, 10);
-    if (v > INT32_MAX)
-        return INT32_MAX;
-    if (v < INT32_MIN)
-        return INT32_MIN;
-    return static_cast<int32_t>(v);
-}
-
 uint8_t dispatch(XmlContext* c, XmlElement* e, const XmlHandler* h, void* base)
 {
     void* field = h->target ? h->target : static_cast<char*>(base) + h->offset;
@@ -678,14 +669,14 @@ uint8_t dispatch(XmlContext* c, XmlElement* e, const XmlHandler* h, void* base)
     case kXmlLong: {
         if ((r = readValue(e, text, 40)))
             break;
-        storeClamped(field, toLong(text), static_cast<int32_t>(h->first), static_cast<int32_t>(h->second),
+        storeClamped(field, atol32(text), static_cast<int32_t>(h->first), static_cast<int32_t>(h->second),
                      h->first || h->second);
         break;
     }
     case kXmlUnsignedLong: {
         if ((r = readValue(e, text, 40)))
             break;
-        storeClamped(field, static_cast<uint32_t>(toLong(text)), static_cast<uint32_t>(h->first),
+        storeClamped(field, static_cast<uint32_t>(atol32(text)), static_cast<uint32_t>(h->first),
                      static_cast<uint32_t>(h->second), h->first || h->second);
         break;
     }

@@ -7,7 +7,6 @@
 #include "base/strings/bstrutil.h"
 #include "document/docbase/jqdocbase.h"
 
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -85,9 +84,10 @@ void AFSEntry::readLine(const char* line)
 {
     const ASplitString items(line ? line : "", ':');
     const int16_t n = items.count();
-    // The room's number plus one, kept to its low 16 bits: the largest number a damaged
-    // line may hold must not overflow on the way.
-    fSalle = static_cast<int16_t>(static_cast<uint32_t>(std::atoi(items.item(0))) + 1u);
+    // Numbers read as a 32-bit run-time reads them: one past the range is held at its end,
+    // never wrapped onto a small one (4294967297 would name document 1). The room's number
+    // plus one is kept to its low 16 bits: the largest number must not overflow on the way.
+    fSalle = static_cast<int16_t>(static_cast<uint32_t>(atol32(items.item(0))) + 1u);
     for (int16_t i = 1; i <= 11 && i < n; ++i) {
         const char* item = items.item(i);
         switch (i) {
@@ -99,7 +99,7 @@ void AFSEntry::readLine(const char* line)
             break;
         }
         case 2:
-            fMode = static_cast<int16_t>(std::atoi(item));
+            fMode = static_cast<int16_t>(atol32(item));
             break;
         case 3: {
             const ASplitString address(item, '=');
@@ -111,19 +111,19 @@ void AFSEntry::readLine(const char* line)
             fSalleType = AString(item);
             break;
         case 5:
-            fParam1 = static_cast<int32_t>(std::atol(item));
+            fParam1 = atol32(item);
             break;
         case 6:
-            fParam2 = static_cast<int32_t>(std::atol(item));
+            fParam2 = atol32(item);
             break;
         case 7:
-            fParam3 = static_cast<int32_t>(std::atol(item));
+            fParam3 = atol32(item);
             break;
         case 8:
             fFileName = AString(item);
             break;
         case 9:
-            fFullSize = static_cast<int16_t>(std::atoi(item));
+            fFullSize = static_cast<int16_t>(atol32(item));
             break;
         case 10:
             fParentKey = AString(item);

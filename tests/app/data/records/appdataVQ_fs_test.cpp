@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -78,6 +79,38 @@ TEST(FSEntryLines, AWholeLineAndATitleThatKeepsItsColons)
     EXPECT_STREQ(untitled.getParentKey().text(), "appl=parent");
     EXPECT_STREQ(untitled.getTitle(0).text(), "");
     EXPECT_EQ(untitled.fParam3, 3);
+}
+
+// Numbers past the 32-bit range, as a damaged line may hold them, are held at the range's
+// end as a 32-bit run-time's atoi and atol hold them, never wrapped onto a small number: a
+// room type "P" shows the document numbered by its first parameter, and 4294967297 read as
+// 1 named another one. The 16-bit fields keep the low 16 bits of the held number.
+TEST(FSEntryLines, NumbersPastTheRangeAreHeldAtItsEnd)
+{
+    const struct
+    {
+        const char* line;
+        int16_t salle, mode;
+        int32_t param1, param2, param3;
+        int16_t fullSize;
+    } cases[] = {
+        {"4294967297:HTML:4294967298:k=t:P:4294967297:-4294967297:99999999999999999999:f:4294967296", 0, -1,
+         INT32_MAX, INT32_MIN, INT32_MAX, -1},
+        {"-4294967297:HTML:-4294967296:k=t:P:2147483648:-2147483649:4294967295:f:-4294967296", 1, 0,
+         INT32_MAX, INT32_MIN, INT32_MAX, 0},
+        {"3:HTML:2:k=t:P:2147483647:-2147483648:0:f:65536", 4, 2, INT32_MAX, INT32_MIN, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const AFSEntry entry = entryOf(c.line);
+        EXPECT_EQ(entry.fSalle, c.salle);
+        EXPECT_EQ(entry.fMode, c.mode);
+        EXPECT_EQ(entry.fParam1, c.param1);
+        EXPECT_EQ(entry.fParam2, c.param2);
+        EXPECT_EQ(entry.fParam3, c.param3);
+        EXPECT_EQ(entry.fFullSize, c.fullSize);
+        EXPECT_STREQ(entry.getFileName().text(), "f");
+    }
 }
 
 } // namespace
