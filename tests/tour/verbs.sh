@@ -1857,11 +1857,17 @@ words_apart() {
   [ "${shown:-0}" -eq "$6" ] || fail "the band shows $seen between its words, not $6: words drawn against each other"
 }
 # rule_across L T R B PERCENT: a row of the region is dark across PERCENT % of its width or
-# more (a rule drawn across a page), once the screen is still.
+# more (a rule drawn across a page), looked for until the wait ends once the screen is still:
+# a preview turned to landscape may be caught still being drawn.
 rule_across() {
   [ -n "$failed" ] && return 1
   settle
+  poll rule_seen "$@" || fail "no rule across the region ($seen)"
+}
+# rule_seen L T R B PERCENT: the widest dark row of the region on the screen now.
+rule_seen() {
   local widest
+  grab
   widest=$(convert "$shots/now.ppm[$(geometry_of "$1" "$2" "$3" "$4")]" -colorspace gray -threshold 50% \
     -compress none pbm:- 2>/dev/null | python3 -c '
 import sys
@@ -1870,7 +1876,7 @@ w, h = int(d[1]), int(d[2])
 bits = "".join(d[3:])
 print(max(bits[y * w:(y + 1) * w].count("1") for y in range(h)))')
   seen="$widest of $(($3 - $1)) pixels"
-  [ -n "$widest" ] && [ "$widest" -ge $((($3 - $1) * $5 / 100)) ] || fail "no rule across the region ($seen)"
+  [ -n "$widest" ] && [ "$widest" -ge $((($3 - $1) * $5 / 100)) ]
 }
 # pdf_across FILE: the PDF's first page is a landscape sheet whose header (its top line) is
 # centred on the sheet's width, not on the upright sheet's.
