@@ -88,7 +88,7 @@ AString getLine(AFile& file)
 
 int32_t getNumber(AFile& file)
 {
-    return static_cast<int32_t>(std::atol(getLine(file).text()));
+    return atol32(getLine(file).text());
 }
 
 int16_t getShort(AFile& file)

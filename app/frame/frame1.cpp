@@ -7,6 +7,7 @@
 #include "app/frame/statepane.h"
 #include "base/errors/berror.h"
 #include "base/errors/trace.h"
+#include "base/strings/bstrutil.h"
 #include "document/docbase/jqdocbase.h"
 #include "framework/application/fappli.h"
 #include "framework/controls/fcontrol.h"
@@ -123,7 +124,7 @@ void Frame1::attachItems()
     AString maxExport;
     if (gDocBase)
         gDocBase->userString(maxExport, "MAX_EXPORT_LIST");
-    fMaxExportList = static_cast<int32_t>(std::atol(maxExport.text()));
+    fMaxExportList = atol32(maxExport.text());
     if (fMaxExportList == 0)
         fMaxExportList = kDefaultMaxExportList;
 

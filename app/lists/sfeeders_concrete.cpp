@@ -192,7 +192,7 @@ ABasePictureResolver::ABasePictureResolver(JQAccessor* dataSet, int16_t base)
 void ABasePictureResolver::resolve(intptr_t reference, APictureSpec& spec)
 {
     const char* text = reinterpret_cast<const char*>(reference);
-    const auto doc = static_cast<int32_t>(std::atol(text ? text : ""));
+    const auto doc = atol32(text ? text : "");
     JQAccessor* dataSet = currentDataSet();
     // A reference that names no document shows no picture, nor does a base whose file is
     // damaged (the start told the person which).

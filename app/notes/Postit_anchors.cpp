@@ -69,7 +69,7 @@ int32_t APostitListMap::keyNumber(const char* key)
     if (!key || !*key)
         return -1;
     const ASplitString items(key, '!');
-    return items.count() >= 2 ? static_cast<int32_t>(std::atol(items.item(1))) : -1;
+    return items.count() >= 2 ? atol32(items.item(1)) : -1;
 }
 
 void APostitListMap::put(const char* key, AAnnotationList* list)

@@ -35,8 +35,7 @@ void APostitListMap::read(AFile& file, const char* version, AVQDataManager* data
         const AString label = postit::readLine(file, &end);
         int32_t docNumber = -1;
         if (v > kKindLinesAfter && kind != 0)
-            docNumber = data ? data->parseDocRef(label.text(), version)
-                             : static_cast<int32_t>(std::atol(label.text()));
+            docNumber = data ? data->parseDocRef(label.text(), version) : atol32(label.text());
         else if (data)
             docNumber = data->lookupRef(label.text(), version);
         const AString anchors = postit::readLine(file, &end);

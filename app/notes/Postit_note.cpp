@@ -4,6 +4,7 @@
 #include "app/notes/Postit_lines.h"
 #include "base/errors/berror.h"
 #include "base/files/jqfile.h"
+#include "base/strings/bstrutil.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -73,7 +74,7 @@ void APostitNote::read(AFile& file)
             *p = '\r';
     }
     fText = copy;
-    fNumber = static_cast<int32_t>(std::atol(postit::readLine(file).text()));
+    fNumber = atol32(postit::readLine(file).text());
 }
 
 // ------------------------------------------------------------------- APostitNoteTable

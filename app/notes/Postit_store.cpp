@@ -34,7 +34,7 @@ std::vector<std::pair<int32_t, int32_t>> anchors(const AAnnotationList* list)
         const ASplitString items(numbers.text(), list->fIdSeparators.text());
         for (int16_t i = 0; i < items.count(); ++i)
             if (*items.item(i))
-                out.emplace_back(position, static_cast<int32_t>(std::atol(items.item(i))));
+                out.emplace_back(position, atol32(items.item(i)));
     }
     return out;
 }

@@ -344,7 +344,7 @@ AString operator+(const char* a, const AString& b)
 
 int32_t AString::toLong() const
 {
-    return static_cast<int32_t>(std::atol(text()));
+    return atol32(text());
 }
 
 AString AString::withExtension(const char* extension, int16_t append) const

@@ -220,7 +220,7 @@ int32_t ALineLayout::noteMarkId(AFragment* fragment)
         return -1;
     AString text("");
     fragment->linkText(text);
-    return static_cast<int32_t>(std::atol(text.text()));
+    return atol32(text.text());
 }
 
 void ALineLayout::refreshSegmentOf(int32_t offset)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "base/strings/bstrutil.h"
 #include "document/lines/glines.h"
 #include "document/model/gmodel.h"
 #include "document/model/gstyles.h"
@@ -140,7 +141,7 @@ void ALineLayout::scrollToName(const char* name)
         return;
     int32_t offset = -1;
     if (name[0] >= '0' && name[0] <= '9') {
-        offset = static_cast<int32_t>(std::atol(name));
+        offset = atol32(name);
     } else {
         ANamedFragmentTest test{AString(name)};
         if (AFragment* found = fModel->findFragmentFrom(&test, 0, -1)) {

@@ -9,6 +9,7 @@
 #include "base/errors/trace.h"
 #include "base/files/jqfadd.h"
 #include "base/files/jqfile.h"
+#include "base/strings/bstrutil.h"
 #include "framework/application/fappli.h"
 #include "framework/application/fappmain.h"
 #include "framework/application/fcheck.h"
@@ -111,7 +112,7 @@ int32_t commandLineLogLevel(const char* cmdLine, int32_t otherwise)
 {
     if (!cmdLine || cmdLine[0] != '-' || cmdLine[1] != 'd')
         return otherwise;
-    return static_cast<int32_t>(std::atol(cmdLine + 2));
+    return atol32(cmdLine + 2);
 }
 
 void setLogLevel(const char* cmdLine)

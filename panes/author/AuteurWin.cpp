@@ -11,6 +11,7 @@
 #include "app/lists/sfeeders.h"
 #include "app/lists/sfeeders_order.h"
 #include "base/errors/berror.h"
+#include "base/strings/bstrutil.h"
 #include "document/docbase/jqdocbase.h"
 #include "document/hits/viewhits.h"
 #include "document/model/gmodel.h"
@@ -177,7 +178,7 @@ void AuteurWin::openWork(ARenderer* lineList)
     AString link;
     if (!takeLinkHit(lineList, &link) || link.length() == 0)
         return;
-    const auto doc = static_cast<int32_t>(std::atol(link.text()));
+    const auto doc = atol32(link.text());
     TheApp* app = checkAlloc(gTheAppObject, kAuteurWinUnit, __LINE__);
     if (app->isMediaDoc(doc)) {
         app->openMediaDoc(doc, 0, 0);

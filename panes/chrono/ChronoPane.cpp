@@ -119,7 +119,7 @@ void ChronoPane::attachItems()
     AString step;
     if (gDocBase)
         gDocBase->userString(step, "CHRONO_STEP");
-    fStep = static_cast<int32_t>(std::atol(step.text()));
+    fStep = atol32(step.text());
     // A stored width the scale cannot use (0 would divide, one above 16 bits turns
     // negative where it is read as 16 bits) gives the default.
     if (!isUsableStep(fStep))
@@ -510,7 +510,7 @@ ACommand* ChronoPane::toggleThemeFilter()
 
 void ChronoPane::openEventDocument(const char* linkText)
 {
-    const int32_t n = static_cast<int32_t>(std::atol(linkText ? linkText : ""));
+    const int32_t n = atol32(linkText ? linkText : "");
     AppState* current = getAppState();
     ADocState* docState = getDocState();
     const int16_t kind = docState ? docState->fDocType : 0;

@@ -53,7 +53,7 @@ void AChronoEventFrag::setThemes(const char* text)
 {
     ASplitString items(text ? text : "", ',', 0, "\n");
     for (int16_t i = 0; i < items.count(); ++i)
-        fThemes[static_cast<int32_t>(std::atol(items.item(i)))] = reinterpret_cast<void*>(intptr_t{1});
+        fThemes[atol32(items.item(i))] = reinterpret_cast<void*>(intptr_t{1});
 }
 
 AString AChronoEventFrag::labelText()

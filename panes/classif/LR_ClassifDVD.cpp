@@ -158,5 +158,5 @@ void LR_ClassifDVD::rowClicked(ARenderer* list)
     const AString link = list->hitLink();
     if (link.length() == 0)
         return;
-    openListDocument(this, fFrame1, static_cast<int32_t>(std::atol(link.text())), true);
+    openListDocument(this, fFrame1, atol32(link.text()), true);
 }

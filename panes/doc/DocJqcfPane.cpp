@@ -256,7 +256,7 @@ void DocJqcfPane::followLinkText(const char* link)
         return;
     }
     case 'C':
-        app->showInChronology(static_cast<int32_t>(std::atol(link + 1)));
+        app->showInChronology(atol32(link + 1));
         return;
     case '>': {
         const char* colon = std::strchr(link, ':');
@@ -274,12 +274,12 @@ void DocJqcfPane::openLinkedDocument(const char* text)
     // The kinds of the second rank: "S" a sound, "A" an author, "G" a document, each with
     // its numbers from the third character on.
     if (text[0] == 'S' && std::strlen(text) >= 3) {
-        fMainFrame->showMedia(static_cast<int32_t>(std::atol(text + 2)));
+        fMainFrame->showMedia(atol32(text + 2));
         return;
     }
     if (text[0] == 'A' && std::strlen(text) >= 3) {
         if (AppState* state = getAppState())
-            fMainFrame->showAuthorWindow(static_cast<int32_t>(std::atol(text + 2)), state->fDocNo);
+            fMainFrame->showAuthorWindow(atol32(text + 2), state->fDocNo);
         return;
     }
     if (text[0] == 'G')

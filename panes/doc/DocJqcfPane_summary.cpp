@@ -14,6 +14,7 @@
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "base/errors/berror.h"
+#include "base/strings/bstrutil.h"
 #include "document/docbase/jqdocbase.h"
 #include "document/hits/viewhits.h"
 #include "document/model/goutline.h"
@@ -61,7 +62,7 @@ int32_t numberAfter(const char*& cursor, char separator, bool& found)
     if (!found)
         return 0;
     cursor = at + 1;
-    return static_cast<int32_t>(std::atol(cursor));
+    return atol32(cursor);
 }
 
 } // namespace
@@ -88,7 +89,7 @@ int32_t DocJqcfPane::sectionOf(int32_t position) const
 void DocJqcfPane::setSectionPositions(const char* text, int32_t summaryEnd, int32_t articleEnd)
 {
     const char* cursor = text ? text : "";
-    const int32_t count = static_cast<int32_t>(std::atol(cursor));
+    const int32_t count = atol32(cursor);
     fSummaryPositions.clear();
     fSectionPositions.clear();
     for (int32_t k = 1; k <= count; ++k) {

@@ -55,7 +55,7 @@ int32_t descriptionNumber(const char* key)
         return 0;
     AString text;
     gDocBase->lookupUserString(text, key);
-    return static_cast<int32_t>(std::atol(text.text()));
+    return atol32(text.text());
 }
 
 ATextResolver* substituteTexts()
@@ -279,7 +279,7 @@ void openDocumentLink(VQPane* pane, const char* text)
     if (!app || !state || std::strlen(text) < 3)
         return;
     const ASplitString items(text + 2, ':');
-    const int32_t doc = static_cast<int32_t>(std::atol(items.item(0)));
+    const int32_t doc = atol32(items.item(0));
     const int16_t start = items.count() > 1 ? static_cast<int16_t>(std::atoi(items.item(1))) : int16_t(-1);
     // A media document opens in a media window, not in the text.
     if (doc >= 0 && app->isMediaDoc(doc)) {

@@ -34,7 +34,7 @@ int32_t leadingDigits(const AString& link)
     const char* text = link.text();
     if (!text || *text < '0' || *text > '9')
         return -1;
-    return static_cast<int32_t>(std::atol(text));
+    return atol32(text);
 }
 
 } // namespace

@@ -272,7 +272,7 @@ int32_t DossierWin::folderKeyOfRow(int32_t row)
         return -1;
     AString text;
     fFolderFeeder->rawLine(text, row, row, 0);
-    return static_cast<int32_t>(std::atol(linkOf(text)));
+    return atol32(linkOf(text));
 }
 
 int32_t DossierWin::docNoOfRow(int32_t row)
@@ -283,9 +283,9 @@ int32_t DossierWin::docNoOfRow(int32_t row)
     fElementFeeder->getLineText(text, row, 0);
     const char* link = linkOf(text);
     if (*link == '@')
-        return static_cast<int32_t>(std::atol(link + 1));
+        return atol32(link + 1);
     const ASplitString items(link, ',');
-    return static_cast<int32_t>(std::atol(items.item(1)));
+    return atol32(items.item(1));
 }
 
 int32_t DossierWin::rowOfFolder(AFolder* folder)
@@ -419,12 +419,12 @@ void DossierWin::openElement(ALineList* list)
     if (!takeLinkHit(list, &link) || link.length() == 0)
         return;
     if (link.text()[0] == '@') {
-        openNetDocument(static_cast<int32_t>(std::atol(link.text() + 1)));
+        openNetDocument(atol32(link.text() + 1));
         return;
     }
     const ASplitString items(link.text(), ',');
     const auto kind = static_cast<int16_t>(std::atoi(items.item(0)));
-    const auto number = static_cast<int32_t>(std::atol(items.item(1)));
+    const auto number = atol32(items.item(1));
     if (kind == 0 && gTheAppObject && gTheAppObject->isMediaDoc(number)) {
         gTheAppObject->openMediaDoc(number, 0, 0);
         postChange(0);
@@ -513,7 +513,7 @@ ACommand* DossierWin::doMenuCommand(int16_t command, AActionEvent* value)
     case kFolderList: {
         AString link;
         if (takeLinkHit(fFolderView, &link))
-            selectFolder(static_cast<int32_t>(std::atol(link.text())), 1);
+            selectFolder(atol32(link.text()), 1);
         return gNoChangeCommand;
     }
     case kElementList:

@@ -70,7 +70,7 @@ int32_t documentNumber(const AString& text)
     for (const char* c = digits; *c; ++c)
         if (!std::isdigit(static_cast<unsigned char>(*c)))
             return -1;
-    return static_cast<int32_t>(std::atol(digits));
+    return atol32(digits);
 }
 
 bool beginsWith(const char* word, const char* typed, std::size_t length)

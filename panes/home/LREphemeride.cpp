@@ -8,6 +8,7 @@
 #include "app/lists/lo_bits.h"
 #include "app/lists/sfeeders.h"
 #include "base/errors/berror.h"
+#include "base/strings/bstrutil.h"
 #include "document/views/glist.h"
 #include "document/views/grender.h"
 #include "panes/docks/DockLCRPane.h"
@@ -51,7 +52,7 @@ void LREphemeride::attachItems()
 int32_t LREphemeride::rowDocument(int32_t row)
 {
     const AString link = rowLink(row);
-    return link.length() ? static_cast<int32_t>(std::atol(link.text())) : -1;
+    return link.length() ? atol32(link.text()) : -1;
 }
 
 int32_t LREphemeride::rowOfDocument(int32_t doc)
@@ -179,7 +180,7 @@ void LREphemeride::rowClicked(ARenderer* renderer)
     const AString link = renderer->hitLink();
     if (link.length() == 0)
         return;
-    const auto doc = static_cast<int32_t>(std::atol(link.text()));
+    const auto doc = atol32(link.text());
     if (doc >= 0 && app->isMediaDoc(doc)) {
         app->openMediaDoc(doc, 0, 0);
         return;

@@ -187,7 +187,7 @@ int16_t VQHtmlFlashPane::openFSEntry(const ALink&, const char* info)
         return 0;
     const ASplitString list(listText.text(), ':');
     if (numberOf(list, 0) == 1 && state->fScreenMode == kFlashScreenRoomHome && state->fSalle == kPopupRoom) {
-        const auto doc = static_cast<int32_t>(std::atol(list.item(2)));
+        const auto doc = atol32(list.item(2));
         if (b >= 0 && app->isMediaDoc(doc))
             app->openMediaDoc(doc, 0, 0);
         else if (app->fDockLCRPane)
@@ -234,7 +234,7 @@ void VQHtmlFlashPane::openPopupDocument(const char* text)
     TheApp* app = gTheAppObject;
     if (!state || !app)
         return;
-    const auto doc = static_cast<int32_t>(std::atol(text ? text : ""));
+    const auto doc = atol32(text ? text : "");
     if (doc >= 0 && app->isMediaDoc(doc)) {
         app->openMediaDoc(doc, 0, 0);
         return;

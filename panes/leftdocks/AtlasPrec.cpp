@@ -196,7 +196,7 @@ void AtlasPrec::openAtlasLink(int32_t id)
     if (info.length() == 0)
         return;
     const ASplitString parts(info.text(), ':');
-    const auto doc = static_cast<int32_t>(std::atol(parts.item(1)));
+    const auto doc = atol32(parts.item(1));
     const auto frame = static_cast<int16_t>(std::atol(parts.item(2)));
     if (app->isMediaDoc(doc)) {
         app->openMediaDoc(doc, 0, 0);
@@ -243,7 +243,7 @@ void AAtlasPrecCmd::doIt()
     if (link.getKind() == AtlasPrec::kAtlasLinkKind) {
         auto* listener = static_cast<AAtlasPrecListener*>(fContext);
         if (listener && listener->fPane)
-            listener->fPane->openAtlasLink(static_cast<int32_t>(std::atol(link.getTarget().text())));
+            listener->fPane->openAtlasLink(atol32(link.getTarget().text()));
     }
     AMozillaFlashCmd::doIt();
 }

@@ -8,6 +8,7 @@
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "base/errors/berror.h"
+#include "base/strings/bstrutil.h"
 #include "document/docbase/jqdocbase.h"
 #include "document/lines/glines.h"
 #include "document/model/gmodel.h"
@@ -186,7 +187,7 @@ void LR_RechAZ::rowClicked(ARenderer* list)
     const AString link = list->hitLink();
     if (link.length() == 0)
         return;
-    const auto doc = static_cast<int32_t>(std::atol(link.text()));
+    const auto doc = atol32(link.text());
     TheApp* app = gTheAppObject;
     if (doc >= 0 && app && app->isMediaDoc(doc)) {
         app->openMediaDoc(doc, 0, 0);

@@ -1,4 +1,5 @@
 #include "panes/lexicon/Lexique.h"
+#include "base/strings/bstrutil.h"
 #include "panes/lists/typeahead/ulexique.h"
 
 #include <cstdlib>
@@ -65,7 +66,7 @@ bool Lexique::isCategoryRow(const char* text)
 int32_t Lexique::categoryFirst(const char* text)
 {
     const char* body = categoryBody(text);
-    return body ? static_cast<int32_t>(std::atol(body)) : 0;
+    return body ? atol32(body) : 0;
 }
 
 int32_t Lexique::categoryCount(const char* text)
@@ -74,7 +75,7 @@ int32_t Lexique::categoryCount(const char* text)
         return -1;
     const char* hash = std::strchr(text, '#');
     const char* colon = std::strchr(hash ? hash : text, ':');
-    return colon ? static_cast<int32_t>(std::atol(colon + 1)) : -1;
+    return colon ? atol32(colon + 1) : -1;
 }
 
 // ---- window -----------------------------------------------------------------------------

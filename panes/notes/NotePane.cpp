@@ -339,7 +339,7 @@ ACommand* NotePane::doMenuCommand(int16_t command, AActionEvent* value)
             return gNoChangeCommand;
         const ASplitString items(link.text(), ',');
         const auto kind = static_cast<int16_t>(std::atoi(items.item(0)));
-        const auto doc = static_cast<int32_t>(std::atol(items.item(1)));
+        const auto doc = atol32(items.item(1));
         if (doc == fDocRef && kind == fDocKind)
             return gNoChangeCommand;
         saveNoteText();
@@ -354,7 +354,7 @@ ACommand* NotePane::doMenuCommand(int16_t command, AActionEvent* value)
         if (!takeLinkHit(fDetailView, &link) || link.length() == 0)
             return gNoChangeCommand;
         saveNoteText();
-        selectNoteByIndex(static_cast<int32_t>(std::atol(link.text())));
+        selectNoteByIndex(atol32(link.text()));
         postChange(0);
         return gNoChangeCommand;
     }

@@ -94,7 +94,7 @@ void NotePane::updateNoteList()
         if (first.length()) {
             const ASplitString items(first.text(), '\t');
             fDocKind = static_cast<int16_t>(std::atoi(items.item(0)));
-            fDocRef = static_cast<int32_t>(std::atol(items.item(1)));
+            fDocRef = atol32(items.item(1));
         }
     } else {
         const int32_t index = notes.documentIndex(fDocRef, fDocKind);

@@ -330,7 +330,7 @@ void MediaDockRightArtPane::rowLinkClicked(ARenderer* list)
     TheApp* app = gTheAppObject;
     if (!app)
         return;
-    const auto doc = static_cast<int32_t>(std::atol(link.text()));
+    const auto doc = atol32(link.text());
     if (app->isMediaDoc(doc)) {
         app->openMediaDoc(doc, 0, 1);
         postChange(0);

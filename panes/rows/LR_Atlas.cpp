@@ -132,7 +132,7 @@ LR_Atlas::Place LR_Atlas::readPlace(const char* link)
 {
     const ASplitString items(link ? link : "", ':');
     Place place;
-    place.doc = static_cast<int32_t>(std::atol(items.item(1)));
+    place.doc = atol32(items.item(1));
     place.frame = static_cast<int16_t>(std::atol(items.item(2)));
     if (items.count() > 3)
         place.x = std::atof(items.item(3));

@@ -56,7 +56,7 @@ AString LR_Ensemble::headingRow(const char* label, const char* target)
 
 AString LR_Ensemble::documentRow(const char* label, const char* target)
 {
-    const int32_t doc = static_cast<int32_t>(std::atol(target));
+    const int32_t doc = atol32(target);
     TheApp* app = gTheAppObject;
     AVQDataManager* manager = app ? app->getDataManager() : nullptr;
     JQAccessor* table = manager ? manager->getDataSet(kDocTable) : nullptr;

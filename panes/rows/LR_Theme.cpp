@@ -100,7 +100,7 @@ void LR_Theme::refresh()
 AString LR_Theme::storedListText(const char* reference)
 {
     const ASplitString parts(reference ? reference : "", ':');
-    const auto entry = static_cast<int32_t>(std::atol(parts.item(1)));
+    const auto entry = atol32(parts.item(1));
     TheApp* app = gTheAppObject;
     AVQDataManager* manager = app ? app->getDataManager() : nullptr;
     if (entry == -1 || !manager)

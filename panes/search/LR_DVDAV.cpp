@@ -7,6 +7,7 @@
 #include "app/frame/frame1.h"
 #include "app/lists/lo_base.h"
 #include "base/errors/berror.h"
+#include "base/strings/bstrutil.h"
 #include "document/lines/glines.h"
 #include "document/views/grender.h"
 #include "document/views/gviews.h"
@@ -99,7 +100,7 @@ void LR_DVDAV::refresh()
         if (leftNew) {
             fTopPosition = 0;
             fSelection = 0;
-            const int32_t doc = static_cast<int32_t>(std::atol(rowLink(0).text()));
+            const int32_t doc = atol32(rowLink(0).text());
             state->setDocNo(doc);
             fSearchPane->saveState(left);
             state->fTemporaire = 1;
@@ -108,7 +109,7 @@ void LR_DVDAV::refresh()
             readSavedPlace(left);
         } else {
             const int32_t row = fSelection > 0 ? fSelection : 0;
-            openDocument(static_cast<int32_t>(std::atol(rowLink(row).text())), 0, -1);
+            openDocument(atol32(rowLink(row).text()), 0, -1);
         }
         restoreRowPosition();
     } else {
@@ -131,7 +132,7 @@ void LR_DVDAV::rowClicked(ARenderer* list)
     const AString link = list->hitLink();
     if (link.length() == 0)
         return;
-    const auto doc = static_cast<int32_t>(std::atol(link.text()));
+    const auto doc = atol32(link.text());
     TheApp* app = gTheAppObject;
     if (doc >= 0 && app && app->isMediaDoc(doc)) {
         app->openMediaDoc(doc, 0, 0);

@@ -14,6 +14,7 @@
 #include "app/lists/sfeeders_concrete.h"
 #include "app/notes/Postit.h"
 #include "base/errors/berror.h"
+#include "base/strings/bstrutil.h"
 #include "document/docbase/jqdocbase.h"
 #include "document/hits/ghilite.h"
 #include "document/hits/ghilite_nav.h"
@@ -397,7 +398,7 @@ void DocPxrPane::followLink()
         app->openExternalSearch(l + 1);
         return;
     case 'C':
-        app->showInChronology(static_cast<int32_t>(std::atol(l + 1)));
+        app->showInChronology(atol32(l + 1));
         return;
     case '>': {
         const char* colon = std::strchr(l + 1, ':');
@@ -417,10 +418,10 @@ void DocPxrPane::followLinkText(const char* text)
     if (std::strlen(text) < 3)
         return;
     if (text[0] == 'S') {
-        getFrame()->showMedia(static_cast<int32_t>(std::atol(text + 2)));
+        getFrame()->showMedia(atol32(text + 2));
     } else if (text[0] == 'A') {
         if (AppState* state = getAppState())
-            getFrame()->showAuthorWindow(static_cast<int32_t>(std::atol(text + 2)), state->fDocNo);
+            getFrame()->showAuthorWindow(atol32(text + 2), state->fDocNo);
     } else if (text[0] == 'G') {
         doctext::openDocumentLink(this, text);
     }

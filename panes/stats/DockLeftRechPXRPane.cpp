@@ -143,7 +143,7 @@ void DockLeftRechPXRPane::loadCountryNames()
         AString line;
         pxr->getDocField(line, kCountryBase, i, 1);
         const ASplitString items(line.text(), '\t', 0, "\n");
-        const auto number = static_cast<int32_t>(std::atol(items.item(0)));
+        const auto number = atol32(items.item(0));
         // The line's end is no part of the name.
         std::string name = items.item(1);
         while (!name.empty() && (name.back() == '\n' || name.back() == '\r'))
@@ -175,7 +175,7 @@ void DockLeftRechPXRPane::clearCountryNames()
 
 AString DockLeftRechPXRPane::countryName(const char* code)
 {
-    const Pix at = fCountryNames.seek(static_cast<int32_t>(std::atol(code ? code : "")));
+    const Pix at = fCountryNames.seek(atol32(code ? code : ""));
     const auto* name = at ? static_cast<const AString*>(fCountryNames.contents(at)) : nullptr;
     return name ? *name : AString("");
 }

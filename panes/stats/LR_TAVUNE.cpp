@@ -14,6 +14,7 @@
 #include "app/lists/sfeeders_multifield.h"
 #include "base/core/brefhold.h"
 #include "base/errors/berror.h"
+#include "base/strings/bstrutil.h"
 #include "document/docbase/jqdocbase.h"
 #include "document/lines/glines.h"
 #include "document/model/goutline.h"
@@ -264,7 +265,7 @@ int32_t LR_TAVUNE::entryOfRow(int32_t row)
     // The entry's number follows the row's first unescaped "#"; a header has none.
     const char* text = line.text();
     const char* hash = AFragParser::findUnescaped(text, text + line.length(), '#');
-    return hash && hash[1] >= '0' && hash[1] <= '9' ? static_cast<int32_t>(std::atol(hash + 1)) : -1;
+    return hash && hash[1] >= '0' && hash[1] <= '9' ? atol32(hash + 1) : -1;
 }
 
 void LR_TAVUNE::openEntry(AppState* state, int32_t entry, int16_t screenMode)
@@ -357,7 +358,7 @@ void LR_TAVUNE::rowClicked(ARenderer* list)
     const AString link = list->hitLink();
     if (link.length() == 0)
         return;
-    const auto entry = static_cast<int32_t>(std::atol(link.text()));
+    const auto entry = atol32(link.text());
     if (entry == state->getDocNo())
         return;
     const int16_t keepRight = state->isRightPaneLocked() ? 1 : 0;

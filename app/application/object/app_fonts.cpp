@@ -1,6 +1,7 @@
 // The font-size step of the screen the reader runs on: the description gives one step per
 // class of screen width.
 #include "app/application/object/app.h"
+#include "base/strings/bstrutil.h"
 #include "document/docbase/jqdocbase.h"
 #include "framework/application/fappli.h"
 
@@ -20,5 +21,5 @@ int32_t TheApp::getFontAdjustment()
     AString value;
     if (gDocBase)
         gDocBase->lookupUserString(value, key.text());
-    return static_cast<int32_t>(std::atol(value.text()));
+    return atol32(value.text());
 }

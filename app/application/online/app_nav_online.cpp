@@ -14,6 +14,7 @@
 #include "app/install/platformcode.h"
 #include "base/errors/berror.h"
 #include "base/errors/trace.h"
+#include "base/strings/bstrutil.h"
 #include "document/docbase/jqdocbase.h"
 #include "platform/kernel/kernel_version.h"
 #include "platform/net/httpfetch.h"
@@ -328,6 +329,6 @@ void TheApp::applyNetworkProxy()
     access->setContextProxy(host, port);
     // The browser's manual proxy (type 1) on the account's host and port.
     JqMozillaSetCharPref("network.proxy.http", host.text());
-    JqMozillaSetIntPref("network.proxy.http_port", static_cast<int32_t>(std::atol(port.text())));
+    JqMozillaSetIntPref("network.proxy.http_port", atol32(port.text()));
     JqMozillaSetIntPref("network.proxy.type", 1);
 }

@@ -91,7 +91,7 @@ void AVQDataFile::read(AFile& file)
         if (end && keyLine.length() == 0)
             break;
         const AString text = decodeLine(file.readLine(&end));
-        void*& slot = fTexts[static_cast<int32_t>(std::atol(keyLine.text()))];
+        void*& slot = fTexts[atol32(keyLine.text())];
         delete static_cast<AString*>(slot);
         slot = checkAlloc(new AString(text), kAppclassVQUnit, __LINE__);
     }

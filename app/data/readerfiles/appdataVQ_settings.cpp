@@ -15,7 +15,7 @@ constexpr int32_t kOldFileVersion = 10;
 
 int32_t leadingNumber(const char* text)
 {
-    return static_cast<int32_t>(std::atol(text));
+    return atol32(text);
 }
 
 void putSettingsLine(AFile& file, const char* text)

@@ -77,10 +77,10 @@ ADataFileSpec AIncludeReader::includedFile(const AString& name)
             return out;
         JQAccessor* glb = manager->getDataSet(kGlb);
         if (glb)
-            glb->getDocFile(out, kThemeInfo, static_cast<int32_t>(std::atol(text + 2)), 0);
+            glb->getDocFile(out, kThemeInfo, atol32(text + 2), 0);
         return out;
     }
-    const ADocRecord record = manager->getDocRecord(static_cast<int32_t>(std::atol(text)));
+    const ADocRecord record = manager->getDocRecord(atol32(text));
     const int16_t dataSet = record.fLetterBase;
     const int16_t base = TheApp::mediaParamField(record);
     if (dataSet < 0 || base < 0)
@@ -125,7 +125,7 @@ void AVQMultiPictureResolver::resolve(intptr_t reference, APictureSpec& spec)
     const char* text = referenceText(reference);
     const bool figure = text[0] == 'F';
     const Pix p = fSources.seek(AString(figure ? "F" : "M"));
-    const int32_t doc = static_cast<int32_t>(std::atol(figure ? text + 1 : text));
+    const int32_t doc = atol32(figure ? text + 1 : text);
     const auto* source = p ? reinterpret_cast<const APictureSource*>(fSources.contentsRef(p)) : nullptr;
     if (doc < 0 || !source || source->fBase < 0) {
         spec = APictureSpec();

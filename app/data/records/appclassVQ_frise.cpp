@@ -2,6 +2,7 @@
 #include "app/data/records/appclassVQ.h"
 
 #include "base/errors/berror.h"
+#include "base/strings/bstrutil.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -22,13 +23,13 @@ AFriseDataView::AFriseDataView(const char* text) : AListDataView(nullptr), fSeco
     // Either separator may stand anywhere: the numbers are taken alternately for the two
     // lists, and a last pair without its second number gets 0.
     for (const char* p = text;;) {
-        append(static_cast<int32_t>(std::atol(p)));
+        append(atol32(p));
         const char* separator = std::strpbrk(p, ",:");
         if (!separator) {
             appendSecond(0);
             return;
         }
-        appendSecond(static_cast<int32_t>(std::atol(separator + 1)));
+        appendSecond(atol32(separator + 1));
         separator = std::strpbrk(separator + 1, ",:");
         if (!separator)
             return;

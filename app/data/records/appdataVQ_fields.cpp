@@ -10,7 +10,7 @@ namespace {
 
 int32_t numberOf(const char* piece)
 {
-    return static_cast<int32_t>(std::atol(piece));
+    return atol32(piece);
 }
 
 AString fieldNumber(int32_t value)

@@ -340,10 +340,10 @@ int32_t AVQDataManager::getDocDate(int32_t doc, int32_t* first, int32_t* second)
     const AString line = getField(kChrono, 0, extent - 1);
     const ASplitString fields(line.text(), '\t');
     if (first)
-        *first = static_cast<int32_t>(std::atol(fields.item(3)));
+        *first = atol32(fields.item(3));
     if (second)
-        *second = static_cast<int32_t>(std::atol(fields.item(4)));
-    return static_cast<int32_t>(std::atol(fields.item(2)));
+        *second = atol32(fields.item(4));
+    return atol32(fields.item(2));
 }
 
 AString AVQDataManager::getDocLabel(int32_t doc, const char* version)
@@ -368,7 +368,7 @@ AString AVQDataManager::makeDocRef(int32_t doc, const char*)
 
 int32_t AVQDataManager::parseDocRef(const char* text, const char*)
 {
-    return static_cast<int32_t>(std::atol(text ? text : ""));
+    return atol32(text ? text : "");
 }
 
 AString AVQDataManager::getStateTitle(AppState* state)

@@ -47,7 +47,7 @@ int16_t AMediaIdList::setFromText(const char* text, int16_t startLevel)
     const int16_t itemCount = items.count() > 0 ? items.count() : int16_t(1);
     int16_t placed = -1;
     for (int16_t i = 0; i < itemCount; ++i) {
-        const int32_t value = static_cast<int32_t>(std::atol(items.item(i)));
+        const int32_t value = atol32(items.item(i));
         if (placed < 0 && value > startLevel) {
             placed = static_cast<int16_t>(count());
             append(startLevel);

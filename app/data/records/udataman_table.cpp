@@ -5,6 +5,7 @@
 #include "base/errors/berror.h"
 #include "base/files/bstream.h"
 #include "base/files/jqfile.h"
+#include "base/strings/bstrutil.h"
 #include "framework/files/fextras.h"
 
 #include <cstdlib>
@@ -19,7 +20,7 @@ void putNumber(AFile& file, int32_t value)
 
 int32_t numberOf(const AString& line)
 {
-    return static_cast<int32_t>(std::atol(line.text()));
+    return atol32(line.text());
 }
 
 } // namespace
@@ -123,7 +124,7 @@ AListDataView::AListDataView(const char* text)
     if (!text)
         return;
     for (const char* p = text;;) {
-        append(static_cast<int32_t>(std::atol(p)));
+        append(atol32(p));
         p = std::strpbrk(p, ",:");
         if (!p)
             break;

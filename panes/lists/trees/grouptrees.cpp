@@ -57,7 +57,7 @@ void ALineKeyGroupList::pairAt(int32_t index, int32_t& groupKey, int32_t& row)
     AString line("");
     fSource->lineText(line, index, 0);
     const ASplitString fields(line.text(), "\t", 0);
-    groupKey = static_cast<int32_t>(std::atol(fields.item(2)));
+    groupKey = atol32(fields.item(2));
     row = index;
 }
 
@@ -101,7 +101,7 @@ void AMultiGroupList::buildFromFeeder()
         const int32_t record = fFeeder->mapRow(i);
         AString raw("");
         fFeeder->rawLine(raw, record, -1, 0);
-        addEntry(i, static_cast<int32_t>(std::atol(raw.text() ? raw.text() : "")));
+        addEntry(i, atol32(raw.text() ? raw.text() : ""));
     }
 }
 

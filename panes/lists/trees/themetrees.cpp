@@ -92,7 +92,7 @@ AString ALRThemeTreeLiner::formatLabel(const char* label, int16_t hasChildren)
     }
     // A document row: its number, then the type and title of its heading in the document
     // table, read afresh each time.
-    const int32_t document = static_cast<int32_t>(std::atol(label ? label : ""));
+    const int32_t document = atol32(label ? label : "");
     AVQDataManager* manager = gTheAppObject ? gTheAppObject->getDataManager() : nullptr;
     JQAccessor* table = manager ? manager->getDataSet(kThemeDocTable) : nullptr;
     if (!table)

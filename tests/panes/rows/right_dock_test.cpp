@@ -17,6 +17,7 @@
 #include "app/data/records/appclassVQ.h"
 #include "app/data/records/appdataVQ.h"
 #include "app/lists/sfeeders_concrete.h"
+#include "base/strings/bstrutil.h"
 #include "document/docbase/jqdocbase.h"
 #include "document/hits/ghilite.h"
 #include "document/hits/viewhits.h"
@@ -286,9 +287,7 @@ TEST_F(ArticleDock, AThemesDocumentOpensAndTheOtherRowsForgetTheirSelection)
         EXPECT_EQ(row->fSelection, -2) << row->classInfo()->fName;
 
     // The first line under the first theme is a linked document of the article.
-    const int32_t first = pane->fDocLinkRow->fFeeder
-                              ? static_cast<int32_t>(std::atol(pane->fDocLinkRow->rowLink(0).text()))
-                              : -1;
+    const int32_t first = pane->fDocLinkRow->fFeeder ? atol32(pane->fDocLinkRow->rowLink(0).text()) : -1;
     ASSERT_GT(first, 0);
     auto* lines = dynamic_cast<ALineList*>(pane->fThemeRow->renderer());
     ASSERT_NE(lines, nullptr);
@@ -829,7 +828,7 @@ TEST_F(ArticleDock, ARowClickedOpensItsDocumentOnceWhateverTheFocusDoes)
     auto* lines = dynamic_cast<ALineList*>(rows->renderer());
     ASSERT_NE(lines, nullptr);
     // The first line under the first theme is a linked document of the article.
-    const int32_t first = static_cast<int32_t>(std::atol(pane->fDocLinkRow->rowLink(0).text()));
+    const int32_t first = atol32(pane->fDocLinkRow->rowLink(0).text());
     ASSERT_GT(first, 0);
     ASSERT_EQ(panestest::clickListRow(lines, 1), 3);
     drain();
@@ -955,7 +954,7 @@ TEST_F(ArticleDock, TheRoomRowShowsItsDocumentsAndOpensOneOnARealClick)
     const POINT from = panestest::onScreen(room->fListView, APoint(r.left, r.top)),
                 to = panestest::onScreen(room->fListView, APoint(std::min(r.right, view.right), bottom));
     EXPECT_GE(screen.bestContrast(from, to, screen.ground(from, to)), 4.5) << "the row shows its title";
-    const int32_t doc = static_cast<int32_t>(std::atol(room->rowLink(0).text()));
+    const int32_t doc = atol32(room->rowLink(0).text());
     clickAt(room->fListView, r.left + 30, (r.top + bottom) / 2);
     EXPECT_EQ(frame()->getAppState()->getDocNo(), doc);
 }

@@ -9,6 +9,7 @@
 #include "app/application/shared/app_textobj.h"
 #include "app/data/records/appdataVQ.h"
 #include "base/errors/berror.h"
+#include "base/strings/bstrutil.h"
 #include "document/lines/glines.h"
 #include "document/model/gmodel.h"
 #include "framework/movies/umovies.h"
@@ -87,7 +88,7 @@ TEST_F(FrameSound, TheArticlesSoundLinkPlaysTheSongUntilTheReaderMovesOn)
     EXPECT_EQ(player(), nullptr) << "no player before the first sound";
     const std::string link = clickLink("S:");
     ASSERT_EQ(link.rfind("S:", 0), 0u) << "the article holds its sound link";
-    const auto sound = static_cast<int32_t>(std::atol(link.c_str() + 2));
+    const auto sound = atol32(link.c_str() + 2);
     EXPECT_STREQ(gProductDataManager->getDocTitle(sound).text(), "Le chant du merle");
 
     // The player opened the song from the sound data set, and plays it.
@@ -172,7 +173,7 @@ TEST_F(FrameSound, TheArticlesMediaLinksOpenTheMediaWindow)
         show(c.article);
         const std::string link = clickLink("G:", c.title);
         ASSERT_EQ(link.rfind("G:", 0), 0u) << "the article holds its link";
-        const auto doc = static_cast<int32_t>(std::atol(link.c_str() + 2));
+        const auto doc = atol32(link.c_str() + 2);
         EXPECT_STREQ(gProductDataManager->getDocTitle(doc).text(), c.title);
         auto* window = dynamic_cast<MediaWin*>(app->fCurrentMediaWindow);
         ASSERT_NE(window, nullptr);
