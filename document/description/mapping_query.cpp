@@ -7,6 +7,7 @@
 #include "document/description/mapping.h"
 #include "document/description/mapping_desc.h"
 #include "document/docbase/jqonline.h"
+#include "search/engine/engine.h"
 #include "search/filters/stopword.h"
 #include "search/queries/addquest.h"
 
@@ -374,6 +375,15 @@ int32_t buildQuery(JQ_FormRef* form, JQ_QueryRef** out)
     return 0;
 }
 
+// An index or list of the engine that fails to open or read: the engine's words name it,
+// the error raised for the query says which file, not the one an older error named.
+int32_t namedEngineFailure(int32_t rc)
+{
+    if (rc && engineErrorText[0])
+        JQ_SetLastErrorText("%s", engineErrorText);
+    return rc;
+}
+
 int32_t openContext(JQ_QueryRef* q, JQ_NotifyProc setting)
 {
     JQ_FormRef* form = q->form;
@@ -387,9 +397,11 @@ int32_t openContext(JQ_QueryRef* q, JQ_NotifyProc setting)
     const char* thesaurus = form->thes ? pathOf(&form->thes->file.spec) : "";
     const int32_t thesaurusSize = form->thes ? form->thes->file.nbdoc : 0;
     freeFileHandles();
-    return MirOpen(&q->session, tmp, form->op, form->dateop, form->proxop, JQ_ScoreMode ? 0x80 : 0,
-                   record ? record->localInstallation : 1, pathOf(form->keyflt), pathOf(form->stpflt),
-                   pathOf(form->stp), endDoc, thesaurus, thesaurusSize, setting, searched, 1);
+    setEngineError("");
+    return namedEngineFailure(MirOpen(&q->session, tmp, form->op, form->dateop, form->proxop,
+                                      JQ_ScoreMode ? 0x80 : 0, record ? record->localInstallation : 1,
+                                      pathOf(form->keyflt), pathOf(form->stpflt), pathOf(form->stp), endDoc,
+                                      thesaurus, thesaurusSize, setting, searched, 1));
 }
 
 // Suspends the open engine context of any form of any base of the description, so that
@@ -576,7 +588,8 @@ int32_t JQ_OpenQuery(JQ_BaseRef* base, const char* formId, JQ_QueryRef** query, 
     suspendOthers(base->owner);
     auto* existing = static_cast<JQ_QueryRef*>(form->query);
     if (existing && existing->session.state == -1) {
-        int32_t rc = MirResume(&existing->session);
+        setEngineError("");
+        int32_t rc = namedEngineFailure(MirResume(&existing->session));
         if (rc) {
             freeQuery(&existing);
             form->query = nullptr;

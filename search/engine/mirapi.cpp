@@ -123,6 +123,8 @@ int32_t buildWordLists(MirSession* s)
 int32_t walkIndexes(MirSession* s, bool open)
 {
     int32_t code = 0;
+    // The engine's words name the first index that failed: the next opening clears them.
+    const char* failed = nullptr;
     if (!s->indexPairs || !s->indexLists)
         return 0;
     for (int32_t i = 0; s->indexPairs[i] != -1; ++i) {
@@ -134,13 +136,15 @@ int32_t walkIndexes(MirSession* s, bool open)
             int32_t c = open ? OpenIndexBase(index) : CloseIndexBase(index);
             if (c == QS_INDEX_OPEN || c == QS_INDEX_CLOSED)
                 c = 0;
-            if (c)
-                setEngineError(index->path);
-            else if (open)
+            if (c && !failed)
+                failed = index->path;
+            else if (!c && open)
                 index->base.docOffset = r->docOffset;
             code |= c;
         }
     }
+    if (failed)
+        setEngineError(failed);
     return code;
 }
 

@@ -36,6 +36,15 @@ std::string readAll(const std::string& path)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// How many message boxes the headless display told.
+size_t boxesIn(const std::string& told)
+{
+    size_t boxes = 0;
+    for (size_t at = told.find("message box"); at != std::string::npos; at = told.find("message box", at + 1))
+        ++boxes;
+    return boxes;
+}
+
 // The program started headless on the sample, ending once idle; its error output (where
 // the headless display tells each message box) goes to the file.
 std::string headless(const std::string& shot, const std::string& errors, const std::string& before = "")
@@ -178,6 +187,89 @@ TEST(ProgramFaults, AnOwnFileThatFailsToReadIsKeptWholeAndTold)
         EXPECT_NE(told.find(data + "/" + file), std::string::npos) << told;
         EXPECT_NE(told.find(" au d\xC3\xA9marrage"), std::string::npos) << told;
         EXPECT_EQ(told.find("erreur interne"), std::string::npos) << told;
+    }
+}
+
+// The description the start writes from its template failing to read back (a disk that
+// fails: its reads answer EIO): the start said the template was damaged, a sound file a
+// reinstall does not mend. The start is refused, naming the file that could not be read.
+TEST(ProgramFaults, ADescriptionThatFailsToReadIsNamed)
+{
+    vqtest::IsolatedHome home;
+    const std::string errors = home.home() + "/errors.txt";
+    const std::string data = home.home() + "/data/VastoriaV13";
+    const std::string shim =
+        "ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0:detect_leaks=0 LD_PRELOAD=" VQ_ENOSPC_SHIM
+        " VQ_ENOSPC_ROOT='" +
+        data +
+        "' VQ_ENOSPC_NAME=vq.sgm VQ_ENOSPC_CALLS=read VQ_ENOSPC_ERROR=EIO VQ_ENOSPC_AT=1 "
+        "VQ_ENOSPC_FULL=1 ";
+    const int status = std::system(headless(home.home() + "/shot.png", errors, shim).c_str());
+    const std::string told = readAll(errors);
+    ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << told;
+    EXPECT_NE(WEXITSTATUS(status), 0) << told;
+    EXPECT_NE(told.find(data + "/vq.sgm"), std::string::npos) << told;
+    EXPECT_NE(told.find("n'a pas pu \xC3\xAAtre lu"), std::string::npos) << told;
+    EXPECT_EQ(told.find("vq.gen"), std::string::npos) << told;
+    EXPECT_EQ(told.find("erreur interne"), std::string::npos) << told;
+    EXPECT_EQ(boxesIn(told), 1u) << told;
+    EXPECT_FALSE(fs::exists(home.home() + "/shot.png")) << "the refused reader showed its frame";
+}
+
+// The program moved into a folder whose name Windows names cannot hold (a double quote, a
+// letter outside the system's character set), or whose path leaves no room for the names
+// of the files it holds: the start said twice that its configuration could not be found,
+// named a file as missing or told an internal error. It says once why it cannot start, and
+// ends with a failure status; a letter the system has (an accent) is no fault.
+TEST(ProgramFaults, AnOddProgramFolderIsToldOnceAtTheStart)
+{
+    vqtest::IsolatedHome home;
+    const std::string errors = home.home() + "/errors.txt";
+    struct Case
+    {
+        std::string folder; // under the home, or a length of its Windows path
+        size_t length;
+        const char* told; // "" where the folder is fit
+    };
+    const char* kName = "un caract\xC3\xA8re qu'un nom de fichier ne peut pas porter";
+    const char* kLong = "est trop long";
+    const Case cases[] = {
+        {"with\"quote", 0, kName}, {"\xCE\xA9mega", 0, kName}, {"a<b", 0, kName}, {"caf\xC3\xA9", 0, ""},
+        {"", 230, kLong},          {"", 235, kLong},           {"", 252, kLong},  {"", 270, kLong},
+    };
+    for (const Case& c : cases) {
+        std::string folder = home.home() + "/p";
+        if (c.length == 0) {
+            folder += "/" + c.folder;
+        } else {
+            // "Z:" + the folder, in parts of at most 100 characters.
+            while (folder.size() + 2 < c.length)
+                folder += "/" + std::string(std::min<size_t>(99, c.length - 2 - folder.size() - 1), 'x');
+            ASSERT_EQ(folder.size() + 2, c.length);
+        }
+        SCOPED_TRACE(folder);
+        fs::remove_all(home.home() + "/p");
+        fs::create_directories(folder);
+        // The program alone: the folder is judged before any of its files is read.
+        fs::create_hard_link(VQ_BUILD_DIR "/vastoria", folder + "/vastoria");
+        const std::string command =
+            "env -u DISPLAY -u WAYLAND_DISPLAY VQ_DISPLAY=headless VQ_SNAPSHOT_ON_IDLE='" + home.home() +
+            "/shot.png' VQ_ATLAS_PORTS=0:0 ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0 '" + folder +
+            "/vastoria' > /dev/null 2>'" + errors + "'";
+        const int status = std::system(command.c_str());
+        const std::string told = readAll(errors);
+        ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << told;
+        if (!*c.told) {
+            EXPECT_EQ(told.find(kName), std::string::npos) << told;
+            EXPECT_EQ(told.find(kLong), std::string::npos) << told;
+            continue;
+        }
+        EXPECT_NE(WEXITSTATUS(status), 0) << told;
+        EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        EXPECT_EQ(told.find("erreur interne"), std::string::npos) << told;
+        EXPECT_EQ(told.find("Impossible de trouver"), std::string::npos) << told;
+        EXPECT_EQ(told.find("absent ou endommag"), std::string::npos) << told;
+        EXPECT_EQ(boxesIn(told), 1u) << told;
     }
 }
 

@@ -46,6 +46,7 @@
 #include "panes/docks/DockLCRPane.h"
 #include "panes_support.h"
 #include "platform/testing/testing.h"
+#include "support/failing_disk.h"
 #include "support/menu_texts.h"
 
 namespace {
@@ -1128,5 +1129,46 @@ INSTANTIATE_TEST_SUITE_P(EachDamage, DamagedTextDataTest,
                          ::testing::Values(TextFileDamage{"text_doc.fmt", apptest::Damage::kCut},
                                            TextFileDamage{"text_doc.fmt", apptest::Damage::kEmptied},
                                            TextFileDamage{"text_doc.fmt", apptest::Damage::kGarbage}));
+
+// The articles' text file failing to read once the reader runs (a damaged sector, a share
+// gone away: its reads answer EIO): an article it cannot give showed an empty page and no
+// word. It is told as the damaged file is, once, the reader going on.
+class TextFileFailingToReadTest : public DocJqcfPaneTest
+{
+protected:
+    void beforeStart() override { fProgramsWorld = true; }
+    bool paneIsEmpty() const { return !text()->model() || text()->model()->modelLength() == 0; }
+};
+
+TEST_F(TextFileFailingToReadTest, AnArticleItCannotGiveIsToldWithTheFile)
+{
+    if (!vqtest::underFailingDisk()) {
+        vqtest::expectRerunUnderFailingDiskPasses(VQ_ENOSPC_SHIM);
+        return;
+    }
+    const std::string file = home.home() + "/installation/data/text_doc.fmt";
+    // An article read whole first: the file is open and read from when it starts failing.
+    show(kSuezArticle);
+    ASSERT_FALSE(paneIsEmpty());
+    vqtest::failReadsFromNow(home.home() + "/installation/data", "text_doc.fmt");
+    show(kRailwayArticle);
+    EXPECT_TRUE(paneIsEmpty());
+    size_t naming = 0;
+    std::string told;
+    for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes()) {
+        told += box.text + "\n";
+        naming += box.text.find(file) != std::string::npos &&
+                  box.text.find("n'est pas disponible") != std::string::npos;
+    }
+    EXPECT_EQ(naming, 1u) << told;
+    EXPECT_EQ(told.find("erreur interne"), std::string::npos) << told;
+    show(kSuezArticle);
+    push(kScreenModeRech, 0, 1, false);
+    EXPECT_FALSE(app->isQuitting());
+    size_t after = 0;
+    for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
+        after += box.text.find(file) != std::string::npos;
+    EXPECT_EQ(after, 1u) << "told once, not at each article";
+}
 
 } // namespace

@@ -13,11 +13,13 @@
 #include "app/application/object/app.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
+#include "base/errors/berror.h"
 #include "framework/controls/fcontrol.h"
 #include "panes/lexicon/DockLeftRechAZPane.h"
 #include "panes/lexicon/LR_RechAZ.h"
 #include "panes/panes_support.h"
 #include "platform/testing/testing.h"
+#include "support/failing_disk.h"
 #include "tools/samplebase/samplebase.h"
 
 namespace {
@@ -167,6 +169,44 @@ TEST_F(DamagedTextIndexTest, ASearchNamesTheDamagedIndexNotNoDocument)
 {
     ASSERT_TRUE(start());
     searchAndExpectTheFileNamedOnce(false);
+}
+
+// The full-text index failing to read once the reader runs (its reads answer EIO): the
+// search's error named another file, one an older error had named. The box names the index.
+class TextIndexFailingToReadTest : public panestest::SampleAppTest
+{
+protected:
+    void SetUp() override
+    {
+        fProgramsWorld = true;
+        SampleAppTest::SetUp();
+    }
+};
+
+TEST_F(TextIndexFailingToReadTest, ASearchNamesTheIndexThatFailed)
+{
+    if (!vqtest::underFailingDisk()) {
+        vqtest::expectRerunUnderFailingDiskPasses(VQ_ENOSPC_SHIM);
+        return;
+    }
+    ASSERT_TRUE(start());
+    vqtest::resetDisplayRecords();
+    const std::string index = home.home() + "/installation/index/texte.abp";
+    vqtest::failReadsFromNow(home.home() + "/installation/index", "texte.abp");
+    // An error the search raises reaches the event loop, which shows it as the loop does.
+    try {
+        app->runSimpleSearch(0, "vapeur", 1);
+        drain();
+    } catch (const AError& error) {
+        app->showError(error, MB_RETRYCANCEL);
+    }
+    const std::vector<vqtest::ShownMessageBox>& boxes = vqtest::shownMessageBoxes();
+    ASSERT_FALSE(boxes.empty());
+    for (const vqtest::ShownMessageBox& box : boxes) {
+        EXPECT_NE(box.text.find(index), std::string::npos) << box.text;
+        EXPECT_EQ(box.text.find(".hdg"), std::string::npos) << box.text;
+        EXPECT_EQ(box.text.find("erreur interne"), std::string::npos) << box.text;
+    }
 }
 
 // The search's key filter damaged (bytes turned over, cut inside a rule, every byte zero): a

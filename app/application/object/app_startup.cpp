@@ -1,6 +1,7 @@
 // The start-up check: the installation settings, the run-state settings, the data-set
 // table, the description written from its template, the document base opened (asking for
 // the DVD while it is missing), the data volume and a test of the temporary files.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -21,6 +22,8 @@
 #include "platform/browser/browser_scheme.h"
 #include "platform/kernel/cp1252.h"
 #include "platform/kernel/kernel_error.h"
+#include "platform/kernel/kernel_file.h"
+#include "platform/kernel/kernel_handle.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/paths.h"
 #include "platform/net/httpfetch.h"
@@ -100,6 +103,44 @@ std::string tooLongFolderText()
     return text;
 }
 
+// The program's folder as the file layer names it: a name that Windows names cannot hold
+// (a double quote, a letter outside the system's character set) or a path that leaves no
+// room for the names of the files it holds gave "configuration not found", twice, a missing
+// file or an internal error. The start is refused once, saying why; empty when it is fit.
+constexpr size_t kLongestProgramFileName = 34; // "\\samples\\data\\hdfiles_icontype.of7"
+
+std::string oddProgramFolderText()
+{
+    char program[MAX_PATH] = {};
+    const DWORD n = GetModuleFileNameA(nullptr, program, MAX_PATH);
+    // A path past the buffer comes cut short: too long, as one that leaves no room.
+    const bool cut = n >= MAX_PATH - 1 || (n == 0 && GetLastError() == ERROR_INSUFFICIENT_BUFFER);
+    std::string path = program;
+    const size_t slash = path.find_last_of('\\');
+    path = cut || slash == std::string::npos ? path : path.substr(0, slash);
+    char text[500];
+    if (!cut && (n == 0 || path.find_first_of("\"<>|?*") != std::string::npos ||
+                 std::any_of(path.begin(), path.end(),
+                             [](char c) { return static_cast<unsigned char>(c) < 0x20; }))) {
+        std::snprintf(
+            text, sizeof text,
+            "Vastoria ne peut pas d\xE9marrer : le nom du dossier o\xF9 il est install\xE9 contient "
+            "un caract\xE8re qu'un nom de fichier ne peut pas porter (comme \" ou une lettre d'un "
+            "autre alphabet).\nD\xE9placez Vastoria dans un dossier au nom plus simple.");
+        return text;
+    }
+    const size_t longest = MAX_PATH - 1 - kLongestProgramFileName;
+    if (!cut && path.size() <= longest)
+        return std::string();
+    std::snprintf(
+        text, sizeof text,
+        "Vastoria ne peut pas d\xE9marrer : le chemin du dossier o\xF9 il est install\xE9 \xAB %.200s \xBB "
+        "est trop long (au plus %zu caract\xE8res).\nD\xE9placez Vastoria dans un dossier au "
+        "chemin plus court.",
+        shownPath(path.c_str()).text(), longest);
+    return text;
+}
+
 // A decimal install key as its readers take it: set when its value is not 0.
 bool settingIsSet(const AString& value)
 {
@@ -115,6 +156,11 @@ AString TheApp::getIniFileName()
 
 int16_t TheApp::canStart()
 {
+    if (const std::string odd = oddProgramFolderText(); !odd.empty()) {
+        messageBox(odd.c_str(), kErrorCaption, kExclamation);
+        forceQuit();
+        return 0;
+    }
     gInstallSettings = checkAlloc(new AInstallSettings(gIniFileName.text(), gProductFolderName.text(),
                                                        getVersionString().text(), 1, 0, "", "", ""),
                                   kAppUnit, 371);
@@ -247,6 +293,26 @@ void TheApp::removeWrittenDescription()
         copy.remove(0);
 }
 
+namespace {
+
+// Whether the system gives the file's bytes back to the end, whatever they are.
+bool descriptionReads(const AString& path)
+{
+    HANDLE handle = CreateFileA(path.text(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    char buffer[4096];
+    DWORD got = 0;
+    bool ok = true;
+    while ((ok = ReadFile(handle, buffer, sizeof buffer, &got, nullptr) != 0) && got > 0) {
+    }
+    CloseHandle(handle);
+    return ok;
+}
+
+} // namespace
+
 int16_t TheApp::openDocBase()
 {
     JQ_OnlineAccess = 1;
@@ -291,10 +357,21 @@ int16_t TheApp::openDocBase()
     if (parsed && !(code & 0xFFFF))
         gDocBase->getPathFolder(maj, "MAJ");
     if (maj.isEmpty()) {
+        char text[400];
+        // The description just written that the disk fails to give back: the template is
+        // sound, the written copy is named.
+        if (!descriptionReads(description)) {
+            std::snprintf(text, sizeof text,
+                          "Vastoria ne peut pas d\xE9marrer : le fichier \xAB %.200s \xBB, qui d\xE9"
+                          "crit l'encyclop\xE9"
+                          "die, n'a pas pu \xEAtre lu.\nV\xE9rifiez le disque.",
+                          shownPath(description.text()).text());
+            messageBox(text, kErrorCaption, kExclamation, 0);
+            return 0;
+        }
         // A description cut short, damaged or emptied names no data folder and opens no
         // base: the start is refused, its template named, for it is what the description
         // was written from.
-        char text[400];
         std::snprintf(text, sizeof text,
                       "Vastoria ne peut pas d\xE9marrer : le fichier \xAB %.200s \xBB, qui d\xE9"
                       "crit l'encyclop\xE9"
