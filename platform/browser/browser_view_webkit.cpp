@@ -570,6 +570,7 @@ public:
         // other prints; a dialog cancelled ends the job with nothing printed and no error.
         if (file.empty()) {
             VqPrintDialogRequest request;
+            request.owner = fParent;
             int32_t orientation = nsIPrintSettings::kPortraitOrientation;
             settings->GetOrientation(&orientation);
             request.landscape = orientation == nsIPrintSettings::kLandscapeOrientation;
