@@ -43,7 +43,7 @@ bash scripts/setup.sh
 build=$PWD/build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DVQ_BENCH=OFF
 # vq_install_parts is the reader, its sample and whatever `cmake --install` and cpack take.
-cmake --build "$build" -j "${VQ_BUILD_JOBS:-$(nproc)}" --target vq_install_parts ${online:+vqservice}
+cmake --build "$build" -j "${VQ_BUILD_JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}}" --target vq_install_parts ${online:+vqservice}
 [ -n "$build_only" ] && exit 0
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || [ "${VQ_DISPLAY:-}" = headless ]; then
   export VQ_SNAPSHOT_ON_IDLE=${VQ_SNAPSHOT_ON_IDLE:-$build/vastoria.png}

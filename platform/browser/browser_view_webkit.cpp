@@ -562,9 +562,31 @@ public:
     // job runs on in the display's events and tells its listener when it has ended.
     int32_t Print(nsIPrintSettings* settings, nsIWebProgressListener* listener) override
     {
-        const char* file = std::getenv("VQ_PRINTER_PDF");
-        if (!fView || !file || !*file || !settings || !listener)
+        if (!fView || !settings || !listener)
             return kVqBrowserFailed;
+        const char* set = std::getenv("VQ_PRINTER_PDF");
+        std::string file = set ? set : "";
+        // No file set for the printer: the person names one in the print dialog, as for the
+        // other prints; a dialog cancelled ends the job with nothing printed and no error.
+        if (file.empty()) {
+            VqPrintDialogRequest request;
+            request.owner = fParent;
+            int32_t orientation = nsIPrintSettings::kPortraitOrientation;
+            settings->GetOrientation(&orientation);
+            request.landscape = orientation == nsIPrintSettings::kLandscapeOrientation;
+            if (!VqCurrentDisplay().printDialog(&request)) {
+                listener->OnStateChange(nullptr, nullptr, kVqStateStop | kVqStateIsNetwork, kVqBrowserOk);
+                return kVqBrowserOk;
+            }
+            settings->SetOrientation(request.landscape ? nsIPrintSettings::kLandscapeOrientation
+                                                       : nsIPrintSettings::kPortraitOrientation);
+            settings->SetPaperName(request.letter ? GTK_PAPER_NAME_LETTER : GTK_PAPER_NAME_A4);
+            file = request.outputFile;
+            if (file.empty() && !VqPrivateFolder().empty())
+                file = VqPrivateFolder() + "/Vastoria.pdf";
+            if (file.empty())
+                return kVqBrowserFailed;
+        }
         WebKitPrintOperation* operation = printInto(file, *settings);
         if (!operation)
             return kVqBrowserFailed;

@@ -91,6 +91,9 @@ public:
     // Runs a print or printer set-up dialog on the request, which takes the user's choice;
     // false when the user cancels it.
     virtual bool printDialog(VqPrintDialogRequest* request) = 0;
+    // Whether the print dialog lets the person choose the PDF file the pages go to: the
+    // printer is then there even when no file is set for it.
+    virtual bool choosesPrintFile() { return false; }
     // Opens a help page (a Linux path) in the desktop's viewer; false when there is none.
     virtual bool showHelp(const std::string& linuxPath, UINT command, ULONG_PTR data) = 0;
     // The screen's size in pixels (the primary monitor's).

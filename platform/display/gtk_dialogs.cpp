@@ -728,6 +728,13 @@ bool VqGtkDisplay::printDialog(VqPrintDialogRequest* r)
             gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
             g_free(uri);
         }
+    } else {
+        // No file set for the printer: GTK would propose one in the working folder, which
+        // may be the installation's; the person's documents, else home, are theirs.
+        const gchar* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
+        const gchar* folder =
+            documents && g_file_test(documents, G_FILE_TEST_IS_DIR) ? documents : g_get_home_dir();
+        gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_DIR, folder);
     }
     if (r->pageNumbers && r->range == VqPrintDialogRequest::Range::Pages) {
         GtkPageRange range{r->fromPage - 1, r->toPage - 1};

@@ -18,6 +18,7 @@ public:
     UINT trackMenu(HWND owner, HMENU menu, bool popup, POINT at) override;
     bool fileDialog(const VqFileDialogRequest& request, std::string* chosen) override;
     bool printDialog(VqPrintDialogRequest* request) override;
+    bool choosesPrintFile() override { return true; }
     bool showHelp(const std::string& linuxPath, UINT command, ULONG_PTR data) override;
     SIZE screenSize() override;
     std::vector<VqMonitor> monitors() override;

@@ -1,7 +1,8 @@
 // Printers: a device context whose pages go to a PDF file. There is one printer, named
 // "Vastoria PDF"; its output file, resolution and paper come from the environment:
-// VQ_PRINTER_PDF (the file; without it the system reports no default printer, and a job
-// that names no file writes "Vastoria.pdf" in the private folder), VQ_PRINTER_DPI
+// VQ_PRINTER_PDF (the file; without it the system reports no default printer unless the
+// display's print dialog names the file, and a job that names no file writes "Vastoria.pdf"
+// in the private folder), VQ_PRINTER_DPI
 // (72 to 1200, default 300) and VQ_PRINTER_PAPER ("A4", the default, or "Letter").
 #pragma once
 

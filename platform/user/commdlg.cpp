@@ -158,7 +158,8 @@ BOOL PrintDlgA(LPPRINTDLGA record)
         gLastError = CDERR_STRUCTSIZE;
         return FALSE;
     }
-    if (!VqPrinterInstalled()) {
+    // On a desktop GTK's dialog names the file; elsewhere only the set one makes a printer.
+    if (!VqPrinterInstalled() && !VqCurrentDisplay().choosesPrintFile()) {
         gLastError = PDERR_NODEFAULTPRN;
         return FALSE;
     }

@@ -1301,6 +1301,29 @@ TEST_F(RealDisplay, AnArticlePrintedThroughTheDialogReachesTheFile)
     EXPECT_EQ(next, 1001 + kLines) << "the second copy holds every line";
 }
 
+// A person's desktop names no file for the printer: the printer is there all the same, GTK's
+// dialog proposes its own file in the home folder, and the pages go to that file.
+TEST_F(RealDisplay, WithNoPrinterFileSetTheFileTheDialogNamesTakesThePages)
+{
+    std::map<std::string, std::string> env = realEnv();
+    env["VQ_PRINTER_PDF"] = "";
+    Child probe({VQ_BUILD_DIR "/tests/print_probe", "3"}, env);
+    const std::string printDialog = windowNamed("Imprimer");
+    ASSERT_FALSE(printDialog.empty()) << "no print dialog; the probe: " << probe.output();
+    ASSERT_TRUE(within(10s, [&] { return geometry(printDialog).width >= 600; }));
+    clickIn(printDialog, 706, 487);
+    ASSERT_EQ(probe.waitExit(60s), 0) << probe.output();
+    EXPECT_EQ(probe.output(), "printed\n");
+    std::istringstream found(vqtest::commandOutput("find '" + fHome.home() + "' -maxdepth 1 -name '*.pdf'"));
+    std::vector<std::string> pdfs;
+    for (std::string line; std::getline(found, line);)
+        pdfs.push_back(line);
+    ASSERT_EQ(pdfs.size(), 1u) << "one PDF in the home folder";
+    const std::string text = vqtest::commandOutput("pdftotext '" + pdfs[0] + "' -");
+    for (const char* line : {"Ligne1001", "Ligne1002", "Ligne1003"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+}
+
 // On a screen scaled twice (GDK_SCALE=2) the reader works in the desktop's logical pixels
 // and each of its pixels is shown as a sharp 2x2 block.
 class ScaledRealDisplay : public RealDisplay

@@ -645,6 +645,11 @@ TEST_F(SampleBaseTest, StyleFileReadsWithEveryStyleTheArticlesUse)
     EXPECT_NE(article->getFont(8, 0)->fFont.getSpec().style & 2, 0) << "notes are in italics";
     EXPECT_EQ(article->getColor(1), 0x02FFFFFFu);
     ASSERT_NE(table.getStyleSheet(2), nullptr);
+    // The notes window writes its title line in style D of the titles' sheet: without it the
+    // title falls to the built-in fixed-width face.
+    const AFontSpec noteTitle = table.getStyleSheet(2)->getFont(3, 0)->fFont.getSpec();
+    EXPECT_STREQ(noteTitle.face.text(), "Arial");
+    EXPECT_EQ(noteTitle.style & 1, 1) << "bold, as the titles of the lists";
     // Every style letter an article uses is one the sheet describes.
     for (auto& a : articles)
         for (size_t at = a.text.find('/'); at != std::string::npos; at = a.text.find('/', at + 1))

@@ -8,12 +8,25 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/kernel/paths.h"
 #include "support/command_output.h"
 #include "support/tempdir.h"
 
 namespace {
+
+// The script's opening: the browser probe started on the test page, its events in the
+// folder, and wait_for, which waits for one of its events.
+std::string probeStarted(const std::string& out, const std::string& pages)
+{
+    return std::string(". " VQ_SOURCE_DIR "/tests/support/nap.sh\n") +
+           "p=" VQ_BUILD_DIR "/tests/browser_probe; out=" + out + "\n: >$out/commands\n\"$p\" 'file:///" +
+           pages +
+           "/page1.html' $out/commands >$out/events 2>$out/stderr &\npid=$!\n"
+           "wait_for() { for _ in $(seq 1 400); do grep -qxF \"$1\" $out/events && return 0; nap 0.05; "
+           "done; return 1; }\n";
+}
 
 TEST(BrowserPrintDisplay, AShownPagePrintsIntoThePrintersFile)
 {
@@ -30,17 +43,10 @@ TEST(BrowserPrintDisplay, AShownPagePrintsIntoThePrintersFile)
     // be theirs.
     {
         std::ofstream script(dir.file("run.sh"));
-        script
-            << ". " VQ_SOURCE_DIR "/tests/support/nap.sh\n"
-            << "p=" VQ_BUILD_DIR "/tests/browser_probe; out=" << dir.path() << "\n"
-            << ": >$out/commands\n"
-            << "\"$p\" 'file:///" << pages << "/page1.html' $out/commands >$out/events 2>$out/stderr &\n"
-            << "pid=$!\n"
-            << "wait_for() { for _ in $(seq 1 400); do grep -qxF \"$1\" $out/events && return 0; nap 0.05; "
-               "done; return 1; }\n"
-            << "wait_for 'A Loaded' && echo print >>$out/commands && wait_for 'done print'\n"
-            << "echo quit >>$out/commands\n"
-            << "wait $pid\n";
+        script << probeStarted(dir.path(), pages)
+               << "wait_for 'A Loaded' && echo print >>$out/commands && wait_for 'done print'\n"
+               << "echo quit >>$out/commands\n"
+               << "wait $pid\n";
     }
     vqtest::xvfbScript(dir.path(), "VQ_PRINTER_PDF=" + pdf, dir.file("run.sh"));
     const std::string events = vqtest::TempDir::read(dir.file("events"));
@@ -102,6 +108,53 @@ TEST(BrowserPrintDisplay, APrintOnAFullDiskKeepsTheEarlierFile)
     EXPECT_NE(errors.find("Page not printed"), std::string::npos) << "the person is told\n" << errors;
     EXPECT_EQ(vqtest::TempDir::read(pdf), earlier);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(printer), {}), 1) << "no part left beside it";
+}
+
+// A person's desktop sets no file for the printer: the engine's print asks for one in the
+// print dialog, whose own proposal (in the home folder, not the working one) takes the page;
+// a dialog cancelled prints nothing and tells no error.
+TEST(BrowserPrintDisplay, WithNoPrinterFileSetTheDialogNamesThePagesFile)
+{
+    if (const std::string tool = vqtest::missingTool({"Xvfb", "xauth", "xdotool", "pdftotext"});
+        !tool.empty())
+        GTEST_SKIP() << tool << " is missing: install xvfb, xdotool and poppler-utils";
+    for (const bool cancelled : {false, true}) {
+        SCOPED_TRACE(cancelled ? "cancelled" : "printed");
+        vqtest::TempDir dir;
+        std::string pages;
+        ASSERT_TRUE(VqWindowsPathOf(std::string(VQ_TEST_DATA) + "/browser", &pages));
+        std::replace(pages.begin(), pages.end(), '\\', '/');
+        {
+            std::ofstream script(dir.file("run.sh"));
+            script << probeStarted(dir.path(), pages) << "wait_for 'A Loaded' && echo print >>$out/commands\n"
+                   << "w=; for _ in $(seq 1 400); do w=$(xdotool search --onlyvisible --name '^Imprimer$' | "
+                      "head -n 1); "
+                      "[ -n \"$w\" ] && break; nap 0.05; done\n"
+                   << "[ -n \"$w\" ] && echo dialog >$out/dialog && xdotool windowfocus --sync $w key "
+                   << (cancelled ? "Escape" : "Return") << "\n"
+                   << "wait_for 'done print' || kill $pid\n"
+                   << "echo quit >>$out/commands\n"
+                   << "wait $pid\n";
+        }
+        vqtest::xvfbScript(dir.path(), "VQ_PRINTER_PDF=", dir.file("run.sh"));
+        const std::string events = vqtest::TempDir::read(dir.file("events"));
+        const std::string errors = vqtest::TempDir::read(dir.file("stderr"));
+        // The probe writes its events at its own offset: the script keeps its word apart.
+        ASSERT_TRUE(std::filesystem::exists(dir.file("dialog"))) << "no print dialog\n" << events << errors;
+        ASSERT_NE(events.find("done print"), std::string::npos) << events << errors;
+        EXPECT_EQ(errors.find("Page not printed"), std::string::npos) << errors;
+        std::vector<std::string> pdfs;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            if (entry.path().extension() == ".pdf")
+                pdfs.push_back(entry.path());
+        if (cancelled) {
+            EXPECT_TRUE(pdfs.empty()) << "a cancelled dialog prints nothing";
+            continue;
+        }
+        ASSERT_EQ(pdfs.size(), 1u) << "the page printed into the home folder";
+        EXPECT_NE(vqtest::commandOutput("pdftotext '" + pdfs[0] + "' -").find("oiseau-mouche"),
+                  std::string::npos);
+    }
 }
 
 } // namespace
