@@ -201,14 +201,14 @@ class AMozillaView;
 class AVQFlashPreviewDlg;
 
 // Once the print page has loaded (an empty status while the view is idle), stops the
-// movie and sends it to the frame the reader was looking at, once per page shown.
+// movie, which the page shows at the frame the reader was looking at, once per page shown.
 class AFlashPreviewListener : public AMozillaHandler
 {
 public:
     AFlashPreviewListener(AVQFlashPreviewDlg* dialog, int16_t frame) : fOwnerDialog(dialog), fGotoFrame(frame)
     {
     }
-    // 1 when it sent the movie to a frame.
+    // 1 when the movie stands at a frame.
     int16_t handleEvent(AMozillaView* view, AMozillaEvent* event) override;
 
     AVQFlashPreviewDlg* fOwnerDialog;

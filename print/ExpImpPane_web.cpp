@@ -1,6 +1,5 @@
 // The print dialogs that print through the browser: a Flash movie's print page and the
 // page a browser view shows.
-#include <cstdio>
 #include <cstring>
 
 #include "app/application/object/app.h"
@@ -53,15 +52,11 @@ int16_t AFlashPreviewListener::handleEvent(AMozillaView* view, AMozillaEvent* ev
         return 0;
     const int16_t frame = fGotoFrame;
     fGotoFrame = -2;
-    view->loadUrl(AString("javascript:document.embeds[0].StopPlay()"));
-    int16_t result = 0;
-    if (frame >= 0) {
-        char call[64];
-        std::snprintf(call, sizeof call, "javascript:document.embeds[0].GotoFrame(%ld)",
-                      static_cast<long>(frame));
-        view->loadUrl(AString(call));
-        result = 1;
-    }
+    // The page's player is no plug-in with a scripting face (no embed is left to call): the
+    // page stills it with its own stopPlay(). The page is written at the frame and reads the
+    // movie there, so no frame is sent; the answer still tells that the movie is at one.
+    view->loadUrl(AString("javascript:stopPlay()"));
+    const int16_t result = frame >= 0 ? 1 : 0;
     fGotoFrame = frame;
     fPageStopped = 1;
     view->postChange(0);

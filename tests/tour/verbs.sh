@@ -2527,6 +2527,24 @@ whole_frame() {
   holds 0 40 1024 78 132D4D 20000
 }
 
+# open_timeline: the chronology opened with its timeline in view across the page, as a first
+# opening shows it. The chronology comes back as it was left: on an event's article when one
+# was opened from it (the strip's dark left arrow missing), which the dock's button takes back
+# to the timeline, and with the extensions the article showed beside it (their dark "MÉDIAS"
+# heading), which "MASQUER LES EXTENSIONS" folds so that the strip's year field and its search
+# button stand at the page's right.
+open_timeline() {
+  [ -n "$failed" ] && return 1
+  open_chrono
+  [ -n "$failed" ] && return 1
+  settle
+  colour_at_least 256 145 278 188 132D4D 400 || click 208 178
+  holds 256 145 278 188 132D4D 400
+  [ -n "$failed" ] && return 1
+  settle
+  colour_at_least 820 110 960 126 13304D 1000 && click 905 92
+  holds 945 152 985 182 5A78A0 200
+}
 # chrono_year TEXT: in the open chronology, the year field at the strip's right emptied, the
 # text typed there and the search button beside it clicked.
 chrono_year() {

@@ -126,10 +126,8 @@ TEST_F(BrowserPrint, TheMoviesPageStopsTheMovieAtItsFrameOnceLoaded)
         int16_t frame;
         std::vector<std::string> scripts;
     };
-    const std::string stop = "load javascript:document.embeds[0].StopPlay()";
-    for (const Case& c :
-         {Case{-1, {stop}}, Case{0, {stop, "load javascript:document.embeds[0].GotoFrame(0)"}},
-          Case{12, {stop, "load javascript:document.embeds[0].GotoFrame(12)"}}}) {
+    const std::string stop = "load javascript:stopPlay()";
+    for (const Case& c : {Case{-1, {stop}}, Case{0, {stop}}, Case{12, {stop}}}) {
         SCOPED_TRACE(c.frame);
         AVQFlashPreviewDlg* dialog = printMovie(c.frame);
         ASSERT_NE(dialog, nullptr);
@@ -177,7 +175,7 @@ TEST_F(BrowserPrint, TheMoviesPageStopsTheMovieAtItsFrameOnceLoaded)
 // a status text, a running load or its own commands in progress send nothing.
 TEST_F(BrowserPrint, TheListenerAnswersWhetherItSentTheMovieToAFrame)
 {
-    const std::string stop = "load javascript:document.embeds[0].StopPlay()";
+    const std::string stop = "load javascript:stopPlay()";
     struct Case
     {
         int16_t frame;
@@ -188,11 +186,10 @@ TEST_F(BrowserPrint, TheListenerAnswersWhetherItSentTheMovieToAFrame)
         std::vector<std::string> scripts;
     };
     for (const Case& c :
-         {Case{-1, "StatusChange", "", 0, 0, {stop}},
-          Case{0, "StatusChange", "", 0, 1, {stop, "load javascript:document.embeds[0].GotoFrame(0)"}},
-          Case{7, "StatusChange", "", 0, 1, {stop, "load javascript:document.embeds[0].GotoFrame(7)"}},
-          Case{0, "StatusChange", "Chargement", 0, 0, {}}, Case{0, "StatusChange", "", 1, 0, {}},
-          Case{0, "LocationChange", "", 0, 0, {}}, Case{-2, "StatusChange", "", 0, 0, {}}}) {
+         {Case{-1, "StatusChange", "", 0, 0, {stop}}, Case{0, "StatusChange", "", 0, 1, {stop}},
+          Case{7, "StatusChange", "", 0, 1, {stop}}, Case{0, "StatusChange", "Chargement", 0, 0, {}},
+          Case{0, "StatusChange", "", 1, 0, {}}, Case{0, "LocationChange", "", 0, 0, {}},
+          Case{-2, "StatusChange", "", 0, 0, {}}}) {
         SCOPED_TRACE(std::to_string(c.frame) + " " + c.name + " '" + c.status + "' " +
                      std::to_string(c.loading));
         auto* listener = new AFlashPreviewListener(nullptr, c.frame);
@@ -400,14 +397,12 @@ TEST_F(BrowserPrint, ARebuildReplacesThePageAndItsListener)
     const std::vector<std::string> lines = vqtest::fileLines(linuxPath(gPathLog->fLogPath.path()));
     EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string(first.text())), 2)
         << "listed when written and when replaced";
-    // Each page, then its StopPlay and GotoFrame once.
+    // Each page, then its stop once: the page is written at its frame.
     const std::vector<std::string> calls = takeCalls(view, "load");
-    ASSERT_EQ(calls.size(), 6u);
-    EXPECT_NE(calls[0], calls[3]);
-    EXPECT_EQ(calls[1], "load javascript:document.embeds[0].StopPlay()");
-    EXPECT_EQ(calls[2], "load javascript:document.embeds[0].GotoFrame(3)");
-    EXPECT_EQ(std::vector<std::string>(calls.begin() + 4, calls.end()),
-              std::vector<std::string>(calls.begin() + 1, calls.begin() + 3));
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_NE(calls[0], calls[2]);
+    EXPECT_EQ(calls[1], "load javascript:stopPlay()");
+    EXPECT_EQ(calls[3], calls[1]);
 }
 
 // The media choice starts off; turned on, the page carries the document's title in its
