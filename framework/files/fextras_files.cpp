@@ -279,17 +279,27 @@ void APersistentFile::save()
     replaceFile(fPath, fCoding != 0 ? 1 : 0, [this](AFile& file) { write(file); });
 }
 
+namespace {
+
+// A save that failed where no box may tell it: the log keeps the file's name.
+bool notSaved(const APath& path) noexcept
+{
+    try {
+        errorStream(1) << "#Not saved: " << path.path().text() << "\n";
+    } catch (...) {
+    }
+    return false;
+}
+
+} // namespace
+
 bool APersistentFile::saveOrLog() noexcept
 {
     try {
         return saveOrTell();
     } catch (...) {
     }
-    try {
-        errorStream(1) << "#Not saved: " << fPath.path().text() << "\n";
-    } catch (...) {
-    }
-    return false;
+    return notSaved(fPath);
 }
 
 bool APersistentFile::saveOrDefer() noexcept
@@ -301,11 +311,7 @@ bool APersistentFile::saveOrDefer() noexcept
         return true;
     } catch (...) {
     }
-    try {
-        errorStream(1) << "#Not saved: " << fPath.path().text() << "\n";
-    } catch (...) {
-    }
-    return false;
+    return notSaved(fPath);
 }
 
 namespace {

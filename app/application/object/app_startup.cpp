@@ -22,8 +22,6 @@
 #include "platform/browser/browser_scheme.h"
 #include "platform/kernel/cp1252.h"
 #include "platform/kernel/kernel_error.h"
-#include "platform/kernel/kernel_file.h"
-#include "platform/kernel/kernel_handle.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/paths.h"
 #include "platform/net/httpfetch.h"
@@ -298,17 +296,8 @@ namespace {
 // Whether the system gives the file's bytes back to the end, whatever they are.
 bool descriptionReads(const AString& path)
 {
-    HANDLE handle = CreateFileA(path.text(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return false;
-    char buffer[4096];
-    DWORD got = 0;
-    bool ok = true;
-    while ((ok = ReadFile(handle, buffer, sizeof buffer, &got, nullptr) != 0) && got > 0) {
-    }
-    CloseHandle(handle);
-    return ok;
+    std::string linuxPath, bytes;
+    return VqLinuxPathOf(path.text(), &linuxPath) && VqReadWholeFile(linuxPath, &bytes);
 }
 
 } // namespace
