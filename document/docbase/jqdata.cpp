@@ -383,16 +383,45 @@ int32_t JQ_GetDocFile(JQ_OpenDataBase* base, int32_t ref, JQF_File** file)
     return 0;
 }
 
-int32_t JQ_ReadDocData(JQ_OpenDataBase* base, int32_t ref, void* buffer, int32_t size)
+namespace {
+
+// A document's compression and the range of its stored bytes on its support.
+int32_t storedRange(JQ_OpenDataBase* base, int32_t ref, int32_t* method, JQ_OpenSupport** s, JQ_DbFile** db,
+                    int32_t* offset, int32_t* length)
+{
+    int32_t rc = JQ_GetCompression(base, ref, method);
+    return rc ? rc : GetDataRange(base, ref, s, db, offset, length, *method & 0xFF);
+}
+
+} // namespace
+
+int32_t JQ_CheckDocDataRange(JQ_OpenDataBase* base, int32_t ref)
 {
     int32_t method = 0;
-    int32_t rc = JQ_GetCompression(base, ref, &method);
-    if (rc)
-        return rc;
     JQ_OpenSupport* s = nullptr;
     JQ_DbFile* db = nullptr;
     int32_t offset = 0, length = 0;
-    if ((rc = GetDataRange(base, ref, &s, &db, &offset, &length, method & 0xFF)) != 0)
+    if (int32_t rc = storedRange(base, ref, &method, &s, &db, &offset, &length))
+        return rc;
+    if (method & 0xFF)
+        return 0;
+    if (db->nodb || !s->data)
+        return kJqNoDb;
+    const int32_t size = JQF_GetSize(s->data);
+    if (size >= 0 && offset >= 0 && length >= 0 && int64_t(offset) + length <= size)
+        return 0;
+    JQ_SetLastErrorText("%s", pathText(s->data->fSpec));
+    return kJqReadFailed;
+}
+
+int32_t JQ_ReadDocData(JQ_OpenDataBase* base, int32_t ref, void* buffer, int32_t size)
+{
+    int32_t method = 0;
+    JQ_OpenSupport* s = nullptr;
+    JQ_DbFile* db = nullptr;
+    int32_t offset = 0, length = 0;
+    int32_t rc = storedRange(base, ref, &method, &s, &db, &offset, &length);
+    if (rc)
         return rc;
     if (db->nodb || !s->data)
         return kJqNoDb;
@@ -450,12 +479,10 @@ int32_t JQ_GetDataFile(JQ_OpenDataBase* base, int32_t ref, JQF_FileSpec* spec, i
 {
     *temporary = 0;
     int32_t method = 0;
-    int32_t rc = JQ_GetCompression(base, ref, &method);
-    if (rc)
-        return rc;
     JQ_OpenSupport* s = nullptr;
     JQ_DbFile* db = nullptr;
-    if ((rc = GetDataRange(base, ref, &s, &db, offset, length, method & 0xFF)) != 0)
+    int32_t rc = storedRange(base, ref, &method, &s, &db, offset, length);
+    if (rc)
         return rc;
     if (db->nodb || !s->data)
         return kJqNoDb;

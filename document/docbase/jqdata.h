@@ -98,6 +98,11 @@ int32_t JQ_ReadLocalDocsData(JQ_OpenDataBase* base, const int32_t* refs, int32_t
                              int32_t* ends);
 int32_t JQ_GetCompression(JQ_OpenDataBase* base, int32_t ref, int32_t* method);
 int32_t JQ_GetDocFile(JQ_OpenDataBase* base, int32_t ref, JQF_File** file);
+// Whether a plain document's bytes lie within its data file (0), else kJqReadFailed with the
+// file named as a failed read names it: a damaged catalogue can give a range of gigabytes in
+// a file of kilobytes, which nothing should take a buffer for. A compressed document's
+// plain length is bounded by its decoding, not by its file.
+int32_t JQ_CheckDocDataRange(JQ_OpenDataBase* base, int32_t ref);
 int32_t JQ_ReadDocData(JQ_OpenDataBase* base, int32_t ref, void* buffer, int32_t size);
 // The path of the data file that holds the document; null where the document is not found.
 const char* JQ_GetDocDataPath(JQ_OpenDataBase* base, int32_t ref);

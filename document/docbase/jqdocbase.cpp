@@ -581,6 +581,10 @@ AString& JQAccessor::getDocField(AString& out, int16_t nBase, int32_t n, int16_t
     std::string large;
     char* text = small;
     if (length >= static_cast<int32_t>(sizeof small)) {
+        if (readDamaged(nBase, n, 1185, JQ_CheckDocDataRange(e->fDb, n))) {
+            out.assign("");
+            return out;
+        }
         large.resize(static_cast<size_t>(length) + 1);
         text = large.data();
     }
@@ -615,6 +619,11 @@ void JQAccessor::getDocFieldsOf(int16_t nBase, const int32_t* documents, int32_t
             int64_t room = 0;
             for (int32_t k = 0; k < ranged && room <= kMostTogether; ++k)
                 room += std::max(lengths[k], 0);
+            // A first field longer than the bound whose file cannot hold it is read alone,
+            // which tells the damage, not given a buffer of its claimed length here.
+            if (ranged > 0 && lengths[0] > kMostTogether &&
+                JQ_CheckDocDataRange(e->fDb, documents[first]) != 0)
+                return 0;
             if (ranged > 0)
                 room = std::max<int64_t>(std::min(room, kMostTogether), std::max(lengths[0], 0));
             // Read past the text's end, each field then moved down to where the text ends: no

@@ -44,14 +44,15 @@ void writeDocuments(const std::string& data, const std::string& catalogue,
 
 } // namespace
 
-void writeCatalogue(const std::string& catalogue, const std::vector<int32_t>& lengths)
+void writeCatalogue(const std::string& catalogue, const std::vector<int32_t>& lengths, uint8_t wideBits)
 {
     JQF_FileSpec spec = specFor(catalogue);
     Catalogue cat{};
-    if (catCreate(&cat, &spec, 20, 20, 30, 0) != 0)
+    if (catCreate(&cat, &spec, wideBits, 20, 30, 0) != 0)
         throw std::runtime_error("cannot create " + catalogue);
     for (int32_t n : lengths)
-        catAppend(&cat, n);
+        if (catAppend(&cat, n) != 0)
+            throw std::runtime_error("cannot append to " + catalogue);
     catClose(&cat);
     JQF_FreeFileSpec(&spec);
 }

@@ -14,8 +14,9 @@ namespace vqtest {
 JQF_FileSpec specFor(const std::string& linuxPath);
 // Opens a file (a Linux path) through the file layer; null when it cannot.
 JQF_File* openFile(const std::string& linuxPath, const char* mode);
-// Writes a catalogue (a Linux path) of documents of the given lengths.
-void writeCatalogue(const std::string& catalogue, const std::vector<int32_t>& lengths);
+// Writes a catalogue (a Linux path) of documents of the given lengths, each held in up to
+// wideBits bits.
+void writeCatalogue(const std::string& catalogue, const std::vector<int32_t>& lengths, uint8_t wideBits = 20);
 
 class SmallDocBase
 {

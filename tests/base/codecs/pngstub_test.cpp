@@ -2,6 +2,7 @@
 // known rows, read back row by row as stored.
 #include "base/files/accessor.h"
 #include "decoder_support.h"
+#include "support/largest_block.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -190,40 +191,21 @@ std::string pngChunk(const char* type, const std::string& data)
     return out;
 }
 
-// The sanitizers' hook on every allocation, when the build has them.
-extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
-                                                         void (*onFree)(const volatile void*))
-    __attribute__((weak));
-
-size_t gLargestBlock = 0;
-bool gWatching = false;
-
-void noteMalloc(const volatile void*, size_t size)
-{
-    if (gWatching && size > gLargestBlock)
-        gLargestBlock = size;
-}
-
-void noteFree(const volatile void*) {}
-
 // A chunk is read whole before its checksum: a length of 1.5 GB in a file of a few bytes
 // is refused before libpng takes the block for it.
 TEST(PngDamage, AChunkLengthFromADamagedFileTakesNoGigabytes)
 {
-    if (!__sanitizer_install_malloc_and_free_hooks)
+    if (!vqtest::watchingBlocks())
         GTEST_SKIP() << "allocations are watched only under the sanitizers";
-    static const bool installed = __sanitizer_install_malloc_and_free_hooks(noteMalloc, noteFree) != 0;
-    ASSERT_TRUE(installed);
     const std::string header = std::string("\x00\x00\x00\x04\x00\x00\x00\x04", 8) + // 4 by 4
                                std::string("\x08\x00\x00\x00\x00", 5);              // grey, 8 bits
     std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) +
                       std::string("\x60\x00\x00\x00zTXtab\0\0xyz", 15); // 1.5 GB claimed, 7 bytes there
-    gLargestBlock = 0;
-    gWatching = true;
-    int32_t code = decodertest::decodeMemory(CODEC_PNG, png, 1 << 16, 0).code;
-    gWatching = false;
+    int32_t code = 0;
+    const size_t largest = vqtest::largestBlockDuring(
+        [&] { code = decodertest::decodeMemory(CODEC_PNG, png, 1 << 16, 0).code; });
     EXPECT_EQ(code, CODEC_DAMAGED);
-    EXPECT_LT(gLargestBlock, size_t{100} << 20);
+    EXPECT_LT(largest, size_t{100} << 20);
 }
 
 // An interlaced image is held whole: a header asking for more than its data could ever

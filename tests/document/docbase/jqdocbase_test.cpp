@@ -15,6 +15,7 @@
 #include "platform/kernel/paths.h"
 #include "support/capture.h"
 #include "support/isolated_home.h"
+#include "support/largest_block.h"
 #include "tools/vqindex/filterwriter.h"
 
 #include <gtest/gtest.h>
@@ -318,6 +319,49 @@ TEST_F(DocBaseObjects, ADataFileCutShortIsNotReadableForTheDocumentsItLost)
             EXPECT_NE(std::string(errorMessage).find("TEXT0.dat"), std::string::npos) << errorMessage;
         }
     }
+}
+
+// A catalogue whose length for a plain document runs far past its data file (a damaged
+// entry claiming 400 MB in a file of a few bytes) is the file's damage, told when the field
+// is read alone or with others, and no block of the claimed length is taken for it: a list
+// reads thousands of fields. The documents the file holds read whole.
+TEST_F(DocBaseObjects, ALengthPastItsDataFileIsToldAndTakesNoBlockOfThatLength)
+{
+    if (!vqtest::watchingBlocks())
+        GTEST_SKIP() << "allocations are watched only under the sanitizers";
+    const std::vector<std::string>& texts = SmallDocBase::texts();
+    fBase->writeTexts(texts);
+    std::vector<int32_t> lengths;
+    for (const std::string& text : texts)
+        lengths.push_back(static_cast<int32_t>(text.size()));
+    lengths[1] = 400 << 20;
+    vqtest::writeCatalogue(fBase->file("TEXT0.cat"), lengths, 30);
+
+    std::unique_ptr<JQAccessor> a(fDocBase.makeAccessor("SMALL:TEXT,SMALL:HDG", nullptr));
+    ASSERT_NE(a, nullptr);
+    gToldFiles.clear();
+    setBrokenEntryHook(&recordTold);
+    std::string alone;
+    EXPECT_LT(vqtest::largestBlockDuring([&] { alone = field(a.get(), 0, 1); }), size_t{16} << 20);
+    EXPECT_EQ(alone, "");
+    EXPECT_EQ(gToldFiles.size(), 1u);
+    for (const std::string& file : gToldFiles)
+        EXPECT_NE(file.find("TEXT0.dat"), std::string::npos) << file;
+    EXPECT_EQ(field(a.get(), 0, 0), texts[0]);
+
+    std::string together;
+    std::vector<int32_t> ends(4);
+    const int32_t documents[] = {1, 0, 1, 3};
+    EXPECT_LT(vqtest::largestBlockDuring([&] { a->getDocFieldsOf(0, documents, 4, together, ends.data()); }),
+              size_t{16} << 20);
+    EXPECT_EQ(together, texts[0]);
+    EXPECT_EQ(ends[0], 0);
+    EXPECT_EQ(ends[1], static_cast<int32_t>(texts[0].size()));
+    EXPECT_EQ(ends[3], static_cast<int32_t>(texts[0].size()));
+    setBrokenEntryHook(nullptr);
+    // Without the hook, the data error naming the file.
+    EXPECT_EQ(raisedClass([&] { field(a.get(), 0, 1); }), "AJQError");
+    EXPECT_NE(std::string(errorMessage).find("TEXT0.dat"), std::string::npos) << errorMessage;
 }
 
 // A field whose text its caller cannot parse is its data file's damage: told through the
