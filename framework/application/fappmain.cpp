@@ -211,6 +211,9 @@ void displayLostHook()
 {
     if (gApp)
         gApp->displayLost();
+    // The program ends without its exit: the log keeps what it was told.
+    errorStream(0) << "#Display lost\n";
+    errorStream(0).flush();
 }
 
 } // namespace

@@ -617,6 +617,10 @@ TEST_F(RealDisplay, TheDisplayGoneEndsTheReaderWithItsFilesWritten)
     EXPECT_NE(told.find("the connection to the display " + fDisplay + " was lost"), std::string::npos)
         << told;
     EXPECT_EQ(told.find("Sanitizer"), std::string::npos) << told;
+    std::ifstream logFile(fHome.privateFolder() + "/vq.log");
+    const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("callAppMain"), std::string::npos) << "the log lost its lines:\n" << log;
+    EXPECT_NE(log.find("#Display lost"), std::string::npos) << log;
     const std::string data = fHome.dataHome() + "/VastoriaV13/";
     for (const char* file : {"vqprf.v13", "vqdos.v13", "vqnote.v13"})
         EXPECT_TRUE(fileExists(data + file)) << file << " was not written";
