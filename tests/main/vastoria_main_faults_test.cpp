@@ -73,7 +73,8 @@ std::vector<std::string> headlessEnvironment(const std::string& runtimeFolder)
 class RunningReader
 {
 public:
-    explicit RunningReader(const vqtest::IsolatedHome& home) : fRun(home.home() + "/run")
+    explicit RunningReader(const vqtest::IsolatedHome& home, const std::string& runtime = "/run")
+        : fRun(home.home() + runtime)
     {
         std::vector<std::string> env = headlessEnvironment(fRun);
         std::vector<char*> envp;
@@ -115,6 +116,21 @@ public:
     pid_t pid() const { return fPid; }
     std::string socket() const { return fRun + "/win-" + std::to_string(fPid) + ".sock"; }
     std::string told() const { return readAll(fErrors); }
+    // True once it answers the session's end signals itself.
+    bool listening(std::chrono::seconds limit)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            const std::string status = readAll("/proc/" + std::to_string(fPid) + "/status");
+            const size_t at = status.find("SigCgt:");
+            if (at != std::string::npos &&
+                (std::strtoull(status.c_str() + at + 7, nullptr, 16) >> (SIGTERM - 1) & 1) != 0)
+                return true;
+            if (std::chrono::steady_clock::now() > deadline || waitpid(fPid, &fStatus, WNOHANG) == fPid)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
     // True once its frame is up: the other readers can find it.
     bool framed(std::chrono::seconds limit)
     {
@@ -184,6 +200,25 @@ TEST(ProgramFaults, AReaderEndedFromOutsideQuitsAsItsQuitDoes)
         EXPECT_NE(readAll(home.privateFolder() + "/vq.log").find("#Exiting..."), std::string::npos);
         EXPECT_EQ(told.find("message box"), std::string::npos) << told;
     }
+}
+
+// A reader started while another one on the profile is still starting, as far as it can
+// tell (the other's frame in a runtime folder it cannot see), waits for that frame for up to
+// two minutes: the session's end left it waiting out the two minutes, then telling a box.
+// It ends at once, telling nothing.
+TEST(ProgramFaults, AReaderWaitingForAnotherToStartEndsWithTheSession)
+{
+    vqtest::IsolatedHome home;
+    RunningReader first(home, "/run-first");
+    ASSERT_TRUE(first.framed(std::chrono::seconds(180))) << first.told();
+    RunningReader second(home, "/run-second");
+    ASSERT_TRUE(second.listening(std::chrono::seconds(60))) << second.told();
+    ASSERT_EQ(kill(second.pid(), SIGTERM), 0);
+    int status = 0;
+    ASSERT_TRUE(second.ended(std::chrono::seconds(30), &status)) << "the second reader waited on";
+    ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << second.told();
+    EXPECT_EQ(second.told().find("message box"), std::string::npos) << second.told();
+    EXPECT_TRUE(fs::exists(home.dataHome() + "/VastoriaV13/vq.sgm")) << "the first reader's description went";
 }
 
 // A second signal while the reader quits (a quit that hangs, a person who presses Ctrl+C
