@@ -576,26 +576,40 @@ TEST_F(RealDisplay, ReaderWindowShowsWhatHeadlessDrawsAndFollowsInput)
     EXPECT_EQ(reader.waitExit(30s), 0);
 }
 
-// The session ends the reader while its quit question is up (a box GTK runs in a loop of
-// its own, which nobody will answer now): the signal ended the reader on the spot, nothing
-// its quit writes written. The box goes and the quit runs without it.
-TEST_F(RealDisplay, TheSessionEndingUnderTheQuitQuestionQuitsTheReader)
+// The session ends the reader while a loop GTK runs itself is up (the quit question, a
+// menu of the bar), which nobody will answer now: the signal ended the reader on the spot,
+// nothing its quit writes written. The box or the menu goes and the quit runs without it.
+TEST_F(RealDisplay, TheSessionEndingUnderABoxOrAMenuQuitsTheReader)
 {
-    Child reader({VQ_BUILD_DIR "/vastoria"}, realEnv());
-    std::string frame = windowNamed(kReaderTitle);
-    ASSERT_FALSE(frame.empty()) << "the reader's frame never appeared";
-    x("xdotool windowfocus --sync " + frame);
-    // A reader still starting on a loaded machine may not hear the first key: asked again.
-    ASSERT_TRUE(within(60s, [&] {
-        x("xdotool key ctrl+q");
-        return within(5s, [&] { return windowsNamed(kReaderTitle).size() == 2; });
-    })) << "the quit question never appeared";
-    ASSERT_EQ(kill(reader.pid(), SIGTERM), 0);
-    EXPECT_EQ(reader.waitExit(60s), 0);
+    const struct
+    {
+        const char* keys;
+        bool menu; // the menu shows as a window of the program's, the box under its title
+        int signal;
+    } cases[] = {{"ctrl+q", false, SIGTERM}, {"alt+f", true, SIGHUP}};
     const std::string data = fHome.dataHome() + "/VastoriaV13/";
-    for (const char* file : {"vqprf.v13", "vqdos.v13", "vqnote.v13"})
-        EXPECT_TRUE(fileExists(data + file)) << file << " was not written";
-    EXPECT_FALSE(fileExists(data + "vq.sgm")) << "the description copy was left";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        // What the quit writes, made afresh by this case's reader.
+        for (const char* file : {"vqprf.v13", "vqdos.v13", "vqnote.v13"})
+            std::remove((data + file).c_str());
+        Child reader({VQ_BUILD_DIR "/vastoria"}, realEnv());
+        std::string frame = windowNamed(kReaderTitle);
+        ASSERT_FALSE(frame.empty()) << "the reader's frame never appeared";
+        x("xdotool windowfocus --sync " + frame);
+        // A reader still starting on a loaded machine may not hear the first key: asked again.
+        ASSERT_TRUE(within(60s, [&] {
+            x(std::string("xdotool key ") + c.keys);
+            return within(5s, [&] {
+                return (c.menu ? visibleWindows("vastoria") : windowsNamed(kReaderTitle)).size() == 2;
+            });
+        })) << "the box or the menu never appeared";
+        ASSERT_EQ(kill(reader.pid(), c.signal), 0);
+        EXPECT_EQ(reader.waitExit(60s), 0);
+        for (const char* file : {"vqprf.v13", "vqdos.v13", "vqnote.v13"})
+            EXPECT_TRUE(fileExists(data + file)) << file << " was not written";
+        EXPECT_FALSE(fileExists(data + "vq.sgm")) << "the description copy was left";
+    }
 }
 
 // The display goes away under the reader (the X server ended with the session): GTK ended
