@@ -144,7 +144,8 @@ VqDisplay* openDisplay()
     VqSetEventPump(&kPump);
     if (VqEndNoteFd() >= 0)
         g_unix_fd_add(VqEndNoteFd(), G_IO_IN, onEndNote, nullptr);
-    // GDK's own handler ends the program at once, telling a crash where the session ended.
+    // GDK's own handler ends the program on the spot, before anything that needs no window
+    // is written.
     if (GDK_IS_X11_DISPLAY(gdk_display_get_default()))
         XSetIOErrorHandler(onConnectionLost);
     static VqGtkDisplay display;
