@@ -13,8 +13,8 @@ pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 pkg_check_modules(GNUTLS REQUIRED IMPORTED_TARGET gnutls)
 # Blocking HTTP and HTTPS loads (TLS through GLib's backend, glib-networking).
 pkg_check_modules(SOUP REQUIRED IMPORTED_TARGET libsoup-3.0)
-# The real display (its module alone links it).
-pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0 gtk+-unix-print-3.0)
+# The real display (its module alone links it), and Xlib, which tells it the connection lost.
+pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0 gtk+-unix-print-3.0 x11)
 # The browser engine of the real display (its view face, in the same module).
 pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.1)
 # Movies: the player plays through pipelines and hands frames over through its sinks (its

@@ -21,6 +21,7 @@ int main(int argc, char** argv)
         cmdLine += argv[i];
     }
     installLayerHooks();
+    installSessionEndHooks();
     setApplication(TheApp::staticClassInfo(), "vq.log");
     return WinMain(GetModuleHandleA(nullptr), nullptr, cmdLine.data(), SW_SHOWNORMAL);
 }

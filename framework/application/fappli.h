@@ -165,6 +165,12 @@ public:
     virtual ACommand* quit();
     virtual ACommand* closeRequest() { return quitRequest(); }
     void performQuitRequest();
+    // The session ends the program (logout, its terminal closed): it quits as asked, without
+    // a question nobody would answer.
+    virtual void endSession() { quit(); }
+    // The display went away: the program is about to end without its quit; what needs no
+    // window may still be written.
+    virtual void displayLost() {}
     virtual void closeModalWindows();
     virtual int16_t closeAllWindows(int16_t mayRefuse);
     void installActions() override;

@@ -8,6 +8,7 @@
 #include "framework/application/fappli.h"
 #include "framework/components/dobject.h"
 #include "framework/files/fextras.h"
+#include "platform/display/display.h"
 #include "platform/kernel/kernel_error.h"
 #include "platform/kernel/kernel_file.h"
 #include "platform/kernel/profile_lock.h"
@@ -200,7 +201,28 @@ void pollIdleHook()
     }
 }
 
+void endSessionHook()
+{
+    if (gApp)
+        gApp->endSession();
+}
+
+void displayLostHook()
+{
+    if (gApp)
+        gApp->displayLost();
+    // The program ends without its exit: the log keeps what it was told.
+    errorStream(0) << "#Display lost\n";
+    errorStream(0).flush();
+}
+
 } // namespace
+
+void installSessionEndHooks()
+{
+    VqWatchEndSignals(&endSessionHook);
+    VqSetDisplayLostHook(&displayLostHook);
+}
 
 void installAppHooks()
 {

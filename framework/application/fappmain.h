@@ -37,4 +37,7 @@ void appExit();
 // Installs the application's answers to the base library's hooks (error, warning box, idle
 // polling); the application object does it when it is made.
 void installAppHooks();
+// Installs the answers to the session's end (the end signals, the display lost), for the
+// program alone: the application ends itself as it is asked to.
+void installSessionEndHooks();
 void* appCheckAlloc(void* pointer, const char* file, int32_t line);

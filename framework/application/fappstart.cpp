@@ -23,6 +23,7 @@
 #include "framework/windows/fwinmgr.h"
 #include "framework/windows/wxframes.h"
 #include "framework/windows/wxwins.h"
+#include "platform/display/display.h"
 #include "platform/kernel/kernel_error.h"
 #include "platform/kernel/kernel_file.h"
 #include "platform/kernel/profile_lock.h"
@@ -179,6 +180,9 @@ int16_t AApp::canStart()
     // the lock before its frame shows: this one waits for that frame and hands over to it,
     // as to a reader already running. A lock taken longer ago is a reader it cannot see.
     while (lock == VqProfileLock::kHeld && VqProfileLockAge() < kStartingSeconds) {
+        // The session ending meanwhile ends this start, which has nothing of its own yet.
+        if (VqEndRequested())
+            return 0;
         Sleep(200);
         if (HWND other = FindWindowA(kFrameClass, title.text())) {
             fHandedOver = true;

@@ -132,6 +132,28 @@ std::vector<VqMonitor> VqMonitors();
 // from inside GetMessageA, PeekMessageA or WaitMessage.
 int VqAddInputSource(int fd, void (*onReadable)(void* context), void* context);
 void VqRemoveInputSource(int sourceId);
+// The same for a descriptor that is only watched: alone it keeps no loop waiting.
+int VqAddInputWatch(int fd, void (*onReadable)(void* context), void* context);
+
+// The session ends the program from outside: SIGTERM at logout, SIGHUP when its terminal
+// closes, SIGINT from Ctrl+C. The handler only notes the signal; the message loop answers
+// the note by calling onEnd once, on the UI thread, from whatever wait reads the queue. A
+// second signal ends the program at once. A signal ignored when the program started (nohup)
+// stays ignored.
+void VqWatchEndSignals(void (*onEnd)());
+// Whether the end was asked; from then on the system's boxes answer at once, never shown.
+bool VqEndRequested();
+// The note's descriptor, readable once the end is asked, for a loop of the display's own
+// (a nested modal loop) to watch; -1 before the watch starts.
+int VqEndNoteFd();
+// Reads the note and calls onEnd when it has not been called yet.
+void VqAnswerEndNote();
+
+// The real display's connection lost: the display cannot be used again, and the program
+// ends. onLost runs first (once), to save what needs no window; then the program ends with
+// status 1.
+void VqSetDisplayLostHook(void (*onLost)());
+[[noreturn]] void VqDisplayLost(const char* display);
 
 // A real display's own event loop, run by the message loop each time it waits: prepare
 // adds the descriptors to wait on and may shorten the timeout (milliseconds, -1 for none);

@@ -67,14 +67,24 @@ void onDialogUnmapped(GtkWidget* dialog, gpointer)
         bringActiveForward();
 }
 
+// The dialogs and menu loops GTK runs now, innermost last.
+std::vector<GtkWidget*> gRunningDialogs;
+std::vector<GMainLoop*> gRunningMenus;
+
 int runDialog(GtkWidget* dialog)
 {
+    // The session is ending: nobody would answer. The dialog is dismissed.
+    if (VqEndRequested())
+        return GTK_RESPONSE_DELETE_EVENT;
     if (!g_object_get_data(G_OBJECT(dialog), "vq-takes-keyboard")) {
         g_object_set_data(G_OBJECT(dialog), "vq-takes-keyboard", dialog);
         g_signal_connect(dialog, "map-event", G_CALLBACK(onDialogMapped), nullptr);
         g_signal_connect(dialog, "unmap", G_CALLBACK(onDialogUnmapped), nullptr);
     }
-    return gtk_dialog_run(GTK_DIALOG(dialog));
+    gRunningDialogs.push_back(dialog);
+    const int answer = gtk_dialog_run(GTK_DIALOG(dialog));
+    gRunningDialogs.erase(std::find(gRunningDialogs.begin(), gRunningDialogs.end(), dialog));
+    return answer;
 }
 
 // A menu item's text: '&' marks the mnemonic (GTK's '_'), a tab parts off the shortcut.
@@ -341,6 +351,14 @@ GtkFileFilter* fileFilter(const std::string& name, const std::string& patterns)
 
 } // namespace
 
+void endModalRuns()
+{
+    for (GtkWidget* dialog : std::vector<GtkWidget*>(gRunningDialogs))
+        gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_DELETE_EVENT);
+    for (GMainLoop* loop : gRunningMenus)
+        g_main_loop_quit(loop);
+}
+
 } // namespace vq::gtk
 
 using namespace vq::gtk;
@@ -422,11 +440,12 @@ int VqGtkDisplay::messageBox(HWND owner, const char* text, const char* caption, 
     const bool cancel =
         std::any_of(buttons.begin(), buttons.end(), [](const Button& b) { return b.id == IDCANCEL; });
     int answer = runDialog(box);
-    while (answer <= 0 && !cancel && buttons.size() > 1)
+    while (answer <= 0 && !cancel && buttons.size() > 1 && !VqEndRequested())
         answer = runDialog(box);
     gtk_widget_destroy(box);
+    // Dismissed as the session ends, a box of choices without a cancel takes its default.
     if (answer <= 0)
-        answer = cancel ? IDCANCEL : buttons[0].id;
+        answer = cancel ? IDCANCEL : buttons[def < buttons.size() ? def : 0].id;
     return answer;
 }
 
@@ -508,8 +527,11 @@ UINT VqGtkDisplay::trackMenu(HWND owner, HMENU menu, bool popup, POINT at)
             showMnemonics(gmenu);
         }
         keys.release();
-        if (!pointerOnAnotherTitle(&run))
+        if (!pointerOnAnotherTitle(&run) && !VqEndRequested()) {
+            gRunningMenus.push_back(run.loop);
             g_main_loop_run(run.loop);
+            gRunningMenus.pop_back();
+        }
     } else {
         std::fprintf(stderr, "vastoria: the menu could not be shown\n");
     }

@@ -4,6 +4,9 @@
 #include "platform/display/display_module.h"
 #include "platform/display/glib_wait.h"
 
+#include <X11/Xlib.h>
+#include <gdk/gdkx.h>
+#include <glib-unix.h>
 #include <poll.h>
 
 #include <clocale>
@@ -76,6 +79,22 @@ void dispatch(pollfd* fds, size_t count)
 
 const VqEventPump kPump{prepare, dispatch};
 
+// The end asked from outside is read in GTK's own loops too (a box, a menu, a dialog run
+// by GTK), which the program's queue does not wait in: they end, and the quit runs.
+gboolean onEndNote(gint, GIOCondition, gpointer)
+{
+    VqAnswerEndNote();
+    endModalRuns();
+    return G_SOURCE_CONTINUE;
+}
+
+// Xlib ends the program once this returns: the platform ends it itself, quietly, after
+// what can be saved without the display.
+int onConnectionLost(Display* x)
+{
+    VqDisplayLost(DisplayString(x));
+}
+
 GdkMonitor* primaryMonitor()
 {
     GdkDisplay* d = gdk_display_get_default();
@@ -123,6 +142,12 @@ VqDisplay* openDisplay()
     // The user-interface thread owns GLib's context for the life of the program.
     g_main_context_acquire(p.wait.context);
     VqSetEventPump(&kPump);
+    if (VqEndNoteFd() >= 0)
+        g_unix_fd_add(VqEndNoteFd(), G_IO_IN, onEndNote, nullptr);
+    // GDK's own handler ends the program on the spot, before anything that needs no window
+    // is written.
+    if (GDK_IS_X11_DISPLAY(gdk_display_get_default()))
+        XSetIOErrorHandler(onConnectionLost);
     static VqGtkDisplay display;
     return &display;
 }

@@ -1,7 +1,9 @@
-// The choice of the real display: asked for, with a screen to show on, its module loaded.
+// The choice of the real display: asked for, with a screen to show on, its module loaded;
+// and the program's end when the display's connection is lost.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 #include "platform/display/display_module.h"
 #include "platform/kernel/module.h"
@@ -9,6 +11,7 @@
 namespace {
 
 const VqDisplayModule* gModule = nullptr;
+void (*gOnLost)() = nullptr;
 
 } // namespace
 
@@ -48,4 +51,24 @@ VqDisplay* VqOpenRealDisplay()
 const VqDisplayModule* VqRealDisplayModule()
 {
     return gModule;
+}
+
+void VqSetDisplayLostHook(void (*onLost)())
+{
+    gOnLost = onLost;
+}
+
+void VqDisplayLost(const char* display)
+{
+    static bool lost = false;
+    // The hook's own work reaching the display again ends here.
+    if (!lost) {
+        lost = true;
+        std::fprintf(stderr, "vastoria: the connection to the display %s was lost; the reader ends\n",
+                     display && *display ? display : "");
+        if (gOnLost)
+            gOnLost();
+    }
+    // The libraries' exit handlers would reach the display that is gone.
+    _exit(1);
 }

@@ -1,11 +1,16 @@
 // The message queue: sending and posting, reading the queue with its filters and the
 // order Windows gives (posted, input, quit, paint, timers), timers on a monotonic clock,
-// and waiting for outside events.
+// and waiting for outside events, the session's end signals among them: a signal from
+// outside asks the program to end, and is answered from the loop, where the program can
+// quit as it does when asked.
 #include "platform/display/display.h"
 #include "platform/user/user_internal.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -36,6 +41,7 @@ struct Source
     int fd;
     void (*callback)(void*);
     void* context;
+    bool keepsWaiting = true;
 };
 
 std::vector<Source>& sources()
@@ -219,9 +225,12 @@ bool registeredName(UINT id, std::string* name)
     return true;
 }
 
+// A watch alone (the end signals' note) keeps no loop waiting: a display without outside
+// input still ends its loop once nothing else can happen.
 bool sourcesRegistered()
 {
-    return !sources().empty() || pump();
+    const auto& list = sources();
+    return pump() || std::any_of(list.begin(), list.end(), [](const Source& s) { return s.keepsWaiting; });
 }
 
 void waitForSources(int timeoutMs)
@@ -260,7 +269,7 @@ void waitForSources(int timeoutMs)
 
 int pumpSourcesOnce()
 {
-    if (!sourcesRegistered())
+    if (sources().empty() && !pump())
         return 0;
     waitForSources(0);
     return 1;
@@ -375,6 +384,14 @@ int VqAddInputSource(int fd, void (*onReadable)(void*), void* context)
         return 0;
     sources().push_back(Source{++nextId, fd, onReadable, context});
     return nextId;
+}
+
+int VqAddInputWatch(int fd, void (*onReadable)(void*), void* context)
+{
+    const int id = VqAddInputSource(fd, onReadable, context);
+    if (id)
+        sources().back().keepsWaiting = false;
+    return id;
 }
 
 void VqSetEventPump(const VqEventPump* events)
@@ -691,4 +708,83 @@ BOOL KillTimer(HWND hwnd, UINT_PTR id)
         return FALSE;
     t.erase(it);
     return TRUE;
+}
+
+namespace {
+
+int gNote[2] = {-1, -1};
+volatile sig_atomic_t gNoted = 0;
+bool gAnswered = false;
+void (*gOnEnd)() = nullptr;
+
+// Only what a signal handler may do: a flag and one byte into the pipe. A second signal
+// finds the flag set, and the program ends at once as that signal would end it.
+void onEndSignal(int number)
+{
+    if (gNoted) {
+        signal(number, SIG_DFL);
+        raise(number);
+        return;
+    }
+    gNoted = 1;
+    const int saved = errno;
+    const char byte = static_cast<char>(number);
+    (void)!write(gNote[1], &byte, 1);
+    errno = saved;
+}
+
+void onNoteReadable(void*)
+{
+    VqAnswerEndNote();
+}
+
+} // namespace
+
+void VqWatchEndSignals(void (*onEnd)())
+{
+    gOnEnd = onEnd;
+    if (gNote[0] >= 0)
+        return;
+    if (pipe2(gNote, O_CLOEXEC | O_NONBLOCK) != 0) {
+        gNote[0] = gNote[1] = -1;
+        return;
+    }
+    VqAddInputWatch(gNote[0], onNoteReadable, nullptr);
+    const int numbers[] = {SIGTERM, SIGHUP, SIGINT};
+    for (int number : numbers) {
+        struct sigaction was = {};
+        if (sigaction(number, nullptr, &was) == 0 && was.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction action = {};
+        action.sa_handler = onEndSignal;
+        // One handler at a time: the second signal always finds the first one's note.
+        sigemptyset(&action.sa_mask);
+        for (int other : numbers)
+            sigaddset(&action.sa_mask, other);
+        // The program's own waits and reads go on after the note.
+        action.sa_flags = SA_RESTART;
+        sigaction(number, &action, nullptr);
+    }
+}
+
+bool VqEndRequested()
+{
+    return gNoted != 0;
+}
+
+int VqEndNoteFd()
+{
+    return gNote[0];
+}
+
+void VqAnswerEndNote()
+{
+    char bytes[16];
+    while (gNote[0] >= 0 && read(gNote[0], bytes, sizeof bytes) > 0) {
+    }
+    if (!gNoted || gAnswered)
+        return;
+    gAnswered = true;
+    if (gOnEnd)
+        gOnEnd();
 }

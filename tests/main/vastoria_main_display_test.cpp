@@ -55,6 +55,12 @@ bool within(std::chrono::milliseconds limit, const std::function<bool()>& holds)
     }
 }
 
+bool fileExists(const std::string& path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
 // A program started with its own environment; its standard output is kept.
 class Child
 {
@@ -568,6 +574,71 @@ TEST_F(RealDisplay, ReaderWindowShowsWhatHeadlessDrawsAndFollowsInput)
     x("xdotool key ctrl+q");
     confirmQuit(frame);
     EXPECT_EQ(reader.waitExit(30s), 0);
+}
+
+// The session ends the reader while a loop GTK runs itself is up (the quit question, a
+// menu of the bar), which nobody will answer now: the signal ended the reader on the spot,
+// nothing its quit writes written. The box or the menu goes and the quit runs without it.
+TEST_F(RealDisplay, TheSessionEndingUnderABoxOrAMenuQuitsTheReader)
+{
+    const struct
+    {
+        const char* keys;
+        bool menu; // the menu shows as a window of the program's, the box under its title
+        int signal;
+    } cases[] = {{"ctrl+q", false, SIGTERM}, {"alt+f", true, SIGHUP}};
+    const std::string data = fHome.dataHome() + "/VastoriaV13/";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        // What the quit writes, made afresh by this case's reader.
+        for (const char* file : {"vqprf.v13", "vqdos.v13", "vqnote.v13"})
+            std::remove((data + file).c_str());
+        Child reader({VQ_BUILD_DIR "/vastoria"}, realEnv());
+        std::string frame = windowNamed(kReaderTitle);
+        ASSERT_FALSE(frame.empty()) << "the reader's frame never appeared";
+        x("xdotool windowfocus --sync " + frame);
+        // A reader still starting on a loaded machine may not hear the first key: asked again.
+        ASSERT_TRUE(within(60s, [&] {
+            x(std::string("xdotool key ") + c.keys);
+            return within(5s, [&] {
+                return (c.menu ? visibleWindows("vastoria") : windowsNamed(kReaderTitle)).size() == 2;
+            });
+        })) << "the box or the menu never appeared";
+        ASSERT_EQ(kill(reader.pid(), c.signal), 0);
+        EXPECT_EQ(reader.waitExit(60s), 0);
+        for (const char* file : {"vqprf.v13", "vqdos.v13", "vqnote.v13"})
+            EXPECT_TRUE(fileExists(data + file)) << file << " was not written";
+        EXPECT_FALSE(fileExists(data + "vq.sgm")) << "the description copy was left";
+    }
+}
+
+// The display goes away under the reader (the X server ended with the session): GTK ended
+// the program on the spot, its description copy left and the files of a first run that the
+// quit writes never written. The reader tells why it ends, writes what needs no window and
+// ends with a failure status, not a crash.
+TEST_F(RealDisplay, TheDisplayGoneEndsTheReaderWithItsFilesWritten)
+{
+    std::map<std::string, std::string> env = realEnv();
+    const std::string errors = fHome.dir().file("errors.txt");
+    Child reader({"/bin/sh", "-c", "exec '" VQ_BUILD_DIR "/vastoria' 2>'" + errors + "'"}, env);
+    ASSERT_FALSE(windowNamed(kReaderTitle).empty()) << "the reader's frame never appeared";
+    kill(fServer, SIGTERM);
+    waitpid(fServer, nullptr, 0);
+    fServer = -1;
+    EXPECT_EQ(reader.waitExit(60s), 1);
+    std::ifstream in(errors);
+    const std::string told((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(told.find("the connection to the display " + fDisplay + " was lost"), std::string::npos)
+        << told;
+    EXPECT_EQ(told.find("Sanitizer"), std::string::npos) << told;
+    std::ifstream logFile(fHome.privateFolder() + "/vq.log");
+    const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("callAppMain"), std::string::npos) << "the log lost its lines:\n" << log;
+    EXPECT_NE(log.find("#Display lost"), std::string::npos) << log;
+    const std::string data = fHome.dataHome() + "/VastoriaV13/";
+    for (const char* file : {"vqprf.v13", "vqdos.v13", "vqnote.v13"})
+        EXPECT_TRUE(fileExists(data + file)) << file << " was not written";
+    EXPECT_FALSE(fileExists(data + "vq.sgm")) << "the description copy was left";
 }
 
 TEST_F(RealDisplay, MenuChosenFromTheKeyboardReachesTheReader)

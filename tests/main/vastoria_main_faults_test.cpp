@@ -53,6 +53,193 @@ std::string headless(const std::string& shot, const std::string& errors, const s
            "' VQ_ATLAS_PORTS=0:0 '" VQ_BUILD_DIR "/vastoria' > /dev/null 2>'" + errors + "'";
 }
 
+// The test's environment for a headless reader with a runtime folder of its own, which
+// keeps it running until it is ended.
+std::vector<std::string> headlessEnvironment(const std::string& runtimeFolder)
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "VQ_", 3) != 0)
+            env.emplace_back(*e);
+    env.push_back("VQ_DISPLAY=headless");
+    env.push_back("VQ_ATLAS_PORTS=0:0");
+    env.push_back("VQ_RUNTIME_DIR=" + runtimeFolder);
+    return env;
+}
+
+// A headless reader that runs until it is ended: its runtime folder of its own keeps it
+// waiting for the other readers' questions. The signals the session sends have their
+// default dispositions in it, whatever the test's own are.
+class RunningReader
+{
+public:
+    explicit RunningReader(const vqtest::IsolatedHome& home, const std::string& runtime = "/run")
+        : fRun(home.home() + runtime)
+    {
+        std::vector<std::string> env = headlessEnvironment(fRun);
+        std::vector<char*> envp;
+        for (std::string& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::string program = VQ_BUILD_DIR "/vastoria";
+        char* argv[] = {program.data(), nullptr};
+        fErrors = home.home() + "/errors.txt";
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, fErrors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t set;
+        sigemptyset(&set);
+        for (int number : {SIGTERM, SIGHUP, SIGINT})
+            sigaddset(&set, number);
+        posix_spawnattr_setsigdefault(&attributes, &set);
+        sigemptyset(&set);
+        posix_spawnattr_setsigmask(&attributes, &set);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        if (posix_spawn(&fPid, argv[0], &actions, &attributes, argv, envp.data()) != 0)
+            fPid = -1;
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~RunningReader()
+    {
+        if (fPid > 0 && !fEnded) {
+            kill(fPid, SIGKILL);
+            waitpid(fPid, nullptr, 0);
+        }
+    }
+    RunningReader(const RunningReader&) = delete;
+    RunningReader& operator=(const RunningReader&) = delete;
+
+    pid_t pid() const { return fPid; }
+    std::string socket() const { return fRun + "/win-" + std::to_string(fPid) + ".sock"; }
+    std::string told() const { return readAll(fErrors); }
+    // True once it answers the session's end signals itself.
+    bool listening(std::chrono::seconds limit)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            const std::string status = readAll("/proc/" + std::to_string(fPid) + "/status");
+            const size_t at = status.find("SigCgt:");
+            if (at != std::string::npos &&
+                (std::strtoull(status.c_str() + at + 7, nullptr, 16) >> (SIGTERM - 1) & 1) != 0)
+                return true;
+            if (std::chrono::steady_clock::now() > deadline || waitpid(fPid, &fStatus, WNOHANG) == fPid)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+    // True once its frame is up: the other readers can find it.
+    bool framed(std::chrono::seconds limit)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!fs::exists(socket())) {
+            if (std::chrono::steady_clock::now() > deadline || waitpid(fPid, &fStatus, WNOHANG) == fPid)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return true;
+    }
+    // Its wait status once it ended within the limit; false while it runs on.
+    bool ended(std::chrono::seconds limit, int* status)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!fEnded) {
+            fEnded = waitpid(fPid, &fStatus, WNOHANG) == fPid;
+            if (!fEnded && std::chrono::steady_clock::now() > deadline)
+                return false;
+            if (!fEnded)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        *status = fStatus;
+        return true;
+    }
+
+private:
+    std::string fRun;
+    std::string fErrors;
+    pid_t fPid = -1;
+    int fStatus = 0;
+    bool fEnded = false;
+};
+
+// The session ends the reader from outside (SIGTERM at logout, SIGHUP as its terminal
+// closes, SIGINT from Ctrl+C): each ended it on the spot, so that nothing its quit writes
+// was written (the preferences, the folders, the notes and the online account of a first
+// run, the quit's setting, its log) and its description copy and its socket were left. It
+// quits as asked, without a box, at once.
+TEST(ProgramFaults, AReaderEndedFromOutsideQuitsAsItsQuitDoes)
+{
+    for (int number : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(number));
+        vqtest::IsolatedHome home;
+        RunningReader reader(home);
+        ASSERT_GT(reader.pid(), 0);
+        ASSERT_TRUE(reader.framed(std::chrono::seconds(180))) << reader.told();
+        const std::string data = home.dataHome() + "/VastoriaV13/";
+        ASSERT_TRUE(fs::exists(data + "vq.sgm"));
+        ASSERT_EQ(kill(reader.pid(), number), 0);
+        const auto asked = std::chrono::steady_clock::now();
+        int status = 0;
+        ASSERT_TRUE(reader.ended(std::chrono::seconds(60), &status)) << "the reader went on";
+        const auto took = std::chrono::steady_clock::now() - asked;
+        const std::string told = reader.told();
+        ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << told;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << told;
+        // A sanitized debug build on a loaded machine; the optimised reader takes a fraction
+        // of a second.
+        EXPECT_LT(took, std::chrono::seconds(30));
+        for (const char* file : {"vqprf.v13", "vqdos.v13", "vqnote.v13", "vqnet.v13"})
+            EXPECT_TRUE(fs::exists(data + file)) << file << " was not written";
+        EXPECT_NE(readAll(data + "infov13.ini").find("ValidQuit=1"), std::string::npos)
+            << readAll(data + "infov13.ini");
+        EXPECT_FALSE(fs::exists(data + "vq.sgm")) << "the description copy was left";
+        EXPECT_FALSE(fs::exists(reader.socket())) << "the reader's socket was left";
+        EXPECT_NE(readAll(home.privateFolder() + "/vq.log").find("#Exiting..."), std::string::npos);
+        EXPECT_EQ(told.find("message box"), std::string::npos) << told;
+    }
+}
+
+// A reader started while another one on the profile is still starting, as far as it can
+// tell (the other's frame in a runtime folder it cannot see), waits for that frame for up to
+// two minutes: the session's end left it waiting out the two minutes, then telling a box.
+// It ends at once, telling nothing.
+TEST(ProgramFaults, AReaderWaitingForAnotherToStartEndsWithTheSession)
+{
+    vqtest::IsolatedHome home;
+    RunningReader first(home, "/run-first");
+    ASSERT_TRUE(first.framed(std::chrono::seconds(180))) << first.told();
+    RunningReader second(home, "/run-second");
+    ASSERT_TRUE(second.listening(std::chrono::seconds(60))) << second.told();
+    ASSERT_EQ(kill(second.pid(), SIGTERM), 0);
+    int status = 0;
+    ASSERT_TRUE(second.ended(std::chrono::seconds(30), &status)) << "the second reader waited on";
+    ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << second.told();
+    EXPECT_EQ(second.told().find("message box"), std::string::npos) << second.told();
+    EXPECT_TRUE(fs::exists(home.dataHome() + "/VastoriaV13/vq.sgm")) << "the first reader's description went";
+}
+
+// A second signal while the reader quits (a quit that hangs, a person who presses Ctrl+C
+// again) ends it at once, as that signal ends a program.
+TEST(ProgramFaults, ASecondSignalWhileTheReaderQuitsEndsItAtOnce)
+{
+    vqtest::IsolatedHome home;
+    RunningReader reader(home);
+    ASSERT_GT(reader.pid(), 0);
+    ASSERT_TRUE(reader.framed(std::chrono::seconds(180))) << reader.told();
+    // The first is noted at once; its quit writes files and releases the base for much
+    // longer than the two calls apart.
+    ASSERT_EQ(kill(reader.pid(), SIGTERM), 0);
+    ASSERT_EQ(kill(reader.pid(), SIGINT), 0);
+    int status = 0;
+    ASSERT_TRUE(reader.ended(std::chrono::seconds(60), &status)) << "the reader went on";
+    ASSERT_TRUE(WIFSIGNALED(status)) << status << "\n" << reader.told();
+    // The system hands pending signals over lowest first: either may be the second.
+    EXPECT_TRUE(WTERMSIG(status) == SIGINT || WTERMSIG(status) == SIGTERM) << WTERMSIG(status);
+}
+
 // Under a file-size limit the writes past it fail with their error code, which the reader
 // handles; the signal the system sends for them ends nothing.
 TEST(ProgramFaults, AFileSizeLimitEndsNoReaderBySignal)
@@ -329,13 +516,7 @@ TEST(ProgramFaults, ASecondReaderOnTheProfileSaysTheFirstRunsElsewhere)
     for (std::string& a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "VQ_", 3) != 0)
-            env.emplace_back(*e);
-    env.push_back("VQ_DISPLAY=headless");
-    env.push_back("VQ_ATLAS_PORTS=0:0");
-    env.push_back("VQ_RUNTIME_DIR=" + home.home() + "/run-first");
+    std::vector<std::string> env = headlessEnvironment(home.home() + "/run-first");
     std::vector<char*> envp;
     for (std::string& e : env)
         envp.push_back(e.data());

@@ -3,6 +3,8 @@
 
 #include "platform/display/display.h"
 
+#include <unistd.h>
+
 #include <vector>
 
 namespace vqtest {
@@ -111,6 +113,35 @@ TEST_F(QueueTest, GetMessageWaitsForTimersOnTheTestClockAndEndsWhenNothingCanCom
     // Nothing can arrive any more: the loop is ended rather than left waiting forever.
     EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), 0);
     EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+}
+
+// A watched descriptor (the end signals' note) is read whenever the queue looks for outside
+// events, but alone it keeps no loop waiting: a headless run with nothing else to wait for
+// still ends its loop, where it would wait for the note for good.
+TEST_F(QueueTest, AWatchIsReadWhenTheQueueLooksOutsideAndKeepsNoLoopWaiting)
+{
+    int note[2];
+    ASSERT_EQ(pipe(note), 0);
+    static int reads = 0;
+    reads = 0;
+    const int watch = VqAddInputWatch(
+        note[0],
+        [](void* fd) {
+            char byte;
+            if (read(*static_cast<int*>(fd), &byte, 1) == 1)
+                ++reads;
+        },
+        &note[0]);
+    ASSERT_NE(watch, 0);
+    ASSERT_EQ(write(note[1], "x", 1), 1);
+    MSG msg;
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), 0);
+    EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+    VqRemoveInputSource(watch);
+    close(note[0]);
+    close(note[1]);
 }
 
 // An event pump that notes the queue's wait depth each time it is asked to prepare; its

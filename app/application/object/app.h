@@ -173,6 +173,8 @@ public:
     ACommand* quitRequest() override;
     bool canQuit() override;
     ACommand* forceQuit();
+    void endSession() override;
+    void displayLost() override;
 
     // --- menu command, search key, launchers ---
     void installActions() override;

@@ -1,6 +1,7 @@
 // The way out: the quit question, the credits picture on the way out, and the quit
 // without a question after a fatal error or a refusal.
 #include "app/application/object/app.h"
+#include "app/data/readerfiles/appdataVQ_settings.h"
 #include "app/install/installsettings.h"
 #include "base/errors/berror.h"
 #include "document/docbase/jqdocbase.h"
@@ -95,4 +96,28 @@ ACommand* TheApp::forceQuit()
 {
     fQuitConfirmed = 1;
     return quitRequest();
+}
+
+void TheApp::endSession()
+{
+    // Nobody is left to answer the question: the quit runs as confirmed, its setting
+    // written as the quit without a question writes it. The session is ending: no picture
+    // holds it up.
+    fQuitConfirmed = 1;
+    canQuit();
+    quit();
+}
+
+void TheApp::displayLost()
+{
+    // No window can be asked or shown any more: the reader's files are written as the
+    // quit writes them, and the description copy goes.
+    saveSearchesOnQuit();
+    saveHistoryOnQuit();
+    saveFullHistoryOnQuit();
+    saveNotes();
+    saveFolders();
+    if (fSettings)
+        fSettings->saveOrTell();
+    removeDescriptionCopy();
 }
