@@ -14,7 +14,9 @@
 #include "app/frame/frame1.h"
 #include "app/tested_app_support.h"
 #include "base/errors/berror.h"
+#include "framework/drawing/fbmview.h"
 #include "panes/home/AccueilPane.h"
+#include "panes/media/MediaImagePane.h"
 #include "panes/media/MediaPane.h"
 #include "panes/media/MediaWin.h"
 #include "panes_support.h"
@@ -170,6 +172,17 @@ TEST_P(FailingDataFileTest, TheFileIsNamedOnceAndTheReaderGoesOn)
     vqtest::resetDisplayRecords();
     session();
     EXPECT_FALSE(app->isQuitting());
+    // Not told again (the A-to-Z, set aside once the records failed, stays so).
+    for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
+        EXPECT_EQ(box.text.find(f.told), std::string::npos) << box.text;
+    // A picture read again shows.
+    act([&] { app->openMediaDoc(firstPicture(), 0, 0); });
+    auto* window = dynamic_cast<MediaWin*>(app->fCurrentMediaWindow);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->fMediaPane->fImagePane, nullptr);
+    ABitmapLayer* layer = window->fMediaPane->fImagePane->fView->getBitmapLayer();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_TRUE(layer->hasPicture()) << "the disk answers again";
 }
 
 // The files the session reads again once the reader runs (the others it holds from the
