@@ -178,6 +178,9 @@ void MediaImagePane::showFitZoom(int32_t doc)
 APictureSpec MediaImagePane::tempImagePicture(const ADataFileSpec& file)
 {
     fTempImagePath = TheApp::copyDataToTempFile(file, ".img");
+    // A copy that failed (told as it failed) has no file to name.
+    if (fTempImagePath.length() == 0)
+        return APictureSpec();
     return APictureSpec(APath(fTempImagePath.text()), ARange{0, 0}, 0, 1);
 }
 

@@ -29,19 +29,24 @@ namespace failingdata {
 constexpr int16_t kSearchGroup = 1, kSimple = 1, kAdvanced = 2, kAtoZ = 3, kChrono = 5, kCountry = 6;
 constexpr int32_t kAlesiaArticle = 0, kSuezArticle = 3;
 
+constexpr const char* kToldOnce = "Une partie de Vastoria n'est pas disponible";
+
 struct FailingFile
 {
     const char* folder; // of the installation
     const char* name;
     // What the box says: the reader's box that names the file once, or the message the
     // dictionary's library gives at each word looked up, which names no file.
-    const char* told = "Une partie de Vastoria n'est pas disponible";
+    const char* told = kToldOnce;
     bool atEachRequest = false;
+    // Started as the disc edition: pictures and movies are read from their copies in the
+    // temporary folder, which the copy makes.
+    bool disc = false;
 };
 
 std::string caseName(const ::testing::TestParamInfo<FailingFile>& info)
 {
-    std::string name = info.param.name;
+    std::string name = std::string(info.param.disc ? "disc_" : "") + info.param.name;
     for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c)))
             c = '_';
@@ -56,6 +61,7 @@ protected:
         if (!vqtest::underFailingDisk())
             return;
         fProgramsWorld = true;
+        fDiscEdition = GetParam().disc;
         SampleAppTest::SetUp();
         setenv("VQ_TODAY", "14-07-26", 1);
     }
@@ -88,6 +94,10 @@ protected:
         try {
             for (int32_t doc = 0; doc < 400; ++doc) {
                 const int16_t kind = app->getDataManager()->getDocRecord(doc).fKind;
+                // A medium of a disc not in the drive asks for it and waits for the person.
+                const int16_t disc = GetParam().disc ? app->mediaDisc(doc) : int16_t(-1);
+                if (disc > 0 && !app->hasDisc(disc))
+                    continue;
                 if (kind > 0 && std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) {
                     kinds.push_back(kind);
                     docs.push_back(doc);
@@ -176,7 +186,11 @@ TEST_P(FailingDataFileTest, TheFileIsNamedOnceAndTheReaderGoesOn)
     for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
         EXPECT_EQ(box.text.find(f.told), std::string::npos) << box.text;
     // A picture read again shows.
-    act([&] { app->openMediaDoc(firstPicture(), 0, 0); });
+    const auto picture = std::find_if(fMedia.begin(), fMedia.end(), [&](int32_t doc) {
+        return app->getDataManager()->getDocRecord(doc).fKind == 1;
+    });
+    ASSERT_NE(picture, fMedia.end());
+    act([&] { app->openMediaDoc(*picture, 0, 0); });
     auto* window = dynamic_cast<MediaWin*>(app->fCurrentMediaWindow);
     ASSERT_NE(window, nullptr);
     ASSERT_NE(window->fMediaPane->fImagePane, nullptr);
@@ -194,7 +208,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FailingFile{"data", "ephemeride_hdg.fmt"}, FailingFile{"data", "hdfiles_hdginfo.fmt"},
                       FailingFile{"data", "liens.fmt"},
                       FailingFile{"dico", "dictionnaire.txt",
-                                  "Dictionnaire : erreur d'entree-sortie lors de la lecture", true}),
+                                  "Dictionnaire : erreur d'entree-sortie lors de la lecture", true},
+                      FailingFile{"data", "images.fmt", kToldOnce, false, true},
+                      FailingFile{"data", "cartes_doc.fmt", kToldOnce, false, true}),
     caseName);
 
 } // namespace failingdata
