@@ -1242,6 +1242,9 @@ int32_t JQF_Read(JQF_File* file, void* buffer, int32_t n)
     int32_t code = position < 0 ? JQF_ERRSYSTEM : 0;
     LONG got = _hread(hfile(file), buffer, n);
     if (got < 0) {
+        // Kept: the readers above take a failed read for the file's end, and only the
+        // file can tell them afterwards that it was cut short by the disk.
+        file->fState |= JQF_STATE_READ_FAILED;
         setError(file, JQF_ERRSYSTEM);
         return -1;
     }

@@ -62,7 +62,8 @@ enum : uint16_t {
     JQF_STATE_CR_ONLY = 0x8, // lines end with CR alone
     JQF_STATE_TABLE = 0x20,  // an 8-bit translation table is attached
     JQF_STATE_SCRAMBLED = 0x80,
-    JQF_STATE_FILTER = 0x100 // a shared 16-bit filter table is attached
+    JQF_STATE_FILTER = 0x100,     // a shared 16-bit filter table is attached
+    JQF_STATE_READ_FAILED = 0x200 // a read was refused by the system since the opening
 };
 
 // Buffer kinds (fBufferKind).

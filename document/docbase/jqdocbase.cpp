@@ -334,6 +334,11 @@ bool tellDamagedDataFile(const char* file)
     return file && *file && tellBrokenFile(file);
 }
 
+const char* dataFilePath(const ADataFileSpec& file)
+{
+    return file.fOpenFile ? file.fOpenFile->fSpec.fPath.fPath : file.fFileSpec.fPath.fPath;
+}
+
 bool dataFileReadableOrTold(const ADataFileSpec& file, const char* unit, int32_t line)
 {
     // The file layer opens a file it keeps again when it is read: the lock reopens it.
@@ -345,7 +350,7 @@ bool dataFileReadableOrTold(const ADataFileSpec& file, const char* unit, int32_t
         if (file.fBegin >= 0 && file.fBegin <= file.fEnd && file.fEnd <= size)
             return true;
     }
-    const char* path = file.fOpenFile ? file.fOpenFile->fSpec.fPath.fPath : file.fFileSpec.fPath.fPath;
+    const char* path = dataFilePath(file);
     if (!tellDamagedDataFile(path))
         dataFileFailed(path && *path ? path : "?", unit, line);
     return false;

@@ -157,6 +157,8 @@ bool tellBrokenFile(const char* file);
 // bytes that do not decode) told through the same hook: true when it was, and the read then
 // answers an empty document; false without the hook, where the read is the data error.
 bool tellDamagedDataFile(const char* file);
+// The path of the file a document's bytes lie in, the open file's when it has one.
+const char* dataFilePath(const ADataFileSpec& file);
 // Whether the document's data file can be read now, the document's bytes whole; when not
 // (its rights taken away, the file gone since the start or cut short) it is named once
 // through the same hook, and without the hook this is the data error. A copy of an

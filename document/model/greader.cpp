@@ -81,9 +81,21 @@ bool AStreamReader::seekTo(int32_t position)
 int32_t AStreamReader::readByte()
 {
     unsigned char byte = 0;
-    if (jqfRead(fFile.file(), &byte, 1) != 1)
+    if (jqfRead(fFile.file(), &byte, 1) != 1) {
+        tellIfRefused();
         return -1;
+    }
     return byte;
+}
+
+void AStreamReader::tellIfRefused()
+{
+    JQF_File* file = fFile.file();
+    if (!file || !(file->fState & JQF_STATE_READ_FAILED))
+        return;
+    // Cleared as it is told: the flag then stands for the reads since.
+    file->fState &= static_cast<uint16_t>(~JQF_STATE_READ_FAILED);
+    tellDamaged(dataFilePath(fSpec));
 }
 
 int32_t AStreamReader::filePosition() const
@@ -109,8 +121,10 @@ bool AStreamReader::fillBlock(int32_t position)
         fBlock = std::make_unique_for_overwrite<unsigned char[]>(kBlockBytes);
     const int32_t wanted = std::min(kBlockBytes, fLength - start);
     const int32_t got = jqfRead(fFile.file(), fBlock.get(), wanted);
-    if (got < wanted)
+    if (got < wanted) {
         fShortEnd = start + std::max(got, 0);
+        tellIfRefused();
+    }
     if (got <= position - start) {
         // The file ends before the position: the plain reads answer as they do there.
         fNextPos = got < 0 ? -1 : start + got;
@@ -158,6 +172,7 @@ AString AStreamReader::getText(int32_t position, int32_t count)
         // The file ended before the range: keep what was read and say so.
         if (got < 0)
             got = 0;
+        tellIfRefused();
         errorStream(1) << "#Error : short read at :" << static_cast<int>(position + got) << "\n";
         text.erase(static_cast<uint32_t>(got), static_cast<uint32_t>(count));
         fNextPos = -1;

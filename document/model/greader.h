@@ -65,6 +65,9 @@ private:
     // Where the file stands, as a position of the range; -1 unknown or before it.
     int32_t filePosition() const;
     bool fillBlock(int32_t position);
+    // After a read that gave less than asked: one the disk refused (not the file's end) is
+    // the data file's damage, told once.
+    void tellIfRefused();
     int32_t fSeeks = 0;
     bool fCut = false;
     // Inside a bracket the characters come from a block read ahead: a parse reads a text

@@ -9,6 +9,7 @@
 #include "base/files/jqfile.h"
 #include "base/files/jqfile_ops.h"
 #include "base/files/shownpath.h"
+#include "document/docbase/jqdocbase.h"
 #include "document/lines/glines.h"
 #include "document/model/goutline.h"
 #include "document/model/gparser.h"
@@ -18,6 +19,7 @@
 #include "framework/application/fcheck.h"
 #include "framework/controls/ftrack.h"
 #include "framework/drawing/fbmview.h"
+#include "framework/drawing/fdraw_picture.h"
 #include "framework/drawing/fgrdisp.h"
 #include "framework/files/fextras.h"
 #include "framework/printing/fprinting.h"
@@ -886,7 +888,17 @@ void AHotspotView::setPicture(const APictureSpec& spec)
 {
     if (!fBitmapLayer)
         assertFailed(kGviewsUnit, 1178);
-    fBitmapLayer->setPicture(spec);
+    try {
+        fBitmapLayer->setPicture(spec);
+    } catch (const AError&) {
+        // A picture whose data file fails under the read (cut short, a bad sector, a disc
+        // gone) is named once and the view shows none, where the error reached the loop's
+        // box, whose Cancel ends the reader, at each picture shown.
+        const char* file = dataFilePath(spec.getFileSpec());
+        if (!gErrorMessageForPerson || !file || !*file || !tellDamagedDataFile(file))
+            throw;
+        fBitmapLayer->clearPicture();
+    }
 }
 
 bool AHotspotView::canCopy()

@@ -155,7 +155,8 @@ public:
     static void tellUnsavedAtQuit();
     // A copy under another name (null: the object's own name) in the folder.
     void saveAs(const APath& folder, const char* fileName);
-    // Whether the file on disk reads as a scrambled file rather than a plain one.
+    // Whether the file on disk reads as a scrambled file (1) rather than a plain one (0);
+    // -1 when its first byte could not be read.
     int16_t isCoded();
 
     const APath& path() const { return fPath; }
@@ -168,6 +169,8 @@ public:
 
 private:
     void loadWith(void (APersistentFile::*reader)(AFile&));
+    // The file is there but could not be read: logged, and held as unread.
+    void notRead(const char* cause);
     int16_t fToldUnsaved = 0;
     // The file is there but its last load could not read it: what is held is not its
     // contents, and the saves leave it as it is.

@@ -73,14 +73,25 @@ template <class Store> void readPairs(AFile& file, Store&& store)
     }
 }
 
-// The first stored byte of the file, read without the scrambler; -1 when it has none.
+// The first stored byte of the file, read without the scrambler; -1 when it has none (or
+// cannot be opened), -2 when the disk refused its read.
 int32_t firstStoredByte(const APath& path)
 {
     uint8_t byte = 0;
     AFile file(AFileSpec(GetJQFileManager(), path, kFileKind, &kReadCache, 0), "rb");
     const int32_t n = file.file()->fOps->read(file.file(), &byte, 1);
+    const bool failed = (file.file()->fState & JQF_STATE_READ_FAILED) != 0;
     file.close();
-    return n == 1 ? byte : -1;
+    return failed ? -2 : n == 1 ? byte : -1;
+}
+
+// 1 for a scrambled file's first stored byte, 0 for a plain one's or none (an empty file),
+// -1 when it could not be read.
+int16_t codedByFirstByte(int32_t first)
+{
+    if (first < -1)
+        return -1;
+    return first >= 0 && static_cast<int8_t>(first) < 9 ? 1 : 0;
 }
 
 // Whether a failure to read a file whole is one of its reads rather than of its opening.
@@ -244,20 +255,39 @@ void APersistentFile::loadWith(void (APersistentFile::*reader)(AFile&))
     // write the little it gave over the whole of it. A file refused at its opening
     // (missing, not permitted, a folder) goes on as before.
     std::string linuxPath, bytes;
-    if (VqLinuxPathOf(fPath.text(), &linuxPath) && !VqReadWholeFile(linuxPath, &bytes) &&
-        readFailure(errno)) {
-        errorStream(1) << "#Not read: " << fPath.path().text() << " (" << std::strerror(errno) << ")\n";
-        fUnread = 1;
-        reset();
+    const bool mapped = VqLinuxPathOf(fPath.text(), &linuxPath);
+    const bool whole = mapped && VqReadWholeFile(linuxPath, &bytes);
+    if (mapped && !whole && readFailure(errno)) {
+        notRead(std::strerror(errno));
         return;
     }
-    // A file written plain is read plain, and from then on written plain too.
-    if (fCoding != 0 && !isCoded())
+    // A file written plain is read plain, and from then on written plain too. Told from the
+    // bytes just read: a read of the first byte alone that failed took a scrambled file for
+    // a plain one, which the next save wrote plain with what the plain reading made of it.
+    const int16_t coded =
+        whole ? codedByFirstByte(bytes.empty() ? -1 : static_cast<uint8_t>(bytes[0])) : isCoded();
+    if (coded < 0) {
+        notRead(std::strerror(EIO));
+        return;
+    }
+    if (fCoding != 0 && !coded)
         fCoding = 0;
     AFile file(AFileSpec(GetJQFileManager(), fPath, kFileKind, &kReadCache, fCoding != 0 ? 1 : 0), "rb");
     if (JQF_GetSize(file.file()) > 0)
         (this->*reader)(file);
+    // A read refused on the way reads as the file's end to the readers: what they took is
+    // not the file's contents.
+    const bool cut = (file.file()->fState & JQF_STATE_READ_FAILED) != 0;
     file.close();
+    if (cut)
+        notRead(std::strerror(EIO));
+}
+
+void APersistentFile::notRead(const char* cause)
+{
+    errorStream(1) << "#Not read: " << fPath.path().text() << " (" << cause << ")\n";
+    fUnread = 1;
+    reset();
 }
 
 // Every file the reader writes begins with a byte from 0x09 to 0x7F (a digit, a sign, a
@@ -266,8 +296,7 @@ void APersistentFile::loadWith(void (APersistentFile::*reader)(AFile&))
 // accented letter is taken for scrambled, as the format has it.
 int16_t APersistentFile::isCoded()
 {
-    const int32_t first = firstStoredByte(fPath);
-    return first >= 0 && static_cast<int8_t>(first) < 9 ? 1 : 0;
+    return codedByFirstByte(firstStoredByte(fPath));
 }
 
 void APersistentFile::save()

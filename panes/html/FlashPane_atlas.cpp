@@ -213,6 +213,13 @@ void FlashPane::showAtlasMap(int32_t docNo)
         return;
     }
     fMoviePath = TheApp::copyDataToTempFile(file, ".swf");
+    // The copy failed to read the file (told as it failed): no map, as for one unreadable.
+    if (fMoviePath.length() == 0) {
+        restMoviePage(fEmptyPage);
+        if (fFrame)
+            fFrame->setFlashPrintSource(nullptr, "", 0);
+        return;
+    }
     const AString movieUrl = TheApp::makeFileUrl(fMoviePath.text());
 
     AString script("stop()");

@@ -143,7 +143,8 @@ void AtlasPrec::loadPreview(int32_t docNo)
     if (!manager)
         return;
     const ADocRecord record = manager->getDocRecord(docNo);
-    JQAccessor* dataSet = manager->getDataSet(record.fLetterBaseCD);
+    // A record that could not be read (told as it was read) has no data set.
+    JQAccessor* dataSet = record.fLetterBaseCD >= 0 ? manager->getDataSet(record.fLetterBaseCD) : nullptr;
     if (!dataSet)
         return;
     releaseFiles();
@@ -153,6 +154,9 @@ void AtlasPrec::loadPreview(int32_t docNo)
     if (!dataFileReadableOrTold(movie, kAtlasPrecUnit, __LINE__))
         return;
     fMoviePath = TheApp::copyDataToTempFile(movie, ".swf");
+    // The copy failed to read the file (told as it failed): no preview.
+    if (fMoviePath.length() == 0)
+        return;
     // The preview rests on its first frame.
     fPagePath = TheApp::makeFlashMediaPage(kPageTemplate, TheApp::makeFileUrl(fMoviePath.text()).text(),
                                            manager->getDocTitle(docNo).text(), "stop()", "", 0, 0, -1,

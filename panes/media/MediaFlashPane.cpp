@@ -101,6 +101,12 @@ void MediaFlashPane::showMovie(int32_t doc)
     TheApp* app = checkAlloc(gTheAppObject, kMediaFlashPaneUnit, __LINE__);
     AVQDataManager* manager = checkAlloc(app->getDataManager(), kMediaFlashPaneUnit, __LINE__);
     const ADocRecord record = manager->getDocRecord(doc);
+    // A record that could not be read (told as it was read) has no data set: no movie.
+    if (record.fLetterBaseCD < 0) {
+        discardTempFiles();
+        postChange(0);
+        return;
+    }
     JQAccessor* dataSet =
         checkAlloc(manager->getDataSet(record.fLetterBaseCD), kMediaFlashPaneUnit, __LINE__);
     discardTempFiles();
@@ -112,6 +118,11 @@ void MediaFlashPane::showMovie(int32_t doc)
         return;
     }
     fMoviePath = TheApp::copyDataToTempFile(file, ".swf");
+    // The copy failed to read the file (told as it failed): no movie.
+    if (fMoviePath.length() == 0) {
+        postChange(0);
+        return;
+    }
 
     const int16_t type = app->getDocType(doc);
     const char* script = type == 11 || type == 15 || type == kLockedType ? "play()" : "stop()";

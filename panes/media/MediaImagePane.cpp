@@ -110,6 +110,14 @@ void MediaImagePane::showImage(int32_t doc)
 {
     AVQDataManager* manager = gTheAppObject->getDataManager();
     const ADocRecord record = manager->getDocRecord(doc);
+    // A record that could not be read (its file failing, told as it was read) has no data
+    // set: no picture, where the look-up of the set ended the reader.
+    if (record.fLetterBaseCD < 0) {
+        discardTempImage();
+        if (ABitmapLayer* layer = fView->getBitmapLayer())
+            layer->clearPicture();
+        return;
+    }
     JQAccessor* dataSet =
         checkAlloc(manager->getDataSet(record.fLetterBaseCD), kMediaImagePaneUnit, __LINE__);
     ADataFileSpec file;
@@ -137,6 +145,13 @@ void MediaImagePane::showImage(int32_t doc)
         return;
     }
     APictureSpec picture = fromDisc ? tempImagePicture(file) : APictureSpec(file, 0, 1);
+    // The copy failed to read the picture's file (told as it failed): none is shown.
+    if (fromDisc && fTempImagePath.length() == 0) {
+        if (ABitmapLayer* layer = fView->getBitmapLayer())
+            layer->clearPicture();
+        fMediaPane->fImageView = fView;
+        return;
+    }
     picture.flags |= kPictureJpeg;
     // A smaller picture is enlarged too, so that it is drawn at the fit zoom the tool bar
     // shows and zooming out from there makes it smaller.
@@ -163,6 +178,9 @@ void MediaImagePane::showFitZoom(int32_t doc)
 APictureSpec MediaImagePane::tempImagePicture(const ADataFileSpec& file)
 {
     fTempImagePath = TheApp::copyDataToTempFile(file, ".img");
+    // A copy that failed (told as it failed) has no file to name.
+    if (fTempImagePath.length() == 0)
+        return APictureSpec();
     return APictureSpec(APath(fTempImagePath.text()), ARange{0, 0}, 0, 1);
 }
 

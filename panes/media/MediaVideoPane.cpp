@@ -148,9 +148,14 @@ void MediaVideoPane::showVideo(int32_t doc)
 {
     AVQDataManager* manager = gTheAppObject->getDataManager();
     const ADocRecord record = manager->getDocRecord(doc);
-    const int16_t vid = static_cast<int16_t>(gTheAppObject->indexOfListName(record.fLetterBase, "VIDNAME"));
-    const int16_t dcr = static_cast<int16_t>(gTheAppObject->indexOfListName(record.fLetterBase, "DCRNAME"));
-    JQAccessor* dataSet = checkAlloc(manager->getDataSet(record.fLetterBase), kMediaVideoPaneUnit, __LINE__);
+    // A record that could not be read (told as it was read) has no data set, nor any names.
+    const bool unread = record.fLetterBase < 0;
+    const int16_t vid =
+        unread ? int16_t(-1)
+               : static_cast<int16_t>(gTheAppObject->indexOfListName(record.fLetterBase, "VIDNAME"));
+    const int16_t dcr =
+        unread ? int16_t(-1)
+               : static_cast<int16_t>(gTheAppObject->indexOfListName(record.fLetterBase, "DCRNAME"));
     fMediaPane->fMpgPath = APath();
     fMediaPane->fDcrPath = APath();
     // A data set without video names has no video to show.
@@ -160,6 +165,7 @@ void MediaVideoPane::showVideo(int32_t doc)
         fStepTime = 0;
         return;
     }
+    JQAccessor* dataSet = checkAlloc(manager->getDataSet(record.fLetterBase), kMediaVideoPaneUnit, __LINE__);
     APath base;
     dataSet->getBaseFileSpec(base, vid, 0);
     const APath folder = base.parent(1, nullptr);

@@ -12,6 +12,7 @@
 #include <glib.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -303,8 +304,9 @@ int32_t nsIFile::Create(uint32_t type, uint32_t permissions)
         return VqMakeFolders(linux, permissions & 0777) ? NS_OK : NS_ERROR_FAILURE;
     if (type != NORMAL_FILE_TYPE)
         return NS_ERROR_INVALID_ARG;
-    std::string existing;
-    if (VqReadWholeFile(linux, &existing))
+    // Whatever is there stays, also a file that cannot be read: only a missing name is made.
+    struct stat st;
+    if (lstat(linux.c_str(), &st) == 0 || errno != ENOENT)
         return NS_ERROR_FAILURE;
     return VqReplaceFileAtomically(linux, "", permissions & 0777) ? NS_OK : NS_ERROR_FAILURE;
 }

@@ -1121,6 +1121,9 @@ BOOL GetVolumeInformationA(LPCSTR root, LPSTR volumeName, DWORD volumeNameSize, 
         // Stable for a folder: a hash of its path. A disc's is its own too, as Windows gives
         // each disc one: another disc mounted at the same place (its label the same) has
         // another root, which the reader's check of its disc tells from the one it read.
+        // A pressed disc's root keeps the time it was made, and discs in one drive often
+        // share device and root numbers, so its time counts; the time of a root that can be
+        // written changes with each file written into it, which makes no other disc.
         uint32_t h = 2166136261u;
         const auto mix = [&h](const void* bytes, size_t n) {
             for (size_t i = 0; i < n; ++i)
@@ -1128,9 +1131,11 @@ BOOL GetVolumeInformationA(LPCSTR root, LPSTR volumeName, DWORD volumeNameSize, 
         };
         mix(d.linuxRoot.data(), d.linuxRoot.size());
         if (d.type == DRIVE_CDROM) {
+            struct statvfs vfs;
+            const bool readOnly = statvfs(d.linuxRoot.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY);
             const uint64_t identity[] = {static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino),
-                                         static_cast<uint64_t>(st.st_mtim.tv_sec),
-                                         static_cast<uint64_t>(st.st_mtim.tv_nsec)};
+                                         readOnly ? static_cast<uint64_t>(st.st_mtim.tv_sec) : 0,
+                                         readOnly ? static_cast<uint64_t>(st.st_mtim.tv_nsec) : 0};
             mix(identity, sizeof identity);
         }
         *serialNumber = h;

@@ -15,6 +15,7 @@
 #include "app/frame/frame1.h"
 #include "base/errors/berror.h"
 #include "framework/controls/fcontrol.h"
+#include "panes/docks/DockLCRPane.h"
 #include "panes/lexicon/DockLeftRechAZPane.h"
 #include "panes/lexicon/LR_RechAZ.h"
 #include "panes/panes_support.h"

@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -107,7 +109,7 @@ TEST(MountedVolumes, AVolumeMountedLaterIsADiscDriveUntilItGoes)
 
 // Each disc has a serial number of its own, as Windows gives each one: another disc mounted
 // in the place of the first (its label the same) has another, the same disc the same one at
-// every asking.
+// every asking, also once written into.
 TEST(MountedVolumes, AnotherDiscOfTheSameLabelHasAnotherSerialNumber)
 {
     vqtest::TempDir mounts;
@@ -122,6 +124,12 @@ TEST(MountedVolumes, AnotherDiscOfTheSameLabelHasAnotherSerialNumber)
     };
     const DWORD first = serialOf("CD3VQV13");
     EXPECT_EQ(serialOf("CD3VQV13"), first);
+    // A volume that can be written keeps its serial number when a file is written into it,
+    // which changes the time of its root.
+    mounts.write("CD3VQV13/copie.txt", "");
+    const timespec later[2] = {{0, UTIME_OMIT}, {std::time(nullptr) + 3600, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (mounts.path() + "/CD3VQV13").c_str(), later, 0), 0);
+    EXPECT_EQ(serialOf("CD3VQV13"), first) << "the same disc, written into";
     ASSERT_EQ(rename((mounts.path() + "/CD3VQV13").c_str(), (mounts.path() + ".first").c_str()), 0);
     ASSERT_EQ(rename((mounts.path() + "/other").c_str(), (mounts.path() + "/CD3VQV13").c_str()), 0);
     EXPECT_NE(serialOf("CD3VQV13"), first) << "the disc put in its place";

@@ -65,4 +65,35 @@ void failReadsFromNow(const std::string& folder, const std::string& name)
     setenv("VQ_ENOSPC_ROOT", folder.c_str(), 1);
 }
 
+void failOneRead(const std::string& folder, const std::string& name, long nth, const std::string& counter)
+{
+    stopFailingReads();
+    std::remove(counter.c_str());
+    setenv("VQ_ENOSPC_CALLS", "read", 1);
+    setenv("VQ_ENOSPC_ERROR", "EIO", 1);
+    setenv("VQ_ENOSPC_AT", std::to_string(nth).c_str(), 1);
+    setenv("VQ_ENOSPC_FULL", "0", 1);
+    setenv("VQ_ENOSPC_COUNTER", counter.c_str(), 1);
+    setenv("VQ_ENOSPC_NAME", name.c_str(), 1);
+    setenv("VQ_ENOSPC_ROOT", folder.c_str(), 1);
+}
+
+long readsCounted(const std::string& counter)
+{
+    FILE* file = std::fopen(counter.c_str(), "r");
+    long n = 0;
+    if (file) {
+        if (std::fscanf(file, "%ld", &n) != 1)
+            n = 0;
+        std::fclose(file);
+    }
+    return n;
+}
+
+void stopFailingReads()
+{
+    unsetenv("VQ_ENOSPC_ROOT");
+    unsetenv("VQ_ENOSPC_COUNTER");
+}
+
 } // namespace vqtest

@@ -22,5 +22,12 @@ FailingDiskRun rerunUnderFailingDisk(const std::string& shim);
 void expectRerunUnderFailingDiskPasses(const std::string& shim);
 // Inside it: every read of the files named `name` (a pattern) under `folder` fails from now on.
 void failReadsFromNow(const std::string& folder, const std::string& name);
+// Inside it: of the reads of those files from now on, only the nth fails, once; the reads are
+// counted in the file `counter` (removed first, so that the count starts again at each call).
+void failOneRead(const std::string& folder, const std::string& name, long nth, const std::string& counter);
+// The reads counted since failOneRead, as its counter holds them.
+long readsCounted(const std::string& counter);
+// Inside it: the disk answers again.
+void stopFailingReads();
 
 } // namespace vqtest

@@ -321,13 +321,25 @@ AString TheApp::copyDataToTempFile(const ADataFileSpec& range, const char* exten
     const APath output = newOutputFile(extension);
     const AFileSpec spec(GetJQFileManager(), output, 1, nullptr, 0);
     AFile copy(spec, "w+");
+    // The data file failing under the copy (a bad sector, a disc gone) is the data file's
+    // fault, told by its name, where the error named whatever file an older error had named
+    // and ended the reader. The copy made so far goes.
+    const auto sourceFailed = [&] {
+        copy.close();
+        source.close();
+        DeleteFileA(output.text());
+        const char* path = dataFilePath(range);
+        if (!tellDamagedDataFile(path))
+            dataFileFailed(path && *path ? path : "?", kAppUnit, __LINE__);
+        return AString();
+    };
     if (!jqfSeek(source.file(), range.fBegin, 0))
-        throwFileError(__LINE__, JQF_ERRCANTOPEN);
+        return sourceFailed();
     char piece[kCopyPiece];
     for (int32_t done = 0; done < count;) {
         const int32_t n = count - done < kCopyPiece ? count - done : kCopyPiece;
         if (jqfRead(source.file(), piece, n) != n)
-            throwFileError(__LINE__, JQF_ERRPASTEND);
+            return sourceFailed();
         writeAll(copy, piece, n);
         done += n;
     }

@@ -541,7 +541,8 @@ public:
     static AString buildDcrMediaPage(const char* templateKey, const char* launcherKey, const char* videoFile,
                                      const char* dcrFile, const char* title);
     // The range's bytes in a new file of the extension (with or without its dot); given a
-    // plain file name, in that file of the temporary folder, reused when it is there.
+    // plain file name, in that file of the temporary folder, reused when it is there. A data
+    // file whose read fails on the way is told as damaged and answers an empty path.
     static AString copyDataToTempFile(const ADataFileSpec& range, const char* extension,
                                       const char* fileName = nullptr);
     // Copies the files and the folder that share the media file's base name into the

@@ -6,6 +6,7 @@
 #include "framework/files/fextras.h"
 #include "platform/kernel/paths.h"
 #include "platform/testing/testing.h"
+#include "support/failing_disk.h"
 #include "support/file_size_limit.h"
 #include "support/isolated_home.h"
 #include "support/tempdir.h"
@@ -564,6 +565,66 @@ TEST_F(SettingsFiles, DamagedCountsReadOnlyWhatIsThere)
     file.load();
     EXPECT_EQ(file.count(), 2);
     EXPECT_EQ(file.get(0), 7);
+}
+
+// A disk that fails one read of a scrambled settings file, whichever read it is (of the file
+// whole, of its first byte, of its lines): the file is never read as a plain one nor cut
+// short. Held as unread, its save leaves it whole; once the disk answers, it reads as it was
+// written. A failed read of its first byte had it read plain, and the next save wrote it
+// plain with what that reading made of it; a failed read of its lines had it read short.
+TEST_F(SettingsFiles, AReadThatFailsOnceNeverReadsAScrambledFileAsAnother)
+{
+    if (!vqtest::underFailingDisk()) {
+        vqtest::expectRerunUnderFailingDiskPasses(VQ_ENOSPC_SHIM);
+        return;
+    }
+    // Settings files scrambled, as the reader's preferences are.
+    const auto scrambled = [&](ASettingsFile& file) {
+        file.fCoding = 1;
+        file.load();
+    };
+    const auto write = [&] {
+        ASettingsFile file(folder, "prefs.ini", 0);
+        scrambled(file);
+        file.set(1001, 2002);
+        file.set(-5, 7);
+        file.fTexts.setText(2, "Times New Roman");
+        file.save();
+        return vqtest::TempDir::read(dir.file("prefs.ini"));
+    };
+    const std::string stored = write();
+    ASSERT_EQ(stored.find("Times"), std::string::npos) << "stored scrambled";
+    vqtest::TempDir counts;
+    const std::string counter = counts.file("reads");
+    long failed = 0;
+    for (long nth = 1; nth < 64; ++nth) {
+        SCOPED_TRACE(nth);
+        vqtest::failOneRead(dir.path(), "prefs.ini", nth, counter);
+        ASettingsFile file(folder, "prefs.ini", 0);
+        scrambled(file);
+        const long reads = vqtest::readsCounted(counter);
+        file.set(3, 4);
+        const bool saved = file.saveOrDefer();
+        vqtest::stopFailingReads();
+        if (reads < nth) {
+            EXPECT_TRUE(saved) << "every read of a load has failed once";
+            break;
+        }
+        ++failed;
+        const std::string raw = vqtest::TempDir::read(dir.file("prefs.ini"));
+        if (!saved)
+            EXPECT_EQ(raw, stored) << "an unread file is left whole";
+        EXPECT_EQ(raw.find("Times"), std::string::npos) << "written plain";
+        ASettingsFile back(folder, "prefs.ini", 0);
+        scrambled(back);
+        EXPECT_EQ(back.fCoding, 1);
+        EXPECT_EQ(back.get(1001), 2002);
+        EXPECT_EQ(back.get(-5), 7);
+        EXPECT_EQ(back.get(3), saved ? 4 : 0);
+        EXPECT_STREQ(back.fTexts.getText(2).text(), "Times New Roman");
+        EXPECT_EQ(write(), stored);
+    }
+    EXPECT_GE(failed, 3) << "the file whole, its first byte and its lines";
 }
 
 // ---- The string map --------------------------------------------------------------------

@@ -360,7 +360,7 @@ TEST_F(MediaPages, EveryTitleElementAndLauncherPlaceIsFilled)
     }
 }
 
-TEST_F(MediaPages, ByteRangesAreCopiedWholeOrRaise)
+TEST_F(MediaPages, ByteRangesAreCopiedWholeOrNotAtAll)
 {
     std::string data;
     for (int i = 0; i < 10000; ++i)
@@ -382,10 +382,13 @@ TEST_F(MediaPages, ByteRangesAreCopiedWholeOrRaise)
         EXPECT_EQ(std::string(path.text()).substr(std::string(path.text()).size() - ext.size()), ext);
         EXPECT_EQ(apptest::splitLines(logged()).back(), path.text());
     }
-    // A range that runs past the file's end is no complete copy.
-    EXPECT_THROW(
-        TheApp::copyDataToTempFile(ADataFileSpec(spec, ARange{9000, 12000}, 0, ATextFilter()), ".swf"),
-        AJQError);
+    // A range that runs past the file's end is no complete copy: the data file is told as
+    // damaged, by its name, and no path is answered.
+    vqtest::resetDisplayRecords();
+    EXPECT_EQ(TheApp::copyDataToTempFile(ADataFileSpec(spec, ARange{9000, 12000}, 0, ATextFilter()), ".swf")
+                  .length(),
+              0u);
+    EXPECT_EQ(apptest::boxesNaming(folder + "/media.db", "n'est pas disponible"), 1u);
 }
 
 // A named copy lands under its name in the temporary folder and is made once: a second
@@ -422,8 +425,8 @@ TEST_F(MediaPages, ANamedCopyIsMadeOnceUnderAPlainName)
     EXPECT_FALSE(std::filesystem::exists(tempFolder + "/../evil.swf"));
     EXPECT_FALSE(std::filesystem::exists(tempFolder + "/sub"));
 
-    // Past the source's end: an error, and nothing under the name.
-    EXPECT_THROW(TheApp::copyDataToTempFile(range(5000, 9000), ".swf", "cut.swf"), AJQError);
+    // Past the source's end: the data file told, no path, and nothing under the name.
+    EXPECT_EQ(TheApp::copyDataToTempFile(range(5000, 9000), ".swf", "cut.swf").length(), 0u);
     EXPECT_FALSE(std::filesystem::exists(tempFolder + "/cut.swf"));
 }
 

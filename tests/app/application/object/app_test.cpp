@@ -5,6 +5,9 @@
 // table of the installation kind, the About box and the quit with its credits picture.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -842,6 +845,13 @@ TEST_F(TheAppTest, ADiscSwappedUnseenIsReadAsTheDiscNowInTheDrive)
         };
         EXPECT_EQ(ready(), 1);
         EXPECT_TRUE(vqtest::shownMessageBoxes().empty());
+        // A file written into the disc's folder (mapped from a folder that can be written)
+        // changes its time, not the disc in the drive: what was read from it stays.
+        writeText(disc + "/copie.txt", "");
+        const timespec later[2] = {{0, UTIME_OMIT}, {std::time(nullptr) + 3600, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, disc.c_str(), later, 0), 0);
+        EXPECT_FALSE(app->discSwappedUnseen(3)) << "a written folder taken for another disc";
+        EXPECT_EQ(ready(), 1);
         // Swapped at once: the first disc out, the other in, as the desktop mounts it.
         fs::rename(disc, volumes.path() + ".first");
         fs::rename(other, volumes.path() + "/" + label);

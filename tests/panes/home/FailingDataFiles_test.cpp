@@ -1,0 +1,216 @@
+// The whole reader on the sample while one of its data files starts failing to read in the
+// middle of a session (a damaged sector, a disc or a share gone away: its reads answer EIO),
+// answering errors as the program does: what a person opens goes on opening, nothing shows
+// another document's data in the place of what the file held, the file is named once, and
+// once the disk answers again the reader reads it as before.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/frame/frame1.h"
+#include "app/tested_app_support.h"
+#include "base/errors/berror.h"
+#include "framework/drawing/fbmview.h"
+#include "panes/home/AccueilPane.h"
+#include "panes/media/MediaImagePane.h"
+#include "panes/media/MediaPane.h"
+#include "panes/media/MediaWin.h"
+#include "panes_support.h"
+#include "platform/testing/testing.h"
+#include "support/failing_disk.h"
+
+// Named apart: the unity build joins this file to others with constants of these names.
+namespace failingdata {
+
+constexpr int16_t kSearchGroup = 1, kSimple = 1, kAdvanced = 2, kAtoZ = 3, kChrono = 5, kCountry = 6;
+constexpr int32_t kAlesiaArticle = 0, kSuezArticle = 3;
+
+constexpr const char* kToldOnce = "Une partie de Vastoria n'est pas disponible";
+
+struct FailingFile
+{
+    const char* folder; // of the installation
+    const char* name;
+    // What the box says: the reader's box that names the file once, or the message the
+    // dictionary's library gives at each word looked up, which names no file.
+    const char* told = kToldOnce;
+    bool atEachRequest = false;
+    // Started as the disc edition: pictures and movies are read from their copies in the
+    // temporary folder, which the copy makes.
+    bool disc = false;
+};
+
+std::string caseName(const ::testing::TestParamInfo<FailingFile>& info)
+{
+    std::string name = std::string(info.param.disc ? "disc_" : "") + info.param.name;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
+class FailingDataFileTest : public panestest::SampleAppTest, public ::testing::WithParamInterface<FailingFile>
+{
+protected:
+    void SetUp() override
+    {
+        if (!vqtest::underFailingDisk())
+            return;
+        fProgramsWorld = true;
+        fDiscEdition = GetParam().disc;
+        SampleAppTest::SetUp();
+        setenv("VQ_TODAY", "14-07-26", 1);
+    }
+    void TearDown() override
+    {
+        if (!vqtest::underFailingDisk())
+            return;
+        vqtest::stopFailingReads();
+        SampleAppTest::TearDown();
+        unsetenv("VQ_TODAY");
+    }
+    // One action of the person; an error it raises reaches the event loop's box, as it does
+    // in the program.
+    void act(const std::function<void()>& action)
+    {
+        try {
+            action();
+            drain();
+        } catch (const AError& error) {
+            if (app->showError(error, MB_RETRYCANCEL) != IDRETRY)
+                fLoopEnded = true;
+        }
+    }
+    // The first documents of each media kind the sample holds (pictures, maps, sounds...).
+    std::vector<int32_t> mediaDocuments() const
+    {
+        std::vector<int32_t> docs;
+        std::vector<int16_t> kinds;
+        // The table's end raises.
+        try {
+            for (int32_t doc = 0; doc < 400; ++doc) {
+                const int16_t kind = app->getDataManager()->getDocRecord(doc).fKind;
+                // A medium of a disc not in the drive asks for it and waits for the person.
+                const int16_t disc = GetParam().disc ? app->mediaDisc(doc) : int16_t(-1);
+                if (disc > 0 && !app->hasDisc(disc))
+                    continue;
+                if (kind > 0 && std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) {
+                    kinds.push_back(kind);
+                    docs.push_back(doc);
+                }
+            }
+        } catch (const AError&) {
+        }
+        return docs;
+    }
+    // What a person does in a session: two articles (one with a strip of figures), each
+    // kind of media document in the media window and its picture zoomed, a search and its
+    // results, the search screens (the A-to-Z, the chronology, the statistics), the
+    // dictionary and the home screen with the day's events.
+    void session()
+    {
+        act([&] { push(kScreenModeRech, 0, 1, true, kAlesiaArticle); });
+        act([&] { push(kScreenModeRech, 0, 1, true, kSuezArticle); });
+        for (int32_t doc : fMedia) {
+            act([&] { app->openMediaDoc(doc, 0, 0); });
+            if (auto* window = dynamic_cast<MediaWin*>(app->fCurrentMediaWindow))
+                if (MediaPane* pane = window->fMediaPane)
+                    act([&] { pane->doMenuCommand(MediaPane::kZoomIn, nullptr); });
+        }
+        act([&] { app->searchAndShow(1, "suez", 0); });
+        for (int16_t screen : {kSimple, kAdvanced, kAtoZ, kChrono, kCountry, kSimple})
+            act([&] { frame()->doToolCommand(kSearchGroup, screen); });
+        act([&] { frame()->showDictionary("fleuve"); });
+        act([&] {
+            auto* state = new AppState(kScreenModeAccueil, 1, nullptr, nullptr, nullptr, nullptr, -1);
+            state->setNew(1);
+            frame()->pushState(state, 1, 1);
+        });
+        if (auto* home = objectCast<AccueilPane>(frame()->findChild(Frame1::kHomePane, false)))
+            act([&] { home->refresh(); });
+    }
+    std::string told() const
+    {
+        std::string all;
+        for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
+            all += box.text + "\n----\n";
+        return all;
+    }
+
+    std::vector<int32_t> fMedia;
+    bool fLoopEnded = false; // a box's Annuler, which ends the program's loop
+};
+
+TEST_P(FailingDataFileTest, TheFileIsNamedOnceAndTheReaderGoesOn)
+{
+    if (!vqtest::underFailingDisk()) {
+        vqtest::expectRerunUnderFailingDiskPasses(VQ_ENOSPC_SHIM);
+        return;
+    }
+    const FailingFile& f = GetParam();
+    const std::string folder = home.home() + "/installation/" + f.folder;
+    const std::string file = folder + "/" + f.name;
+    ASSERT_TRUE(start());
+    fMedia = mediaDocuments();
+    ASSERT_FALSE(fMedia.empty());
+    session();
+    ASSERT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
+    vqtest::failReadsFromNow(folder, f.name);
+    session();
+    session();
+    vqtest::stopFailingReads();
+    EXPECT_FALSE(app->isQuitting()) << told();
+    EXPECT_FALSE(fLoopEnded) << told();
+    const std::string failing = told();
+    size_t telling = 0;
+    for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes()) {
+        telling += box.text.find(f.told) != std::string::npos;
+        // A screen that cannot open without the file (the A-to-Z without the records) says
+        // so at each request, naming the file too.
+        if (!f.atEachRequest)
+            EXPECT_NE(box.text.find(file), std::string::npos) << "another file named: " << box.text;
+    }
+    if (f.atEachRequest)
+        EXPECT_GE(telling, 1u) << failing;
+    else
+        EXPECT_EQ(telling, 1u) << failing;
+    EXPECT_EQ(failing.find("erreur interne"), std::string::npos) << failing;
+    vqtest::resetDisplayRecords();
+    session();
+    EXPECT_FALSE(app->isQuitting());
+    // Not told again (the A-to-Z, set aside once the records failed, stays so).
+    for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
+        EXPECT_EQ(box.text.find(f.told), std::string::npos) << box.text;
+    // A picture read again shows.
+    const auto picture = std::find_if(fMedia.begin(), fMedia.end(), [&](int32_t doc) {
+        return app->getDataManager()->getDocRecord(doc).fKind == 1;
+    });
+    ASSERT_NE(picture, fMedia.end());
+    act([&] { app->openMediaDoc(*picture, 0, 0); });
+    auto* window = dynamic_cast<MediaWin*>(app->fCurrentMediaWindow);
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->fMediaPane->fImagePane, nullptr);
+    ABitmapLayer* layer = window->fMediaPane->fImagePane->fView->getBitmapLayer();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_TRUE(layer->hasPicture()) << "the disk answers again";
+}
+
+// The files the session reads again once the reader runs (the others it holds from the
+// first reading).
+INSTANTIATE_TEST_SUITE_P(
+    EachFile, FailingDataFileTest,
+    ::testing::Values(FailingFile{"data", "images.fmt"}, FailingFile{"data", "glb_docvig.fmt"},
+                      FailingFile{"data", "cartes_doc.fmt"}, FailingFile{"data", "ephemeride_base.fmt"},
+                      FailingFile{"data", "ephemeride_hdg.fmt"}, FailingFile{"data", "hdfiles_hdginfo.fmt"},
+                      FailingFile{"data", "liens.fmt"},
+                      FailingFile{"dico", "dictionnaire.txt",
+                                  "Dictionnaire : erreur d'entree-sortie lors de la lecture", true},
+                      FailingFile{"data", "images.fmt", kToldOnce, false, true},
+                      FailingFile{"data", "cartes_doc.fmt", kToldOnce, false, true}),
+    caseName);
+
+} // namespace failingdata
