@@ -353,10 +353,10 @@ int32_t movieInitializeCount()
     return gInitCount;
 }
 
-void movieHoldReads(bool held)
+void movieHoldReads(bool held, const std::string& linuxPath)
 {
     if (const VqPlayerModule* module = playerModule())
-        module->holdReads(held);
+        module->holdReads(held, linuxPath);
 }
 
 void movieAssociateWindow(HWND window, int32_t)
@@ -375,15 +375,28 @@ bool movieWindowAssociated(HWND window)
     return gAssociated.count(window) != 0;
 }
 
-int16_t movieNewFromFile(const std::string& linuxPath, uint64_t begin, uint64_t end, AMediaMovie** movie)
+int16_t movieStartOpen(const std::string& linuxPath, uint64_t begin, uint64_t end, AMovieOpening** opening)
 {
-    *movie = nullptr;
+    *opening = nullptr;
     if (!gEntered)
         return kMovieNotInitialised;
     const VqPlayerModule* module = playerModule();
     if (!module)
         return kMovieNoModule;
-    return module->open(linuxPath, begin, end, movie);
+    *opening = module->startOpen(linuxPath, begin, end);
+    return kMovieNoErr;
+}
+
+int16_t movieNewFromFile(const std::string& linuxPath, uint64_t begin, uint64_t end, AMediaMovie** movie)
+{
+    *movie = nullptr;
+    AMovieOpening* opening = nullptr;
+    const int16_t started = movieStartOpen(linuxPath, begin, end, &opening);
+    if (started != kMovieNoErr)
+        return started;
+    const int16_t answer = opening->wait(-1, movie);
+    delete opening;
+    return answer;
 }
 
 AMediaMovie* movieNewEmpty()

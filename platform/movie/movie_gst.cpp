@@ -11,12 +11,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -27,6 +29,8 @@ namespace {
 
 // A state change the pipeline does not finish within this is taken as failed.
 constexpr GstClockTime kStateWait = 10 * GST_SECOND;
+// How often an open under way looks whether it was given up.
+constexpr GstClockTime kOpenStep = 50 * GST_MSECOND;
 // How long a pause or a move of an open movie waits for the pipeline to settle: past it the
 // controls answer, and the picture follows when the movie's data comes (a source whose
 // reads hang would otherwise hold the reader at every click).
@@ -139,18 +143,20 @@ GstElement* makeAudioSink()
 std::mutex gHoldLock;
 std::condition_variable gHoldChanged;
 bool gReadsHeld = false;
+std::string gHeldPath; // empty: every file's
 
-void holdReads(bool held)
+void holdReads(bool held, const std::string& linuxPath)
 {
     std::lock_guard<std::mutex> hold(gHoldLock);
     gReadsHeld = held;
+    gHeldPath = held ? linuxPath : std::string();
     gHoldChanged.notify_all();
 }
 
-void waitWhileHeld()
+void waitWhileHeld(const std::string& linuxPath)
 {
     std::unique_lock<std::mutex> hold(gHoldLock);
-    gHoldChanged.wait(hold, [] { return !gReadsHeld; });
+    gHoldChanged.wait(hold, [&] { return !gReadsHeld || (!gHeldPath.empty() && gHeldPath != linuxPath); });
 }
 
 // A movie's bytes, read on a thread of its own for the source's requests. The source's
@@ -162,7 +168,10 @@ void waitWhileHeld()
 class AMovieReader
 {
 public:
-    AMovieReader(int fd, uint64_t begin, uint64_t end) : fFd(fd), fBegin(begin), fSize(end - begin) {}
+    AMovieReader(int fd, const std::string& path, uint64_t begin, uint64_t end)
+        : fFd(fd), fPath(path), fBegin(begin), fSize(end - begin)
+    {
+    }
     ~AMovieReader()
     {
         if (fResult)
@@ -264,7 +273,7 @@ private:
             const uint64_t at = fAskedAt;
             const size_t want = fAskedSize;
             hold.unlock();
-            waitWhileHeld();
+            waitWhileHeld(fPath);
             GstBuffer* buffer = gst_buffer_new_allocate(nullptr, want, nullptr);
             GstMapInfo map;
             gst_buffer_map(buffer, &map, GST_MAP_WRITE);
@@ -292,6 +301,7 @@ private:
     std::mutex fLock;
     std::condition_variable fChanged;
     const int fFd;
+    const std::string fPath;
     const uint64_t fBegin;
     const uint64_t fSize;
     uint64_t fReadAt = 0;
@@ -342,7 +352,8 @@ class AGstMovie : public APlayerMovie
 public:
     ~AGstMovie() override { release(); }
 
-    int16_t open(const std::string& path, uint64_t begin, uint64_t end);
+    // On the opening's thread; given up early once `abandoned` is set.
+    int16_t open(const std::string& path, uint64_t begin, uint64_t end, const std::atomic<bool>& abandoned);
 
     void setActive(bool active) override { fActive = active; }
     void preroll(int32_t time, int32_t) override
@@ -572,7 +583,8 @@ GstFlowReturn AGstMovie::onSample(GstAppSink* sink, gpointer self, bool preroll)
     return GST_FLOW_OK;
 }
 
-int16_t AGstMovie::open(const std::string& path, uint64_t begin, uint64_t end)
+int16_t AGstMovie::open(const std::string& path, uint64_t begin, uint64_t end,
+                        const std::atomic<bool>& abandoned)
 {
     // Not blocking: a named pipe in the movie's place would hold the reader in the open
     // until some writer came. Only a file's bytes can be read at any place.
@@ -587,7 +599,7 @@ int16_t AGstMovie::open(const std::string& path, uint64_t begin, uint64_t end)
         return kMovieBadFile;
     fBegin = begin;
     fEnd = end ? end : uint64_t(size);
-    fReader = std::make_shared<AMovieReader>(fFd, fBegin, fEnd);
+    fReader = std::make_shared<AMovieReader>(fFd, path, fBegin, fEnd);
     fFd = -1;
     AMovieReader::start(fReader);
 
@@ -615,8 +627,17 @@ int16_t AGstMovie::open(const std::string& path, uint64_t begin, uint64_t end)
                  nullptr);
     g_signal_connect(fPipeline, "source-setup", G_CALLBACK(&AGstMovie::onSourceSetup), this);
 
-    if (gst_element_set_state(fPipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE ||
-        gst_element_get_state(fPipeline, nullptr, nullptr, kStateWait) != GST_STATE_CHANGE_SUCCESS) {
+    if (gst_element_set_state(fPipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
+        release();
+        return kMovieBadFile;
+    }
+    // Waited for in steps, so that an open given up (the movie closed, another asked) ends
+    // soon even while the file does not answer.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::nanoseconds(kStateWait);
+    GstStateChangeReturn state = GST_STATE_CHANGE_ASYNC;
+    while (state == GST_STATE_CHANGE_ASYNC && !abandoned && std::chrono::steady_clock::now() < deadline)
+        state = gst_element_get_state(fPipeline, nullptr, nullptr, kOpenStep);
+    if (state != GST_STATE_CHANGE_SUCCESS || abandoned) {
         release();
         return kMovieBadFile;
     }
@@ -679,19 +700,76 @@ bool startPlayer()
     return true;
 }
 
-int16_t openMovie(const std::string& linuxPath, uint64_t begin, uint64_t end, AMediaMovie** movie)
+// An open on a thread of its own. The thread and the opening share what the open comes to;
+// a movie that comes for an opening given up is let go by the thread.
+class AGstOpening : public AMovieOpening
 {
-    auto* m = new AGstMovie;
-    const int16_t error = m->open(linuxPath, begin, end);
-    if (error != kMovieNoErr) {
-        delete m;
-        return error;
+public:
+    AGstOpening(const std::string& path, uint64_t begin, uint64_t end) : fShared(std::make_shared<Shared>())
+    {
+        std::thread([shared = fShared, path, begin, end] {
+            auto* movie = new AGstMovie;
+            const int16_t result = movie->open(path, begin, end, shared->abandoned);
+            std::unique_lock<std::mutex> hold(shared->lock);
+            if (result != kMovieNoErr || shared->abandoned) {
+                shared->result = result != kMovieNoErr ? result : kMovieBadFile;
+                hold.unlock();
+                delete movie;
+                hold.lock();
+            } else {
+                shared->result = kMovieNoErr;
+                shared->movie = movie;
+            }
+            shared->ended = true;
+            shared->changed.notify_all();
+        }).detach();
     }
-    *movie = m;
-    return kMovieNoErr;
+    ~AGstOpening() override
+    {
+        AGstMovie* untaken = nullptr;
+        {
+            std::lock_guard<std::mutex> hold(fShared->lock);
+            fShared->abandoned = true;
+            untaken = fShared->movie;
+            fShared->movie = nullptr;
+        }
+        delete untaken;
+    }
+    int16_t wait(int32_t millis, AMediaMovie** movie) override
+    {
+        *movie = nullptr;
+        std::unique_lock<std::mutex> hold(fShared->lock);
+        auto ended = [this] { return fShared->ended; };
+        if (millis < 0)
+            fShared->changed.wait(hold, ended);
+        else
+            fShared->changed.wait_for(hold, std::chrono::milliseconds(millis), ended);
+        if (!fShared->ended)
+            return kMovieOpening;
+        *movie = fShared->movie;
+        fShared->movie = nullptr;
+        return fShared->result == kMovieNoErr && !*movie ? kMovieBadFile : fShared->result;
+    }
+
+private:
+    struct Shared
+    {
+        std::mutex lock;
+        std::condition_variable changed;
+        std::atomic<bool> abandoned{false};
+        bool ended = false;
+        int16_t result = kMovieOpening;
+        AGstMovie* movie = nullptr;
+    };
+    std::shared_ptr<Shared> fShared;
+};
+
+AMovieOpening* startOpen(const std::string& linuxPath, uint64_t begin, uint64_t end)
+{
+    return new AGstOpening(linuxPath, begin, end);
 }
 
-const VqPlayerModule kModule{startPlayer, openMovie, holdReads};
+const VqPlayerModule kModule{startPlayer, startOpen, holdReads};
 
 } // namespace
 
