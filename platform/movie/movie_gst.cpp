@@ -712,7 +712,7 @@ public:
             const int16_t result = movie->open(path, begin, end, shared->abandoned);
             std::unique_lock<std::mutex> hold(shared->lock);
             if (result != kMovieNoErr || shared->abandoned) {
-                shared->result = result != kMovieNoErr ? result : kMovieBadFile;
+                shared->result = result != kMovieNoErr ? result : int16_t(kMovieBadFile);
                 hold.unlock();
                 delete movie;
                 hold.lock();
@@ -748,7 +748,7 @@ public:
             return kMovieOpening;
         *movie = fShared->movie;
         fShared->movie = nullptr;
-        return fShared->result == kMovieNoErr && !*movie ? kMovieBadFile : fShared->result;
+        return fShared->result == kMovieNoErr && !*movie ? int16_t(kMovieBadFile) : fShared->result;
     }
 
 private:
