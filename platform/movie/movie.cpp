@@ -4,7 +4,10 @@
 #include "platform/movie/movie_player.h"
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <set>
+#include <thread>
 
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/module.h"
@@ -357,6 +360,33 @@ void movieHoldReads(bool held, const std::string& linuxPath)
 {
     if (const VqPlayerModule* module = playerModule())
         module->holdReads(held, linuxPath);
+}
+
+bool movieSoundOutputAnswers(int32_t waitMillis)
+{
+    if (gWithheld)
+        return true;
+    // The player is started away from the caller too: starting GStreamer reads its plug-ins'
+    // registry, which a first run builds.
+    static const std::shared_future<const VqPlayerModule*> started = [] {
+        std::promise<const VqPlayerModule*> starting;
+        std::shared_future<const VqPlayerModule*> answer = starting.get_future().share();
+        std::thread([starting = std::move(starting)]() mutable {
+            starting.set_value(playerModule());
+        }).detach();
+        return answer;
+    }();
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(waitMillis, 0));
+    if (started.wait_until(deadline) != std::future_status::ready)
+        return false;
+    // Without a player nothing can be told: the engine keeps its own way.
+    const VqPlayerModule* module = started.get();
+    if (!module)
+        return true;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return module->soundOutputAnswers(int32_t(std::max<int64_t>(left.count(), 0)));
 }
 
 void movieAssociateWindow(HWND window, int32_t)

@@ -78,6 +78,13 @@ int32_t movieInitializeCount();
 // gone away (the player is started for it); those of the one file named, when one is.
 void movieHoldReads(bool held, const std::string& linuxPath = std::string());
 
+// Whether the system's sound output answers, as the player finds it for its movies: the
+// search runs away from the caller, which waits for it at most that long (and never past
+// the player's own wait); false while it goes on, and without an output. A page's sound is
+// left to the engine only where it answers: a sound server that takes the connection and
+// never answers holds whoever opens an output for half a minute.
+bool movieSoundOutputAnswers(int32_t waitMillis);
+
 // Windows: the player draws into a native window it was told about.
 void movieAssociateWindow(HWND window, int32_t flags);
 void movieDissociateWindow(HWND window);

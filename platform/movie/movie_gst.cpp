@@ -3,6 +3,7 @@
 // kept for drawing, and whose sound goes to the sound output (a null sink on the headless
 // display). Nothing waits on GStreamer's own loop: the controller polls the bus at idle.
 #include <fcntl.h>
+#include <glob.h>
 #include <gst/app/gstappsink.h>
 #include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
@@ -56,14 +57,16 @@ bool headless()
 class ASoundOutput
 {
 public:
-    static bool available()
+    // The output's element, "" without one; waits for a search under way at most
+    // `waitMillis` when not negative.
+    static std::string found(int32_t waitMillis = -1)
     {
         static ASoundOutput* output = new ASoundOutput; // kept to the end: its thread may outlive main
-        return output->answer();
+        return output->answer(waitMillis);
     }
 
 private:
-    bool answer()
+    std::string answer(int32_t waitMillis)
     {
         std::unique_lock<std::mutex> hold(fLock);
         if (!fAvailable && !fSearching) {
@@ -72,31 +75,71 @@ private:
             ++fSearches;
             std::thread([this] { find(); }).detach();
         }
-        fFound.wait_until(hold, fDeadline, [this] { return !fSearching; });
-        return fAvailable;
+        auto until = fDeadline;
+        if (waitMillis >= 0)
+            until = std::min(until, std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMillis));
+        fFound.wait_until(hold, until, [this] { return !fSearching; });
+        return fAvailable ? fOutput : std::string();
+    }
+    // Without a session folder (XDG_RUNTIME_DIR) or a server named, the sound client looks
+    // for the session's server in a folder of the temporary folder linked from the user's
+    // pulse folder, and makes that folder first: a search there would leave one behind at
+    // every start. A server there has made it already.
+    static bool pulseServerMayBeThere()
+    {
+        for (const char* named : {"PULSE_SERVER", "PULSE_RUNTIME_PATH", "XDG_RUNTIME_DIR"})
+            if (const char* value = std::getenv(named); value && *value)
+                return true;
+        const char* home = std::getenv("HOME");
+        const char* config = std::getenv("XDG_CONFIG_HOME");
+        std::vector<std::string> patterns;
+        if (config && *config)
+            patterns.push_back(std::string(config) + "/pulse/*-runtime");
+        if (home && *home) {
+            patterns.push_back(std::string(home) + "/.config/pulse/*-runtime");
+            patterns.push_back(std::string(home) + "/.pulse/*-runtime");
+        }
+        for (const std::string& pattern : patterns) {
+            glob_t links{};
+            bool there = false;
+            if (::glob(pattern.c_str(), 0, nullptr, &links) == 0)
+                for (size_t i = 0; i < links.gl_pathc && !there; ++i) {
+                    struct stat folder;
+                    there = ::stat(links.gl_pathv[i], &folder) == 0 && S_ISDIR(folder.st_mode);
+                }
+            globfree(&links);
+            if (there)
+                return true;
+        }
+        return false;
     }
     void find()
     {
-        bool available = false;
-        // GStreamer's own choice: the first output that opens, else a silent one.
-        if (GstElement* probe = gst_element_factory_make("autoaudiosink", nullptr)) {
-            gst_object_ref_sink(probe);
-            if (gst_element_set_state(probe, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE) {
-                GstIterator* children = gst_bin_iterate_elements(GST_BIN(probe));
-                GValue child = G_VALUE_INIT;
-                if (gst_iterator_next(children, &child) == GST_ITERATOR_OK) {
-                    GstElementFactory* f = gst_element_get_factory(GST_ELEMENT(g_value_get_object(&child)));
-                    available =
-                        f && std::strcmp(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(f)), "fakesink") != 0;
-                    g_value_unset(&child);
-                }
-                gst_iterator_free(children);
-            }
-            gst_element_set_state(probe, GST_STATE_NULL);
-            gst_object_unref(probe);
+        std::string output;
+        // GStreamer's own choice, as its automatic output makes it: the outputs by rank, the
+        // first that opens.
+        GList* sinks = gst_element_factory_list_get_elements(
+            GstElementFactoryListType(GST_ELEMENT_FACTORY_TYPE_SINK | GST_ELEMENT_FACTORY_TYPE_MEDIA_AUDIO),
+            GST_RANK_MARGINAL);
+        sinks = g_list_sort(sinks, gst_plugin_feature_rank_compare_func);
+        for (GList* l = sinks; l && output.empty(); l = l->next) {
+            GstElementFactory* factory = GST_ELEMENT_FACTORY(l->data);
+            const char* name = gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory));
+            if (std::strcmp(name, "pulsesink") == 0 && !pulseServerMayBeThere())
+                continue;
+            GstElement* sink = gst_element_factory_create(factory, nullptr);
+            if (!sink)
+                continue;
+            gst_object_ref_sink(sink);
+            if (gst_element_set_state(sink, GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS)
+                output = name;
+            gst_element_set_state(sink, GST_STATE_NULL);
+            gst_object_unref(sink);
         }
+        gst_plugin_feature_list_free(sinks);
         std::lock_guard<std::mutex> hold(fLock);
-        fAvailable = available;
+        fOutput = output;
+        fAvailable = !output.empty();
         fSearching = false;
         fFound.notify_all();
     }
@@ -105,6 +148,7 @@ private:
     std::condition_variable fFound;
     std::chrono::steady_clock::time_point fDeadline;
     int32_t fSearches = 0;
+    std::string fOutput;
     bool fAvailable = false;
     bool fSearching = false;
 };
@@ -117,8 +161,8 @@ GstElement* makeAudioSink()
         return gst_element_factory_make("fakesink", nullptr);
     const char* file = std::getenv("VQ_SOUND_WAV");
     if (!file || !*file) {
-        if (ASoundOutput::available())
-            return gst_element_factory_make("autoaudiosink", nullptr);
+        if (const std::string output = ASoundOutput::found(); !output.empty())
+            return gst_element_factory_make(output.c_str(), nullptr);
         // Silent, the sound still takes its time: the movie runs on the clock.
         GstElement* silent = gst_element_factory_make("fakesink", nullptr);
         if (silent)
@@ -769,7 +813,12 @@ AMovieOpening* startOpen(const std::string& linuxPath, uint64_t begin, uint64_t 
     return new AGstOpening(linuxPath, begin, end);
 }
 
-const VqPlayerModule kModule{startPlayer, startOpen, holdReads};
+bool soundOutputAnswers(int32_t waitMillis)
+{
+    return !ASoundOutput::found(waitMillis).empty();
+}
+
+const VqPlayerModule kModule{startPlayer, startOpen, soundOutputAnswers, holdReads};
 
 } // namespace
 

@@ -38,6 +38,8 @@ struct VqPlayerModule
     bool (*start)();
     // Opens a movie from a whole file or from the byte range [begin, end) of a data file.
     AMovieOpening* (*startOpen)(const std::string& linuxPath, uint64_t begin, uint64_t end);
+    // Whether the sound output answers, waited for at most that long (ASoundOutput).
+    bool (*soundOutputAnswers)(int32_t waitMillis);
     // For tests: the reads of the movies' files (of the one named, when one is) wait while held.
     void (*holdReads)(bool held, const std::string& linuxPath);
 };

@@ -23,6 +23,7 @@
 #include "platform/movie/movie_atoms.h"
 #include "support/loopback.h"
 #include "support/movies.h"
+#include "support/silent_sound_server.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -558,28 +559,6 @@ private:
     bool fHad = false;
 };
 
-// A sound server that takes every connection and never says a word, as a hung one does.
-class ASilentSoundServer : public vqtest::LoopbackServer
-{
-public:
-    ASilentSoundServer() { start(); }
-    ~ASilentSoundServer() override { stop(); }
-    int32_t connections() const { return fConnections; }
-
-private:
-    void serve(int client) override
-    {
-        ++fConnections;
-        char buffer[4096];
-        while (!stopping()) {
-            pollfd p{client, POLLIN, 0};
-            if (::poll(&p, 1, 100) > 0 && ::recv(client, buffer, sizeof buffer, 0) <= 0)
-                return;
-        }
-    }
-    std::atomic<int32_t> fConnections{0};
-};
-
 // On a display whose sound server takes the connection and never answers, movies and
 // sounds open at once and play on their clock without sound; asking that server for an
 // output held each open for half a minute, and the reader with it.
@@ -587,9 +566,9 @@ TEST_F(PlayerTest, ASoundServerThatNeverAnswersHoldsNoOpen)
 {
     const std::string wav = dir.file("tone.wav");
     ASSERT_TRUE(vqtest::makeTestSound(wav, 1000));
-    ASilentSoundServer server;
+    vqtest::SilentSoundServer server;
     const ASetting display("VQ_DISPLAY", nullptr), file("VQ_SOUND_WAV", nullptr);
-    const ASetting pulse("PULSE_SERVER", ("tcp:127.0.0.1:" + std::to_string(server.port())).c_str());
+    const ASetting pulse("PULSE_SERVER", server.address().c_str());
     std::vector<double> seconds;
     for (const std::string& file : {path, wav, path}) {
         const auto begin = std::chrono::steady_clock::now();
@@ -612,7 +591,7 @@ TEST_F(PlayerTest, ASoundServerThatNeverAnswersHoldsNoOpen)
 // stayed silent.
 TEST_F(PlayerTest, ASoundServerStartedLaterIsLookedForByALaterMovie)
 {
-    ASilentSoundServer server;
+    vqtest::SilentSoundServer server;
     const ASetting display("VQ_DISPLAY", nullptr), file("VQ_SOUND_WAV", nullptr);
     auto openAndClose = [this] {
         AMediaMovie* other = nullptr;
@@ -625,7 +604,7 @@ TEST_F(PlayerTest, ASoundServerStartedLaterIsLookedForByALaterMovie)
         openAndClose();
     }
     EXPECT_EQ(server.connections(), 0);
-    const ASetting there("PULSE_SERVER", ("tcp:127.0.0.1:" + std::to_string(server.port())).c_str());
+    const ASetting there("PULSE_SERVER", server.address().c_str());
     // A search still under way for an earlier movie is not started again: a few movies on.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (server.connections() == 0 && std::chrono::steady_clock::now() < deadline)
