@@ -1,5 +1,7 @@
 #include "framework/movies/umovies.h"
 
+#include <map>
+
 #include "base/files/jqfile.h"
 #include "framework/application/fappli.h"
 #include "framework/application/fcheck.h"
@@ -99,6 +101,41 @@ void* asParameter(intptr_t value)
 }
 
 int32_t gNextHandlerKey = 1;
+
+// The movies whose open is under way, by their timer.
+std::map<UINT_PTR, AMovie*>& openingMovies()
+{
+    static std::map<UINT_PTR, AMovie*> movies;
+    return movies;
+}
+
+constexpr UINT kOpeningPollMillis = 50;
+
+void CALLBACK pollOpeningMovie(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    const auto found = openingMovies().find(timer);
+    if (found != openingMovies().end())
+        found->second->pollOpening();
+}
+
+// Starts the open and waits a moment for it: a movie that is there at once opens as it
+// always did; kMovieOpening leaves the open under way in `opening`.
+int16_t startOpen(const std::string& linuxPath, uint64_t begin, uint64_t end, AMediaMovie** movie,
+                  AMovieOpening** opening)
+{
+    *movie = nullptr;
+    *opening = nullptr;
+    AMovieOpening* started = nullptr;
+    const int16_t error = movieStartOpen(linuxPath, begin, end, &started);
+    if (error != kMovieNoErr)
+        return error;
+    const int16_t answer = started->wait(AMovie::kOpenGraceMillis, movie);
+    if (answer == kMovieOpening)
+        *opening = started;
+    else
+        delete started;
+    return answer;
+}
 
 } // namespace
 
@@ -245,6 +282,7 @@ AMovie::~AMovie()
     // Only a controller opens movies; one given without (the full screen's) is just deleted.
     if (fController)
         close();
+    endOpening();
     removeAllHandlers();
     delete fController;
     delete fMovie;
@@ -305,6 +343,7 @@ int32_t AMovie::open(const ADataFileSpec& spec, const APoint& windowPoint)
     ADataFileSpec copy(spec);
     int16_t error = kMovieNoErr;
     AMediaMovie* movie = nullptr;
+    AMovieOpening* opening = nullptr;
     std::string linuxPath;
     if (copy.fBegin == copy.fEnd) {
         // The whole file: the player opens it itself, so the file layer gives up a handle.
@@ -313,7 +352,7 @@ int32_t AMovie::open(const ADataFileSpec& spec, const APoint& windowPoint)
         if (!path || !VqLinuxPathOf(path, &linuxPath))
             error = kMovieFileNotFound;
         else
-            error = movieNewFromFile(linuxPath, 0, 0, &movie);
+            error = startOpen(linuxPath, 0, 0, &movie, &opening);
         fFromRange = false;
     } else {
         if (!copy.fOpenFile) {
@@ -336,15 +375,32 @@ int32_t AMovie::open(const ADataFileSpec& spec, const APoint& windowPoint)
         if (!path || !VqLinuxPathOf(path, &linuxPath))
             error = kMovieFileNotFound;
         else
-            error = movieNewFromFile(linuxPath, uint64_t(copy.fBegin), uint64_t(copy.fEnd), &movie);
-        if (error != kMovieNoErr)
+            error = startOpen(linuxPath, uint64_t(copy.fBegin), uint64_t(copy.fEnd), &movie, &opening);
+        if (error != kMovieNoErr && error != kMovieOpening)
             JQF_Unlock(copy.fOpenFile);
-        fFromRange = error == kMovieNoErr;
+        fFromRange = error == kMovieNoErr || error == kMovieOpening;
+    }
+    if (error == kMovieOpening) {
+        // The file keeps the open waiting: the window goes on, and the movie is looked for
+        // at the loop's turns until it comes or the player gives it up.
+        fOpening = opening;
+        fOpeningPoint = windowPoint;
+        fFileSpec = copy;
+        fOpeningTimer = SetTimer(nullptr, 0, kOpeningPollMillis, pollOpeningMovie);
+        openingMovies()[fOpeningTimer] = this;
+        return 0x20000;
     }
     if (error != kMovieNoErr || !movie) {
         fMovie = nullptr;
         return 0x20000 + static_cast<uint16_t>(error);
     }
+    fFileSpec = copy;
+    takeMovie(movie, windowPoint);
+    return 0x20000;
+}
+
+void AMovie::takeMovie(AMediaMovie* movie, const APoint& windowPoint)
+{
     fMovie = movie;
     fWidth = movie->box.right - movie->box.left;
     fHeight = movie->box.bottom - movie->box.top;
@@ -355,14 +411,64 @@ int32_t AMovie::open(const ADataFileSpec& spec, const APoint& windowPoint)
     fVideoTrack = movie->getTrackOfType(1, movieFourCC("vide"));
     fVideoMedia = fVideoTrack;
     fDuration = movie->getDuration();
-    fFileSpec = copy;
     if (gApp)
         gApp->registerNativeWindow(this);
-    return 0x20000;
+}
+
+void AMovie::pollOpening()
+{
+    if (!fOpening)
+        return;
+    AMediaMovie* movie = nullptr;
+    const int16_t answer = fOpening->wait(0, &movie);
+    if (answer == kMovieOpening)
+        return;
+    const APoint point = fOpeningPoint;
+    const bool play = fPlayWanted, move = fMoveWanted;
+    const int32_t from = fWantedFrom, to = fWantedTo, time = fWantedTime;
+    const int16_t rate = fWantedRate;
+    endOpening();
+    if (answer == kMovieNoErr && movie) {
+        takeMovie(movie, point);
+        if (auto* viewer = objectCast<AMovieViewer>(getParent()))
+            viewer->movieOpened();
+        // What was asked while the file kept the movie away.
+        if (move)
+            goToTime(time);
+        if (play) {
+            this->play(from, to, rate);
+            idle();
+        }
+    } else {
+        // As a movie that cannot be opened: nothing to show.
+        delete movie;
+        if (fFromRange && fFileSpec.fOpenFile)
+            JQF_Unlock(fFileSpec.fOpenFile);
+        fFromRange = false;
+        fFileSpec = ADataFileSpec();
+    }
+    if (gApp)
+        postChange(kOpenedChange);
+}
+
+void AMovie::endOpening()
+{
+    if (fOpeningTimer) {
+        KillTimer(nullptr, fOpeningTimer);
+        openingMovies().erase(fOpeningTimer);
+        fOpeningTimer = 0;
+    }
+    delete fOpening;
+    fOpening = nullptr;
+    fPlayWanted = false;
+    fMoveWanted = false;
 }
 
 void AMovie::close()
 {
+    // An open under way is given up; its movie, should it come, is let go.
+    const bool wasOpening = fOpening != nullptr;
+    endOpening();
     if (gApp)
         gApp->unregisterNativeWindow(this);
     releaseSampleTable();
@@ -373,6 +479,8 @@ void AMovie::close()
     if (fFromRange && fFileSpec.fOpenFile)
         JQF_Unlock(fFileSpec.fOpenFile);
     fFromRange = false;
+    if (wasOpening)
+        fFileSpec = ADataFileSpec();
     if (fMovie) {
         leaveFullScreen(this);
         fwCheck(fController != nullptr, kUmoviesUnit, 931);
@@ -425,6 +533,13 @@ void AMovie::idle()
 
 void AMovie::play(int32_t from, int32_t to, int16_t rate)
 {
+    if (fOpening) {
+        fPlayWanted = true;
+        fWantedFrom = from;
+        fWantedTo = to;
+        fWantedRate = rate;
+        return;
+    }
     if (!fController || !fMovie)
         return;
     AMediaController* controller = fController;
@@ -458,6 +573,11 @@ void AMovie::play(int32_t from, int32_t to, int16_t rate)
 
 void AMovie::goToTime(int32_t position)
 {
+    if (fOpening) {
+        fMoveWanted = true;
+        fWantedTime = position;
+        return;
+    }
     if (!fController || !fMovie)
         return;
     AMovieTimeRecord record;
@@ -467,6 +587,7 @@ void AMovie::goToTime(int32_t position)
 
 void AMovie::stop()
 {
+    fPlayWanted = false;
     if (fController)
         fController->doAction(kMovieActionPlay, asParameter(0));
     fPausedRate = 0;
@@ -483,6 +604,9 @@ void AMovie::resume()
 
 bool AMovie::isPlaying()
 {
+    // A movie asked to play while it opens plays once it comes: a stop must still reach it.
+    if (fOpening)
+        return fPlayWanted;
     if (!fController)
         return false;
     int32_t rate = 0;

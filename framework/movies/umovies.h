@@ -61,9 +61,18 @@ public:
     // Non-zero when the action is consumed.
     virtual int32_t controllerAction(int16_t action, void* parameter);
 
-    // 0x20000 plus the player's result: the low 16 bits are 0 on success.
+    // 0x20000 plus the player's result: the low 16 bits are 0 on success. A file that does
+    // not open at once goes on opening away from the window (isOpening): what is asked of the
+    // movie meanwhile is done once it comes, and the change kOpenedChange tells its end,
+    // with or without a movie.
     int32_t open(const ADataFileSpec& spec, const APoint& windowPoint);
     void close();
+    bool isOpening() const { return fOpening != nullptr; }
+    static constexpr int32_t kOpenedChange = 22;
+    // How long an open waits for its movie before going on without it.
+    static constexpr int32_t kOpenGraceMillis = 250;
+    // An open under way looks for its movie: the event loop's timer calls it.
+    void pollOpening();
     void setFrame(const ARect& rect);
     APoint getMovieSize() const { return APoint(fWidth, fHeight); }
     APoint getNaturalSize();
@@ -113,6 +122,9 @@ public:
 
 private:
     HWND nativeWindow();
+    // The steps of an open once the player's movie is there.
+    void takeMovie(AMediaMovie* movie, const APoint& windowPoint);
+    void endOpening();
 
     ALongMap fHandlers;
     ADataFileSpec fFileSpec;
@@ -132,6 +144,16 @@ private:
     int16_t fKeepSelectionOnce = 0;
     int32_t fBarHeight = 18;
     int16_t fFullScreen = 0;
+    // An open under way, with its timer, its place and what was asked meanwhile.
+    AMovieOpening* fOpening = nullptr;
+    UINT_PTR fOpeningTimer = 0;
+    APoint fOpeningPoint;
+    bool fPlayWanted = false;
+    int32_t fWantedFrom = 0;
+    int32_t fWantedTo = 0;
+    int16_t fWantedRate = 0;
+    bool fMoveWanted = false;
+    int32_t fWantedTime = 0;
 };
 
 // The movie's action filter: answers the movie's controllerAction.
@@ -206,6 +228,8 @@ public:
     virtual void closeMovie();
 
     int32_t open(const ADataFileSpec& spec);
+    // The viewer's steps once its movie has opened (at once, or later for an open under way).
+    void movieOpened();
     void fitMovie();
     void fitWindowToMovie();
     bool hasBar() const { return fControllerMode == 1 || fControllerMode == 2; }

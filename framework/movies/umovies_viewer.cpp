@@ -103,8 +103,14 @@ int32_t AMovieViewer::open(const ADataFileSpec& spec)
     if (fViewerFlags & kNoSampleTable)
         fMovie->setNoSampleTable(1);
     const int32_t code = fMovie->open(spec, getTopLeftInWindow());
-    if ((code & 0xFFFF) != 0)
-        return code;
+    if ((code & 0xFFFF) == 0 && !fMovie->isOpening())
+        movieOpened();
+    return code;
+}
+
+void AMovieViewer::movieOpened()
+{
+    fwCheck(fMovie != nullptr, kUmoviesUnit, 2165);
     AMediaController* controller = fMovie->getController();
     fwCheck(controller != nullptr, kUmoviesUnit, 2177);
     controller->setAttached(hasBar());
@@ -122,7 +128,6 @@ int32_t AMovieViewer::open(const ADataFileSpec& spec)
     } else if (gApp) {
         gApp->unregisterNativeWindow(fMovie);
     }
-    return code;
 }
 
 void AMovieViewer::closeMovie()

@@ -87,8 +87,17 @@ void MediaVideoPane::update(AComponent* source, AChangeSet& codes)
 {
     VQPane::update(source, codes);
     // Change 16: the movie started or stopped playing.
-    if (fViewer && source == fViewer->getMovie() &&
-        (hasChangeCode(codes, 16) || hasChangeCode(codes, kPlaceChange)))
+    if (!fViewer || source != fViewer->getMovie())
+        return;
+    // A movie whose file kept it away comes (or fails) after the pane was shown: its step and
+    // its place are those of a movie opened at once, and the buttons are asked again.
+    if (hasChangeCode(codes, AMovie::kOpenedChange)) {
+        fStepTime = movie()->getDuration() / 10;
+        if (isVisible())
+            layoutViewer();
+    }
+    if (hasChangeCode(codes, 16) || hasChangeCode(codes, kPlaceChange) ||
+        hasChangeCode(codes, AMovie::kOpenedChange))
         fMediaPane->postChange(0);
 }
 

@@ -20,6 +20,7 @@
 #include "platform/display/gtk_display.h"
 #include "platform/kernel/cp1252.h"
 #include "platform/kernel/paths.h"
+#include "platform/movie/movie.h"
 #include "platform/net/httpfetch.h"
 #include "platform/user/user.h"
 
@@ -149,6 +150,27 @@ VqDomMouseEvent mouseOf(double x, double y, guint state)
                            (state & GDK_SHIFT_MASK) != 0);
 }
 
+// How long the first page's load waits for the sound output's search: an output that
+// answers does within it. Later loads take what the last search found, a new one (after
+// none was found) serving the next.
+constexpr int32_t kSoundSearchWaitMillis = 300;
+
+// The engine's sound is its pages' only where the system's sound output answers: the engine
+// opens an output for each page's sound (each new Flash movie), and a sound server that takes
+// the connection and never answers held that page half a minute. Without, the Flash player
+// plays its movies silent at once. Asked again at each load, so that a server that comes
+// later is heard.
+void chooseSound(WebKitWebView* view, bool load)
+{
+    static bool loaded = false;
+    const int32_t waitMillis = load && !loaded ? kSoundSearchWaitMillis : 0;
+    loaded = loaded || load;
+    WebKitSettings* settings = webkit_web_view_get_settings(view);
+    const gboolean sound = movieSoundOutputAnswers(waitMillis) ? TRUE : FALSE;
+    if (webkit_settings_get_enable_webaudio(settings) != sound)
+        webkit_settings_set_enable_webaudio(settings, sound);
+}
+
 class WebKitView;
 // The live views, which take the preferences' user agent when it changes.
 std::vector<WebKitView*>& liveViews()
@@ -188,6 +210,8 @@ public:
         // by the environment: what a failed run of the screens is read with.
         if (const char* console = std::getenv("VQ_PAGE_CONSOLE"); console && *console)
             webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
+        // The search for the output starts with the first view, well before a page asks.
+        chooseSound(fView, false);
         fFilterReady = VqEngineAddContentFilter(fManager, &WebKitView::filterReady, this);
         liveViews().push_back(this);
         webkit_user_content_manager_add_script(
@@ -383,6 +407,7 @@ public:
         fProgramLoad = true;
         fProvisional = true;
         fReloadedAfterEnd = false;
+        chooseSound(fView, true);
         webkit_web_view_load_uri(fView, engineUrl(url).c_str());
         return kVqBrowserOk;
     }
@@ -1167,6 +1192,8 @@ private:
             self->fProgramLoad = false;
             return FALSE;
         }
+        // A page's own navigations (a link to a movie's room) too.
+        chooseSound(view, true);
         VqBrowserNavigation navigation;
         navigation.url = toWindowsFileUrl(uri);
         // A load the program asked for has no page behind it.

@@ -335,16 +335,141 @@ void VqGtkDisplay::clipboardChanged()
 
 namespace {
 
-// What another program offers, in the program's formats.
+// How long the program waits for another program's copy, all its requests together. GTK's own
+// waits run to its timeout, half a minute for an owner that never answers, the program frozen
+// meanwhile; past this the paste goes on with nothing.
+constexpr gint64 kForeignWaitMicros = 2 * G_USEC_PER_SEC;
+
+// One request to the clipboard's owner, waited for until a deadline. A request given up is
+// left to its answer, which GTK always gives in the end (empty at its own timeout), and
+// dropped there.
+class AOwnerRequest
+{
+public:
+    // True when it answered by the deadline (the caller deletes it then); false, it is
+    // given up and left to its answer.
+    static bool wait(AOwnerRequest* request, gint64 deadline)
+    {
+        const gint64 left = deadline - g_get_monotonic_time();
+        if (!request->fAnswered && left > 0) {
+            request->fLoop = g_main_loop_new(nullptr, FALSE);
+            const guint timeout = g_timeout_add(guint(left / 1000 + 1), &AOwnerRequest::timedOut, request);
+            g_main_loop_run(request->fLoop);
+            if (!request->fTimedOut)
+                g_source_remove(timeout);
+            g_main_loop_unref(request->fLoop);
+            request->fLoop = nullptr;
+        }
+        if (!request->fAnswered) {
+            request->fGivenUp = true;
+            return false;
+        }
+        return true;
+    }
+    static void onContents(GtkClipboard*, GtkSelectionData* data, gpointer self)
+    {
+        if (AOwnerRequest* r = answered(self))
+            r->fData = data ? gtk_selection_data_copy(data) : nullptr;
+    }
+    static void onText(GtkClipboard*, const gchar* text, gpointer self)
+    {
+        if (AOwnerRequest* r = answered(self))
+            r->fText = text ? g_strdup(text) : nullptr;
+    }
+    static void onImage(GtkClipboard*, GdkPixbuf* image, gpointer self)
+    {
+        if (AOwnerRequest* r = answered(self))
+            r->fImage = image ? GDK_PIXBUF(g_object_ref(image)) : nullptr;
+    }
+    ~AOwnerRequest()
+    {
+        if (fData)
+            gtk_selection_data_free(fData);
+        g_free(fText);
+        if (fImage)
+            g_object_unref(fImage);
+    }
+
+    GtkSelectionData* fData = nullptr;
+    gchar* fText = nullptr;
+    GdkPixbuf* fImage = nullptr;
+
+private:
+    // The request the answer is for; null (and the request gone) when it was given up.
+    static AOwnerRequest* answered(gpointer self)
+    {
+        auto* r = static_cast<AOwnerRequest*>(self);
+        if (r->fGivenUp) {
+            delete r;
+            return nullptr;
+        }
+        r->fAnswered = true;
+        if (r->fLoop)
+            g_main_loop_quit(r->fLoop);
+        return r;
+    }
+    static gboolean timedOut(gpointer self)
+    {
+        auto* r = static_cast<AOwnerRequest*>(self);
+        r->fTimedOut = true;
+        g_main_loop_quit(r->fLoop);
+        return G_SOURCE_REMOVE;
+    }
+
+    GMainLoop* fLoop = nullptr;
+    bool fTimedOut = false;
+    bool fAnswered = false;
+    bool fGivenUp = false;
+};
+
+// The request's answer by the deadline, taken from it; null without one.
+template <typename Value>
+Value answerBy(AOwnerRequest* request, Value AOwnerRequest::*answer, gint64 deadline)
+{
+    if (!AOwnerRequest::wait(request, deadline))
+        return nullptr;
+    Value value = request->*answer;
+    request->*answer = nullptr;
+    delete request;
+    return value;
+}
+
+GtkSelectionData* contentsBy(GtkClipboard* clipboard, GdkAtom target, gint64 deadline)
+{
+    auto* request = new AOwnerRequest;
+    gtk_clipboard_request_contents(clipboard, target, &AOwnerRequest::onContents, request);
+    return answerBy(request, &AOwnerRequest::fData, deadline);
+}
+
+gchar* textBy(GtkClipboard* clipboard, gint64 deadline)
+{
+    auto* request = new AOwnerRequest;
+    gtk_clipboard_request_text(clipboard, &AOwnerRequest::onText, request);
+    return answerBy(request, &AOwnerRequest::fText, deadline);
+}
+
+GdkPixbuf* imageBy(GtkClipboard* clipboard, gint64 deadline)
+{
+    auto* request = new AOwnerRequest;
+    gtk_clipboard_request_image(clipboard, &AOwnerRequest::onImage, request);
+    return answerBy(request, &AOwnerRequest::fImage, deadline);
+}
+
+// What another program offers, in the program's formats, as far as it answers in time.
 std::vector<std::pair<UINT, std::string>> foreignData(GtkClipboard* clipboard)
 {
     std::vector<std::pair<UINT, std::string>> out;
+    const gint64 deadline = g_get_monotonic_time() + kForeignWaitMicros;
     GdkAtom* targets = nullptr;
     gint n = 0;
-    if (!gtk_clipboard_wait_for_targets(clipboard, &targets, &n))
+    GtkSelectionData* offered = contentsBy(clipboard, gdk_atom_intern_static_string("TARGETS"), deadline);
+    const bool listed = offered && gtk_selection_data_get_targets(offered, &targets, &n);
+    if (offered)
+        gtk_selection_data_free(offered);
+    if (!listed)
         return out;
     if (gtk_targets_include_text(targets, n)) {
-        if (gchar* text = gtk_clipboard_wait_for_text(clipboard)) {
+        if (gchar* text = textBy(clipboard, deadline)) {
             std::string crlf;
             for (const char* p = text; *p; ++p) {
                 if (*p == '\n' && (p == text || p[-1] != '\r'))
@@ -363,7 +488,7 @@ std::vector<std::pair<UINT, std::string>> foreignData(GtkClipboard* clipboard)
         std::string formatName;
         if (target == "image/bmp") {
             bmp = true;
-            if (GtkSelectionData* d = gtk_clipboard_wait_for_contents(clipboard, targets[i])) {
+            if (GtkSelectionData* d = contentsBy(clipboard, targets[i], deadline)) {
                 gint length = 0;
                 const guchar* bytes = gtk_selection_data_get_data_with_length(d, &length);
                 // A BMP file less its file header is a packed DIB.
@@ -374,8 +499,7 @@ std::vector<std::pair<UINT, std::string>> foreignData(GtkClipboard* clipboard)
             }
         } else if (nameOfTarget(target, &formatName)) {
             UINT format = RegisterClipboardFormatA(VqUtf8ToCp1252(formatName).c_str());
-            if (GtkSelectionData* d =
-                    format ? gtk_clipboard_wait_for_contents(clipboard, targets[i]) : nullptr) {
+            if (GtkSelectionData* d = format ? contentsBy(clipboard, targets[i], deadline) : nullptr) {
                 gint length = 0;
                 const guchar* bytes = gtk_selection_data_get_data_with_length(d, &length);
                 if (bytes && length >= 0)
@@ -386,7 +510,7 @@ std::vector<std::pair<UINT, std::string>> foreignData(GtkClipboard* clipboard)
         }
     }
     if (!bmp && gtk_targets_include_image(targets, n, FALSE)) {
-        if (GdkPixbuf* image = gtk_clipboard_wait_for_image(clipboard)) {
+        if (GdkPixbuf* image = imageBy(clipboard, deadline)) {
             std::string dib = dibOfPixbuf(image);
             g_object_unref(image);
             if (!dib.empty())

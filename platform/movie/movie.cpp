@@ -4,7 +4,10 @@
 #include "platform/movie/movie_player.h"
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <set>
+#include <thread>
 
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/module.h"
@@ -353,10 +356,37 @@ int32_t movieInitializeCount()
     return gInitCount;
 }
 
-void movieHoldReads(bool held)
+void movieHoldReads(bool held, const std::string& linuxPath)
 {
     if (const VqPlayerModule* module = playerModule())
-        module->holdReads(held);
+        module->holdReads(held, linuxPath);
+}
+
+bool movieSoundOutputAnswers(int32_t waitMillis)
+{
+    if (gWithheld)
+        return true;
+    // The player is started away from the caller too: starting GStreamer reads its plug-ins'
+    // registry, which a first run builds.
+    static const std::shared_future<const VqPlayerModule*> started = [] {
+        std::promise<const VqPlayerModule*> starting;
+        std::shared_future<const VqPlayerModule*> answer = starting.get_future().share();
+        std::thread([starting = std::move(starting)]() mutable {
+            starting.set_value(playerModule());
+        }).detach();
+        return answer;
+    }();
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(waitMillis, 0));
+    if (started.wait_until(deadline) != std::future_status::ready)
+        return false;
+    // Without a player nothing can be told: the engine keeps its own way.
+    const VqPlayerModule* module = started.get();
+    if (!module)
+        return true;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return module->soundOutputAnswers(int32_t(std::max<int64_t>(left.count(), 0)));
 }
 
 void movieAssociateWindow(HWND window, int32_t)
@@ -375,15 +405,28 @@ bool movieWindowAssociated(HWND window)
     return gAssociated.count(window) != 0;
 }
 
-int16_t movieNewFromFile(const std::string& linuxPath, uint64_t begin, uint64_t end, AMediaMovie** movie)
+int16_t movieStartOpen(const std::string& linuxPath, uint64_t begin, uint64_t end, AMovieOpening** opening)
 {
-    *movie = nullptr;
+    *opening = nullptr;
     if (!gEntered)
         return kMovieNotInitialised;
     const VqPlayerModule* module = playerModule();
     if (!module)
         return kMovieNoModule;
-    return module->open(linuxPath, begin, end, movie);
+    *opening = module->startOpen(linuxPath, begin, end);
+    return kMovieNoErr;
+}
+
+int16_t movieNewFromFile(const std::string& linuxPath, uint64_t begin, uint64_t end, AMediaMovie** movie)
+{
+    *movie = nullptr;
+    AMovieOpening* opening = nullptr;
+    const int16_t started = movieStartOpen(linuxPath, begin, end, &opening);
+    if (started != kMovieNoErr)
+        return started;
+    const int16_t answer = opening->wait(-1, movie);
+    delete opening;
+    return answer;
 }
 
 AMediaMovie* movieNewEmpty()

@@ -75,8 +75,15 @@ void movieWithholdModule(bool withheld);
 void movieRefuseToolbox(bool refused);
 int32_t movieInitializeCount();
 // For tests: while held, the reads of the movies' files wait, as on a network file system
-// gone away (the player is started for it).
-void movieHoldReads(bool held);
+// gone away (the player is started for it); those of the one file named, when one is.
+void movieHoldReads(bool held, const std::string& linuxPath = std::string());
+
+// Whether the system's sound output answers, as the player finds it for its movies: the
+// search runs away from the caller, which waits for it at most that long (and never past
+// the player's own wait); false while it goes on, and without an output. A page's sound is
+// left to the engine only where it answers: a sound server that takes the connection and
+// never answers holds whoever opens an output for half a minute.
+bool movieSoundOutputAnswers(int32_t waitMillis);
 
 // Windows: the player draws into a native window it was told about.
 void movieAssociateWindow(HWND window, int32_t flags);
@@ -156,6 +163,26 @@ public:
 // The player's movies, from a whole file or from the byte range [begin, end) of a data
 // file (end 0: to its end); Linux paths. The answer is a player result.
 int16_t movieNewFromFile(const std::string& linuxPath, uint64_t begin, uint64_t end, AMediaMovie** movie);
+
+// The answer of an open still under way (no player result is positive).
+constexpr int16_t kMovieOpening = 1;
+
+// A movie being opened on a thread of its own: its file is read and its player made ready
+// there, so that a file that does not answer (a network file system gone away) holds that
+// thread alone. An open the player does not finish within its wait fails as a movie that
+// cannot be read. Deleting the opening gives it up, and the movie with it.
+class AMovieOpening
+{
+public:
+    virtual ~AMovieOpening() = default;
+    // Waits at most that long (negative: until it ends): kMovieOpening while under way, else
+    // the open's result, the movie handed over with kMovieNoErr (once).
+    virtual int16_t wait(int32_t millis, AMediaMovie** movie) = 0;
+};
+
+// Starts opening a movie as movieNewFromFile would: kMovieNoErr with the opening set, or the
+// reason none could start.
+int16_t movieStartOpen(const std::string& linuxPath, uint64_t begin, uint64_t end, AMovieOpening** opening);
 AMediaMovie* movieNewEmpty();
 
 // Height of the controller bar the player draws.

@@ -3,6 +3,7 @@
 // kept for drawing, and whose sound goes to the sound output (a null sink on the headless
 // display). Nothing waits on GStreamer's own loop: the controller polls the bus at idle.
 #include <fcntl.h>
+#include <glob.h>
 #include <gst/app/gstappsink.h>
 #include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
@@ -11,12 +12,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -27,6 +30,8 @@ namespace {
 
 // A state change the pipeline does not finish within this is taken as failed.
 constexpr GstClockTime kStateWait = 10 * GST_SECOND;
+// How often an open under way looks whether it was given up.
+constexpr GstClockTime kOpenStep = 50 * GST_MSECOND;
 // How long a pause or a move of an open movie waits for the pipeline to settle: past it the
 // controls answer, and the picture follows when the movie's data comes (a source whose
 // reads hang would otherwise hold the reader at every click).
@@ -52,14 +57,16 @@ bool headless()
 class ASoundOutput
 {
 public:
-    static bool available()
+    // The output's element, "" without one; waits for a search under way at most
+    // `waitMillis` when not negative.
+    static std::string found(int32_t waitMillis = -1)
     {
         static ASoundOutput* output = new ASoundOutput; // kept to the end: its thread may outlive main
-        return output->answer();
+        return output->answer(waitMillis);
     }
 
 private:
-    bool answer()
+    std::string answer(int32_t waitMillis)
     {
         std::unique_lock<std::mutex> hold(fLock);
         if (!fAvailable && !fSearching) {
@@ -68,31 +75,71 @@ private:
             ++fSearches;
             std::thread([this] { find(); }).detach();
         }
-        fFound.wait_until(hold, fDeadline, [this] { return !fSearching; });
-        return fAvailable;
+        auto until = fDeadline;
+        if (waitMillis >= 0)
+            until = std::min(until, std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMillis));
+        fFound.wait_until(hold, until, [this] { return !fSearching; });
+        return fAvailable ? fOutput : std::string();
+    }
+    // Without a session folder (XDG_RUNTIME_DIR) or a server named, the sound client looks
+    // for the session's server in a folder of the temporary folder linked from the user's
+    // pulse folder, and makes that folder first: a search there would leave one behind at
+    // every start. A server there has made it already.
+    static bool pulseServerMayBeThere()
+    {
+        for (const char* named : {"PULSE_SERVER", "PULSE_RUNTIME_PATH", "XDG_RUNTIME_DIR"})
+            if (const char* value = std::getenv(named); value && *value)
+                return true;
+        const char* home = std::getenv("HOME");
+        const char* config = std::getenv("XDG_CONFIG_HOME");
+        std::vector<std::string> patterns;
+        if (config && *config)
+            patterns.push_back(std::string(config) + "/pulse/*-runtime");
+        if (home && *home) {
+            patterns.push_back(std::string(home) + "/.config/pulse/*-runtime");
+            patterns.push_back(std::string(home) + "/.pulse/*-runtime");
+        }
+        for (const std::string& pattern : patterns) {
+            glob_t links{};
+            bool there = false;
+            if (::glob(pattern.c_str(), 0, nullptr, &links) == 0)
+                for (size_t i = 0; i < links.gl_pathc && !there; ++i) {
+                    struct stat folder;
+                    there = ::stat(links.gl_pathv[i], &folder) == 0 && S_ISDIR(folder.st_mode);
+                }
+            globfree(&links);
+            if (there)
+                return true;
+        }
+        return false;
     }
     void find()
     {
-        bool available = false;
-        // GStreamer's own choice: the first output that opens, else a silent one.
-        if (GstElement* probe = gst_element_factory_make("autoaudiosink", nullptr)) {
-            gst_object_ref_sink(probe);
-            if (gst_element_set_state(probe, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE) {
-                GstIterator* children = gst_bin_iterate_elements(GST_BIN(probe));
-                GValue child = G_VALUE_INIT;
-                if (gst_iterator_next(children, &child) == GST_ITERATOR_OK) {
-                    GstElementFactory* f = gst_element_get_factory(GST_ELEMENT(g_value_get_object(&child)));
-                    available =
-                        f && std::strcmp(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(f)), "fakesink") != 0;
-                    g_value_unset(&child);
-                }
-                gst_iterator_free(children);
-            }
-            gst_element_set_state(probe, GST_STATE_NULL);
-            gst_object_unref(probe);
+        std::string output;
+        // GStreamer's own choice, as its automatic output makes it: the outputs by rank, the
+        // first that opens.
+        GList* sinks = gst_element_factory_list_get_elements(
+            GstElementFactoryListType(GST_ELEMENT_FACTORY_TYPE_SINK | GST_ELEMENT_FACTORY_TYPE_MEDIA_AUDIO),
+            GST_RANK_MARGINAL);
+        sinks = g_list_sort(sinks, gst_plugin_feature_rank_compare_func);
+        for (GList* l = sinks; l && output.empty(); l = l->next) {
+            GstElementFactory* factory = GST_ELEMENT_FACTORY(l->data);
+            const char* name = gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory));
+            if (std::strcmp(name, "pulsesink") == 0 && !pulseServerMayBeThere())
+                continue;
+            GstElement* sink = gst_element_factory_create(factory, nullptr);
+            if (!sink)
+                continue;
+            gst_object_ref_sink(sink);
+            if (gst_element_set_state(sink, GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS)
+                output = name;
+            gst_element_set_state(sink, GST_STATE_NULL);
+            gst_object_unref(sink);
         }
+        gst_plugin_feature_list_free(sinks);
         std::lock_guard<std::mutex> hold(fLock);
-        fAvailable = available;
+        fOutput = output;
+        fAvailable = !output.empty();
         fSearching = false;
         fFound.notify_all();
     }
@@ -101,6 +148,7 @@ private:
     std::condition_variable fFound;
     std::chrono::steady_clock::time_point fDeadline;
     int32_t fSearches = 0;
+    std::string fOutput;
     bool fAvailable = false;
     bool fSearching = false;
 };
@@ -113,8 +161,8 @@ GstElement* makeAudioSink()
         return gst_element_factory_make("fakesink", nullptr);
     const char* file = std::getenv("VQ_SOUND_WAV");
     if (!file || !*file) {
-        if (ASoundOutput::available())
-            return gst_element_factory_make("autoaudiosink", nullptr);
+        if (const std::string output = ASoundOutput::found(); !output.empty())
+            return gst_element_factory_make(output.c_str(), nullptr);
         // Silent, the sound still takes its time: the movie runs on the clock.
         GstElement* silent = gst_element_factory_make("fakesink", nullptr);
         if (silent)
@@ -139,18 +187,20 @@ GstElement* makeAudioSink()
 std::mutex gHoldLock;
 std::condition_variable gHoldChanged;
 bool gReadsHeld = false;
+std::string gHeldPath; // empty: every file's
 
-void holdReads(bool held)
+void holdReads(bool held, const std::string& linuxPath)
 {
     std::lock_guard<std::mutex> hold(gHoldLock);
     gReadsHeld = held;
+    gHeldPath = held ? linuxPath : std::string();
     gHoldChanged.notify_all();
 }
 
-void waitWhileHeld()
+void waitWhileHeld(const std::string& linuxPath)
 {
     std::unique_lock<std::mutex> hold(gHoldLock);
-    gHoldChanged.wait(hold, [] { return !gReadsHeld; });
+    gHoldChanged.wait(hold, [&] { return !gReadsHeld || (!gHeldPath.empty() && gHeldPath != linuxPath); });
 }
 
 // A movie's bytes, read on a thread of its own for the source's requests. The source's
@@ -162,7 +212,10 @@ void waitWhileHeld()
 class AMovieReader
 {
 public:
-    AMovieReader(int fd, uint64_t begin, uint64_t end) : fFd(fd), fBegin(begin), fSize(end - begin) {}
+    AMovieReader(int fd, const std::string& path, uint64_t begin, uint64_t end)
+        : fFd(fd), fPath(path), fBegin(begin), fSize(end - begin)
+    {
+    }
     ~AMovieReader()
     {
         if (fResult)
@@ -264,7 +317,7 @@ private:
             const uint64_t at = fAskedAt;
             const size_t want = fAskedSize;
             hold.unlock();
-            waitWhileHeld();
+            waitWhileHeld(fPath);
             GstBuffer* buffer = gst_buffer_new_allocate(nullptr, want, nullptr);
             GstMapInfo map;
             gst_buffer_map(buffer, &map, GST_MAP_WRITE);
@@ -292,6 +345,7 @@ private:
     std::mutex fLock;
     std::condition_variable fChanged;
     const int fFd;
+    const std::string fPath;
     const uint64_t fBegin;
     const uint64_t fSize;
     uint64_t fReadAt = 0;
@@ -342,7 +396,8 @@ class AGstMovie : public APlayerMovie
 public:
     ~AGstMovie() override { release(); }
 
-    int16_t open(const std::string& path, uint64_t begin, uint64_t end);
+    // On the opening's thread; given up early once `abandoned` is set.
+    int16_t open(const std::string& path, uint64_t begin, uint64_t end, const std::atomic<bool>& abandoned);
 
     void setActive(bool active) override { fActive = active; }
     void preroll(int32_t time, int32_t) override
@@ -572,7 +627,8 @@ GstFlowReturn AGstMovie::onSample(GstAppSink* sink, gpointer self, bool preroll)
     return GST_FLOW_OK;
 }
 
-int16_t AGstMovie::open(const std::string& path, uint64_t begin, uint64_t end)
+int16_t AGstMovie::open(const std::string& path, uint64_t begin, uint64_t end,
+                        const std::atomic<bool>& abandoned)
 {
     // Not blocking: a named pipe in the movie's place would hold the reader in the open
     // until some writer came. Only a file's bytes can be read at any place.
@@ -587,7 +643,7 @@ int16_t AGstMovie::open(const std::string& path, uint64_t begin, uint64_t end)
         return kMovieBadFile;
     fBegin = begin;
     fEnd = end ? end : uint64_t(size);
-    fReader = std::make_shared<AMovieReader>(fFd, fBegin, fEnd);
+    fReader = std::make_shared<AMovieReader>(fFd, path, fBegin, fEnd);
     fFd = -1;
     AMovieReader::start(fReader);
 
@@ -615,8 +671,17 @@ int16_t AGstMovie::open(const std::string& path, uint64_t begin, uint64_t end)
                  nullptr);
     g_signal_connect(fPipeline, "source-setup", G_CALLBACK(&AGstMovie::onSourceSetup), this);
 
-    if (gst_element_set_state(fPipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE ||
-        gst_element_get_state(fPipeline, nullptr, nullptr, kStateWait) != GST_STATE_CHANGE_SUCCESS) {
+    if (gst_element_set_state(fPipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE) {
+        release();
+        return kMovieBadFile;
+    }
+    // Waited for in steps, so that an open given up (the movie closed, another asked) ends
+    // soon even while the file does not answer.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::nanoseconds(kStateWait);
+    GstStateChangeReturn state = GST_STATE_CHANGE_ASYNC;
+    while (state == GST_STATE_CHANGE_ASYNC && !abandoned && std::chrono::steady_clock::now() < deadline)
+        state = gst_element_get_state(fPipeline, nullptr, nullptr, kOpenStep);
+    if (state != GST_STATE_CHANGE_SUCCESS || abandoned) {
         release();
         return kMovieBadFile;
     }
@@ -679,19 +744,81 @@ bool startPlayer()
     return true;
 }
 
-int16_t openMovie(const std::string& linuxPath, uint64_t begin, uint64_t end, AMediaMovie** movie)
+// An open on a thread of its own. The thread and the opening share what the open comes to;
+// a movie that comes for an opening given up is let go by the thread.
+class AGstOpening : public AMovieOpening
 {
-    auto* m = new AGstMovie;
-    const int16_t error = m->open(linuxPath, begin, end);
-    if (error != kMovieNoErr) {
-        delete m;
-        return error;
+public:
+    AGstOpening(const std::string& path, uint64_t begin, uint64_t end) : fShared(std::make_shared<Shared>())
+    {
+        std::thread([shared = fShared, path, begin, end] {
+            auto* movie = new AGstMovie;
+            const int16_t result = movie->open(path, begin, end, shared->abandoned);
+            std::unique_lock<std::mutex> hold(shared->lock);
+            if (result != kMovieNoErr || shared->abandoned) {
+                shared->result = result != kMovieNoErr ? result : int16_t(kMovieBadFile);
+                hold.unlock();
+                delete movie;
+                hold.lock();
+            } else {
+                shared->result = kMovieNoErr;
+                shared->movie = movie;
+            }
+            shared->ended = true;
+            shared->changed.notify_all();
+        }).detach();
     }
-    *movie = m;
-    return kMovieNoErr;
+    ~AGstOpening() override
+    {
+        AGstMovie* untaken = nullptr;
+        {
+            std::lock_guard<std::mutex> hold(fShared->lock);
+            fShared->abandoned = true;
+            untaken = fShared->movie;
+            fShared->movie = nullptr;
+        }
+        delete untaken;
+    }
+    int16_t wait(int32_t millis, AMediaMovie** movie) override
+    {
+        *movie = nullptr;
+        std::unique_lock<std::mutex> hold(fShared->lock);
+        auto ended = [this] { return fShared->ended; };
+        if (millis < 0)
+            fShared->changed.wait(hold, ended);
+        else
+            fShared->changed.wait_for(hold, std::chrono::milliseconds(millis), ended);
+        if (!fShared->ended)
+            return kMovieOpening;
+        *movie = fShared->movie;
+        fShared->movie = nullptr;
+        return fShared->result == kMovieNoErr && !*movie ? int16_t(kMovieBadFile) : fShared->result;
+    }
+
+private:
+    struct Shared
+    {
+        std::mutex lock;
+        std::condition_variable changed;
+        std::atomic<bool> abandoned{false};
+        bool ended = false;
+        int16_t result = kMovieOpening;
+        AGstMovie* movie = nullptr;
+    };
+    std::shared_ptr<Shared> fShared;
+};
+
+AMovieOpening* startOpen(const std::string& linuxPath, uint64_t begin, uint64_t end)
+{
+    return new AGstOpening(linuxPath, begin, end);
 }
 
-const VqPlayerModule kModule{startPlayer, openMovie, holdReads};
+bool soundOutputAnswers(int32_t waitMillis)
+{
+    return !ASoundOutput::found(waitMillis).empty();
+}
+
+const VqPlayerModule kModule{startPlayer, startOpen, soundOutputAnswers, holdReads};
 
 } // namespace
 

@@ -36,10 +36,12 @@ struct VqPlayerModule
 {
     // Starts the player; false when it cannot play (no GStreamer, or not its elements).
     bool (*start)();
-    // A movie from a whole file or from the byte range [begin, end) of a data file.
-    int16_t (*open)(const std::string& linuxPath, uint64_t begin, uint64_t end, AMediaMovie** movie);
-    // For tests: the reads of the movies' files wait while held.
-    void (*holdReads)(bool held);
+    // Opens a movie from a whole file or from the byte range [begin, end) of a data file.
+    AMovieOpening* (*startOpen)(const std::string& linuxPath, uint64_t begin, uint64_t end);
+    // Whether the sound output answers, waited for at most that long (ASoundOutput).
+    bool (*soundOutputAnswers)(int32_t waitMillis);
+    // For tests: the reads of the movies' files (of the one named, when one is) wait while held.
+    void (*holdReads)(bool held, const std::string& linuxPath);
 };
 constexpr char kVqPlayerModuleFile[] = "vqplayer.so";
 constexpr char kVqPlayerModuleEntry[] = "vqPlayerModule";

@@ -19,6 +19,7 @@
 #include "support/command_output.h"
 #include "support/hex_text.h"
 #include "support/http_server.h"
+#include "support/silent_sound_server.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -450,6 +451,41 @@ TEST(BrowserViewDisplay, APageWhoseServerNeverAnswersSaysSoAfterTheWait)
     EXPECT_NE(stderrText.find("browser: a page's server gave no answer in 2 s\n"), std::string::npos)
         << stderrText;
     EXPECT_GE(proxy.requests().size(), 1u) << "the page was asked for";
+    EXPECT_TRUE(has(events, "exit 0")) << all;
+}
+
+// A page that asks for sound on a display whose sound server takes the connection and never
+// answers: the page goes on at once, silent (the engine's sound left off, as the program's
+// own search for an output found none), where opening the engine's output held it half a
+// minute, and with it each new Flash movie.
+TEST(BrowserViewDisplay, APageAskingForSoundIsNotHeldByASoundServerThatNeverAnswers)
+{
+    if (const std::string tool = missingTool(); !tool.empty())
+        GTEST_SKIP() << tool << " is missing: install xvfb, xdotool and imagemagick";
+    vqtest::SilentSoundServer sound;
+    vqtest::LoopbackHttpServer proxy({vqtest::LoopbackHttpServer::held()});
+    vqtest::TempDir dir;
+    const std::string page =
+        dir.write("sound.html",
+                  "<html><head><script>var kind = typeof AudioContext;"
+                  "if (kind != 'undefined') { try { new AudioContext(); } catch (e) { kind = 'refused'; } }"
+                  "document.title = 'son ' + kind;</script></head><body>son</body></html>");
+    std::string url;
+    ASSERT_TRUE(VqWindowsPathOf(page, &url));
+    std::replace(url.begin(), url.end(), '\\', '/');
+    url = "file:///" + url;
+    const std::string silent = vqtest::hexOf("son undefined");
+    vqtest::xvfbScript(dir.path(), "PULSE_SERVER=" + sound.address(),
+                       VQ_SOURCE_DIR "/tests/browser/drive_view.sh engine " VQ_BUILD_DIR
+                                     "/tests/browser_probe '" +
+                           url + "' '" + url + "' " + std::to_string(proxy.port()) + " " + dir.path() +
+                           " - 'A UpdateTitle " + silent + "' 'B UpdateTitle " + silent + "'");
+    const auto [events, all] = printed(dir);
+    const std::string stderrText = vqtest::TempDir::read(dir.file("stderr"));
+    EXPECT_TRUE(lines(dir.file("failures")).empty()) << all << stderrText;
+    EXPECT_TRUE(has(events, "A UpdateTitle " + silent)) << all;
+    EXPECT_TRUE(has(events, "B UpdateTitle " + silent)) << all;
+    EXPECT_GT(sound.connections(), 0) << "the output was looked for";
     EXPECT_TRUE(has(events, "exit 0")) << all;
 }
 

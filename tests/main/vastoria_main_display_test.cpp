@@ -1152,26 +1152,45 @@ TEST_F(RealDisplay, AnotherProgramsCopyReplacesTheProgramsText)
     }
 }
 
-// Another program that takes the clipboard and then never answers: a paste waits GTK's own
-// time for it and brings nothing, neither the program's older copy nor a freeze for good.
+// Another program that takes the clipboard and then never answers: a paste waits a moment
+// for it (GTK's own wait was half a minute, the program frozen) and brings nothing, neither
+// the program's older copy nor a freeze for good; one that answers late but within that
+// moment is pasted.
 TEST_F(RealDisplay, APasteFromAnOwnerThatNeverAnswersEndsWithNothing)
 {
-    // "Ancien" in Windows-1252, the program's own copy.
-    Child probe({VQ_BUILD_DIR "/tests/display_probe", "clip", "416E6369656E"}, realEnv());
-    std::string window = windowNamed("Presse-papiers");
-    ASSERT_FALSE(window.empty());
-    ASSERT_TRUE(within(10s, [&] { return x("xclip -o -selection clipboard") == "Ancien"; }));
-    const std::string told = fHome.dir().file("owner.txt");
-    Child owner({VQ_HUNG_CLIPBOARD_OWNER, told}, realEnv());
-    ASSERT_TRUE(within(10s, [&] {
-        struct stat written
-        {
-        };
-        return stat(told.c_str(), &written) == 0 && written.st_size > 0;
-    }));
-    x("xdotool windowfocus --sync " + window + " key Escape");
-    ASSERT_EQ(probe.waitExit(120s), 0) << "the paste never came back";
-    EXPECT_EQ(probe.output(), "\n");
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> slowness; // the owner's delay and text; none, it never answers
+        std::string printed;
+    } cases[] = {
+        {"never answers", {}, ""},
+        // "Tardé" in Windows-1252.
+        {"answers after 300 ms", {"300", "Tard\u00e9"}, "54617264E9"},
+    };
+    for (const Case& c : cases) {
+        // "Ancien" in Windows-1252, the program's own copy.
+        Child probe({VQ_BUILD_DIR "/tests/display_probe", "clip", "416E6369656E"}, realEnv());
+        std::string window = windowNamed("Presse-papiers");
+        ASSERT_FALSE(window.empty()) << c.what;
+        ASSERT_TRUE(within(10s, [&] { return x("xclip -o -selection clipboard") == "Ancien"; })) << c.what;
+        const std::string told = fHome.dir().file("owner.txt");
+        ::unlink(told.c_str());
+        std::vector<std::string> ownerArgs{VQ_HUNG_CLIPBOARD_OWNER, told};
+        ownerArgs.insert(ownerArgs.end(), c.slowness.begin(), c.slowness.end());
+        Child owner(ownerArgs, realEnv());
+        ASSERT_TRUE(within(10s, [&] {
+            struct stat written
+            {
+            };
+            return stat(told.c_str(), &written) == 0 && written.st_size > 0;
+        })) << c.what;
+        const auto asked = std::chrono::steady_clock::now();
+        x("xdotool windowfocus --sync " + window + " key Escape");
+        ASSERT_EQ(probe.waitExit(120s), 0) << "the paste never came back: " << c.what;
+        EXPECT_LT(std::chrono::steady_clock::now() - asked, 8s) << c.what;
+        EXPECT_EQ(probe.output(), c.printed + "\n") << c.what;
+    }
 }
 
 // The program's pictures and registered formats reach the desktop's other programs, which

@@ -23,6 +23,7 @@
 #include "panes/media/MediaWin.h"
 #include "panes_support.h"
 #include "platform/kernel/paths.h"
+#include "platform/testing/testing.h"
 #include "platform/user/user.h"
 #include "support/movies.h"
 
@@ -345,6 +346,55 @@ TEST_F(VideoTest, TheViewerKeepsThePicturesProportionsAndAClickStopsTheVideo)
     ALocatedPoint click(10, 10);
     EXPECT_EQ(videoPane->handleMouseDown(click), gPassThroughCommand);
     EXPECT_FALSE(videoPane->isPlaying());
+}
+
+// A video whose file does not answer at its open (a network file system gone away): the
+// media window comes at once, the viewer empty and the player's buttons off; once the file
+// answers, the video comes as one opened at once would: fitted to its room with the
+// picture's proportions, its step a tenth of it, playing as the window asked. The window
+// waited for the file.
+TEST_F(VideoTest, AVideoWhoseFileHangsAtItsOpenComesOnceItAnswers)
+{
+    MediaPane* pane = openWithMovie();
+    ASSERT_NE(pane, nullptr);
+    const std::string file = linuxPath(pane->fMpgPath);
+    const vqtest::AReadsLetGoLater letGo;
+    // Closed first: the window stops and moves the video it leaves, whose reads would hang
+    // too (a stalled movie's controls wait a moment).
+    pane->fVideoPane->fViewer->closeMovie();
+    drain();
+    TestClockInScope testClock;
+    movieHoldReads(true, file);
+    const auto begin = std::chrono::steady_clock::now();
+    pane = open(video);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count(), 2.0);
+    const Player player = playerOf(pane);
+    ASSERT_NE(player.movie, nullptr);
+    ASSERT_TRUE(player.movie->isOpening());
+    EXPECT_EQ(player.movie->getMovie(), nullptr);
+    EXPECT_EQ(player.videoPane->fStepTime, 0);
+    EXPECT_FALSE(player.videoPane->canPlay());
+    EXPECT_FALSE(player.stop->isEnabled());
+    EXPECT_FALSE(player.rewind->isEnabled());
+    EXPECT_TRUE(player.videoPane->isPlaying()) << "asked to play by the window";
+
+    movieHoldReads(false);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (player.movie->isOpening() && std::chrono::steady_clock::now() < deadline)
+        vqtest::runFor(50);
+    drain();
+    ASSERT_TRUE(player.ok());
+    EXPECT_EQ(player.videoPane->fStepTime, 200);
+    EXPECT_TRUE(player.videoPane->isPlaying());
+    const APoint size = player.videoPane->fViewer->getSize();
+    const APoint room = player.videoPane->fViewer->getDisplayParent()->getSize();
+    ASSERT_GT(size.h, 0);
+    EXPECT_NEAR(size.h * 3, size.v * 4, 8);
+    EXPECT_TRUE(std::abs(size.h - room.h) <= 1 || std::abs(size.v - room.v) <= 1)
+        << size.h << "x" << size.v << " in " << room.h << "x" << room.v;
+    player.videoPane->stop();
+    drain();
+    EXPECT_TRUE(player.play->isEnabled());
 }
 
 // The viewer is fitted in 128ths of the picture's size and centred by offsets from the

@@ -23,6 +23,7 @@
 #include "platform/movie/movie_atoms.h"
 #include "support/loopback.h"
 #include "support/movies.h"
+#include "support/silent_sound_server.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -372,6 +373,21 @@ TEST_F(PlayerTest, ANamedPipeInAMoviesPlaceFailsAtOnce)
 // A movie whose file stops answering once it plays (a network file system gone away): a
 // pause, a move and a close each answer within moments, where a move waited for the read
 // and the reader with it; once the reads come back the movie plays on to its end.
+// A step on a thread of its own, given a bound well past the controls' own; one that does
+// not answer has the reads let go so that it ends, then held again when asked.
+bool answersInTime(const std::function<void()>& step, bool holdAgain)
+{
+    auto doing = std::async(std::launch::async, step);
+    const bool answered = doing.wait_for(std::chrono::seconds(8)) == std::future_status::ready;
+    if (!answered) {
+        movieHoldReads(false);
+        doing.wait();
+        if (holdAgain)
+            movieHoldReads(true);
+    }
+    return answered;
+}
+
 TEST_F(PlayerTest, ReadsThatHangHoldNoControl)
 {
     open();
@@ -379,18 +395,8 @@ TEST_F(PlayerTest, ReadsThatHangHoldNoControl)
     {
         ~AReleasedReads() { movieHoldReads(false); }
     } released;
-    // Each step in turn on a thread of its own, given a bound well past the controls' own; one
-    // that does not answer has the reads let go so that it ends, then held again.
-    auto answers = [](const std::function<void()>& step) {
-        auto doing = std::async(std::launch::async, step);
-        const bool answered = doing.wait_for(std::chrono::seconds(8)) == std::future_status::ready;
-        if (!answered) {
-            movieHoldReads(false);
-            doing.wait();
-            movieHoldReads(true);
-        }
-        return answered;
-    };
+    // Each step in turn.
+    auto answers = [](const std::function<void()>& step) { return answersInTime(step, true); };
     movieHoldReads(true);
     controller->doAction(kMovieActionPlay, reinterpret_cast<void*>(intptr_t(1 << 16)));
     EXPECT_TRUE(answers([this] { controller->doAction(kMovieActionPlay, nullptr); })) << "pause";
@@ -412,6 +418,59 @@ TEST_F(PlayerTest, ReadsThatHangHoldNoControl)
         delete movie;
         movie = nullptr;
     })) << "close";
+    movieHoldReads(false);
+    open();
+    EXPECT_EQ(movie->getDuration(), 1200);
+}
+
+// A movie whose file does not answer at its open: the open goes on on a thread of its own
+// (asked, it answers at once that it is under way), another movie opens meanwhile, giving it
+// up answers at once, and once the reads come back it ends as the open always did: with the
+// movie, or refused for what is no movie.
+TEST_F(PlayerTest, AnOpenWhoseFileHangsHoldsNeitherItsCallerNorAnotherMovie)
+{
+    struct AReleasedReads
+    {
+        ~AReleasedReads() { movieHoldReads(false); }
+    } released;
+    const std::string other = dir.write("other.mov", vqtest::TempDir::read(path));
+    const std::string junk = dir.write("junk.mov", std::string(4096, 'j'));
+    auto within = [](const std::function<void()>& step) { return answersInTime(step, false); };
+    struct Case
+    {
+        const char* name;
+        const std::string& file;
+        int16_t result;
+    };
+    for (const Case& c : {Case{"a movie", path, kMovieNoErr}, Case{"no movie", junk, kMovieBadFile}}) {
+        SCOPED_TRACE(c.name);
+        movieHoldReads(true, c.file);
+        AMovieOpening* opening = nullptr;
+        ASSERT_EQ(movieStartOpen(c.file, 0, 0, &opening), kMovieNoErr);
+        ASSERT_NE(opening, nullptr);
+        AMediaMovie* opened = nullptr;
+        EXPECT_EQ(opening->wait(300, &opened), kMovieOpening);
+        EXPECT_EQ(opened, nullptr);
+        EXPECT_TRUE(within([&other] {
+            AMediaMovie* second = nullptr;
+            EXPECT_EQ(movieNewFromFile(other, 0, 0, &second), kMovieNoErr);
+            EXPECT_NE(second, nullptr);
+            delete second;
+        })) << "another movie, while the first one's file hangs";
+        movieHoldReads(false);
+        EXPECT_EQ(opening->wait(-1, &opened), c.result);
+        EXPECT_EQ(opened != nullptr, c.result == kMovieNoErr);
+        if (opened)
+            EXPECT_EQ(opened->getDuration(), 1200);
+        delete opened;
+        delete opening;
+    }
+
+    // Given up while its file hangs: at once, and the file's next movie opens.
+    movieHoldReads(true, path);
+    AMovieOpening* opening = nullptr;
+    ASSERT_EQ(movieStartOpen(path, 0, 0, &opening), kMovieNoErr);
+    EXPECT_TRUE(within([opening] { delete opening; })) << "giving up";
     movieHoldReads(false);
     open();
     EXPECT_EQ(movie->getDuration(), 1200);
@@ -500,28 +559,6 @@ private:
     bool fHad = false;
 };
 
-// A sound server that takes every connection and never says a word, as a hung one does.
-class ASilentSoundServer : public vqtest::LoopbackServer
-{
-public:
-    ASilentSoundServer() { start(); }
-    ~ASilentSoundServer() override { stop(); }
-    int32_t connections() const { return fConnections; }
-
-private:
-    void serve(int client) override
-    {
-        ++fConnections;
-        char buffer[4096];
-        while (!stopping()) {
-            pollfd p{client, POLLIN, 0};
-            if (::poll(&p, 1, 100) > 0 && ::recv(client, buffer, sizeof buffer, 0) <= 0)
-                return;
-        }
-    }
-    std::atomic<int32_t> fConnections{0};
-};
-
 // On a display whose sound server takes the connection and never answers, movies and
 // sounds open at once and play on their clock without sound; asking that server for an
 // output held each open for half a minute, and the reader with it.
@@ -529,9 +566,9 @@ TEST_F(PlayerTest, ASoundServerThatNeverAnswersHoldsNoOpen)
 {
     const std::string wav = dir.file("tone.wav");
     ASSERT_TRUE(vqtest::makeTestSound(wav, 1000));
-    ASilentSoundServer server;
+    vqtest::SilentSoundServer server;
     const ASetting display("VQ_DISPLAY", nullptr), file("VQ_SOUND_WAV", nullptr);
-    const ASetting pulse("PULSE_SERVER", ("tcp:127.0.0.1:" + std::to_string(server.port())).c_str());
+    const ASetting pulse("PULSE_SERVER", server.address().c_str());
     std::vector<double> seconds;
     for (const std::string& file : {path, wav, path}) {
         const auto begin = std::chrono::steady_clock::now();
@@ -554,7 +591,7 @@ TEST_F(PlayerTest, ASoundServerThatNeverAnswersHoldsNoOpen)
 // stayed silent.
 TEST_F(PlayerTest, ASoundServerStartedLaterIsLookedForByALaterMovie)
 {
-    ASilentSoundServer server;
+    vqtest::SilentSoundServer server;
     const ASetting display("VQ_DISPLAY", nullptr), file("VQ_SOUND_WAV", nullptr);
     auto openAndClose = [this] {
         AMediaMovie* other = nullptr;
@@ -567,7 +604,7 @@ TEST_F(PlayerTest, ASoundServerStartedLaterIsLookedForByALaterMovie)
         openAndClose();
     }
     EXPECT_EQ(server.connections(), 0);
-    const ASetting there("PULSE_SERVER", ("tcp:127.0.0.1:" + std::to_string(server.port())).c_str());
+    const ASetting there("PULSE_SERVER", server.address().c_str());
     // A search still under way for an earlier movie is not started again: a few movies on.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (server.connections() == 0 && std::chrono::steady_clock::now() < deadline)

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -19,6 +20,7 @@
 #include "framework/windows/fwindow.h"
 #include "fw_app_support.h"
 #include "fw_window_support.h"
+#include "platform/testing/testing.h"
 #include "support/isolated_home.h"
 #include "support/movies.h"
 #include "support/tempdir.h"
@@ -194,6 +196,91 @@ public:
     int fPlays = 0;
     int* fDestroyed;
 };
+
+double secondsOf(const std::function<void()>& step)
+{
+    const auto begin = std::chrono::steady_clock::now();
+    step();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
+// The loop's turns until the open under way ends.
+bool openEnds(AMovie* movie)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (movie->isOpening() && std::chrono::steady_clock::now() < deadline)
+        vqtest::runFor(50);
+    return !movie->isOpening();
+}
+
+// A movie whose file does not answer at its open (a network file system gone away): the
+// open answers at once, the movie under way; what is asked of it meanwhile (a move and a
+// play, or a stop after them) is done once it comes, at its place in the window; a close
+// gives it up at once and another movie opens meanwhile; what turns out to be no movie
+// leaves none. The open waited for the file, and the window with it.
+TEST_F(PlayTest, AMovieWhoseFileHangsAtItsOpenHoldsNoWindow)
+{
+    const vqtest::AReadsLetGoLater letGo;
+    const std::string other = dir.write("other.mov", vqtest::TempDir::read(path));
+    const std::string junk = dir.write("junk.mov", std::string(4096, 'j'));
+    attach();
+    struct Case
+    {
+        const char* name;
+        const std::string& file;
+        bool stopped;
+        bool opens;
+    };
+    for (const Case& c : {Case{"played", path, false, true}, Case{"played, then stopped", path, true, true},
+                          Case{"no movie", junk, false, false}}) {
+        SCOPED_TRACE(c.name);
+        movieHoldReads(true, c.file);
+        int32_t code = -1;
+        EXPECT_LT(secondsOf([&] { code = movie->open(specOf(c.file), APoint(10, 20)); }), 2.0);
+        EXPECT_EQ(code, 0x20000);
+        ASSERT_TRUE(movie->isOpening());
+        EXPECT_EQ(movie->getMovie(), nullptr);
+        EXPECT_EQ(movie->getDuration(), 0);
+        movie->goToTime(1000);
+        movie->play(AMovie::kCurrent, AMovie::kEnd, 4000);
+        EXPECT_TRUE(movie->isPlaying()) << "asked to play";
+        if (c.stopped)
+            movie->stop();
+        movieHoldReads(false);
+        ASSERT_TRUE(openEnds(movie));
+        EXPECT_EQ(movie->getMovie() != nullptr, c.opens);
+        if (!c.opens) {
+            EXPECT_FALSE(movie->isPlaying());
+            EXPECT_EQ(movie->getDuration(), 0);
+            continue;
+        }
+        EXPECT_EQ(movie->getMovieSize(), APoint(160, 120));
+        EXPECT_EQ(movie->getDuration(), 2000);
+        EXPECT_EQ(movie->getMovie()->box, (AMovieBox{20, 10, 140, 170}));
+        EXPECT_EQ(movie->isPlaying(), !c.stopped);
+        if (c.stopped) {
+            EXPECT_EQ(movie->getCurrentTime(), 1000);
+        } else {
+            EXPECT_GE(movie->getCurrentTime(), 1000);
+            ASSERT_TRUE(playsToItsStop());
+            EXPECT_EQ(movie->getCurrentTime(), 2000);
+        }
+    }
+
+    // Closed while its file hangs: at once; the movie, should it come later, is not shown,
+    // and another movie opens while the first file still hangs.
+    movieHoldReads(true, path);
+    EXPECT_EQ(movie->open(specOf(path), APoint(0, 0)), 0x20000);
+    ASSERT_TRUE(movie->isOpening());
+    EXPECT_LT(secondsOf([this] { movie->close(); }), 2.0);
+    EXPECT_FALSE(movie->isOpening());
+    EXPECT_EQ(movie->getMovie(), nullptr);
+    EXPECT_EQ(movie->open(specOf(other), APoint(0, 0)) & 0xFFFF, 0);
+    ASSERT_TRUE(openEnds(movie));
+    ASSERT_NE(movie->getMovie(), nullptr);
+    EXPECT_EQ(movie->getDuration(), 2000);
+    EXPECT_STREQ(movie->getFileSpec().fFileSpec.fPath.fPath, specOf(other).fFileSpec.fPath.fPath);
+}
 
 TEST_F(PlayTest, AHandlerThatTakesThePlayActionKeepsTheMovieStill)
 {
