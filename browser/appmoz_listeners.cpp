@@ -97,6 +97,9 @@ AString downloadPackageFile(APackageVersions* store, const char* argument)
             return 0;
         },
         &bytes, static_cast<int32_t>(kMostDownloadedFile + 1));
+    // A file cut short or missing leaves its package part-made: none of it is kept.
+    if (rc != 0)
+        store->dropPartialPackage(package.c_str());
     if (rc != 0 || !store->saveDownloadedFile(package.c_str(), file.c_str(), bytes)) {
         errorStream(5) << "#download of " << VqNetTraceUrl(url.c_str()).c_str() << " not saved\n";
         return AString("");

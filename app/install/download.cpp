@@ -426,16 +426,7 @@ void APackageVersions::unsavedDownload(const char* package, const char* file, in
 {
     const DWORD cause = VqErrorFromErrno(systemErrno);
     fUnsavedPackages.push_back(package);
-    // A package's folder this update made holds only what it saved: a part of a package
-    // must not wait there as if it were whole. A registered package's files stay.
-    for (auto it = fDownloadedFolders.begin(); it != fDownloadedFolders.end(); ++it)
-        if (*it == package && !isPending(package)) {
-            const APath folder(fDownloadFolder, package);
-            if (folder.isDirectory())
-                folder.remove(1);
-            fDownloadedFolders.erase(it);
-            break;
-        }
+    dropPartialPackage(package);
     if (fToldUnsaved)
         return;
     fToldUnsaved = true;
@@ -448,6 +439,20 @@ void APackageVersions::unsavedDownload(const char* package, const char* file, in
         gApp->messageBox(text.text(), "Installation", MB_ICONEXCLAMATION, 0);
     else
         MessageBoxA(nullptr, text.text(), "Installation", MB_ICONEXCLAMATION);
+}
+
+void APackageVersions::dropPartialPackage(const char* package)
+{
+    // A package's folder this update made holds only what it saved: a part of a package
+    // must not wait there as if it were whole. A registered package's files stay.
+    for (auto it = fDownloadedFolders.begin(); it != fDownloadedFolders.end(); ++it)
+        if (*it == package && !isPending(package)) {
+            const APath folder(fDownloadFolder, package);
+            if (folder.isDirectory())
+                folder.remove(1);
+            fDownloadedFolders.erase(it);
+            break;
+        }
 }
 
 bool APackageVersions::takeDownloadTurn()

@@ -111,6 +111,10 @@ public:
     // not taken (takesDownloadedFile), or the bytes are more than kMostDownloadedFile. A file
     // that cannot be written is told, and the package is not registered this update.
     bool saveDownloadedFile(const char* package, const char* file, const std::string& bytes);
+    // A file of the package could not be had whole (the connection cut, the service without
+    // it) or written: the folder this update made for the package goes, its descriptor with
+    // it, unless a whole earlier download of it waits registered.
+    void dropPartialPackage(const char* package);
     // Counts one file asked for by the update; false, and nothing counted, once it has
     // asked kMostDownloadsPerUpdate.
     bool takeDownloadTurn();

@@ -491,6 +491,56 @@ TEST_F(WithLocalService, AnUpdateDownloadedOntoAFullDiskIsToldAndKeepsNothing)
     }
 }
 
+// A package one of whose files cannot be had whole, after another saved whole: the fix's file
+// the service cuts short, a file the service does not have. Nothing of the package is kept
+// in its folder and a page's report of it registers nothing. A package an earlier update
+// downloaded whole and registered keeps its files when a later fetch of it fails.
+TEST_F(WithLocalService, APackageWithAFileCutShortKeepsNothingOfIt)
+{
+    start();
+    const std::string site = VqUrlOrigin(service->url().c_str());
+    AAppScriptListener listener;
+    const auto call = [&](const char* name, const std::string& argument) {
+        return std::string(listener.callFrom(site.c_str(), name, 0, argument.c_str()).text());
+    };
+    const struct
+    {
+        const char* package;
+        const char* whole;
+        const char* failing;
+    } cases[] = {{"majcorrectif", "lisezmoi.txt", "correctif.txt"},
+                 {"majdemo", "lisezmoi.txt", "absent.inf"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.package) + "/" + c.failing);
+        const std::string folder = home.privateFolder() + "/" + c.package;
+        call("startdownload", "");
+        ASSERT_EQ(call("download", std::string(c.package) + "/" + c.whole), "OK");
+        ASSERT_TRUE(fs::exists(folder + "/" + c.whole));
+        EXPECT_EQ(call("download", std::string(c.package) + "/" + c.failing), "");
+        EXPECT_FALSE(fs::exists(folder)) << "a part of the package is kept";
+        call("downloaded", std::string(c.package) + ":1:1");
+        EXPECT_EQ(app->fVersion->fPending->count(), 0);
+    }
+
+    const std::string folder = home.privateFolder() + "/majdemo";
+    call("startdownload", "");
+    ASSERT_EQ(call("download", "majdemo/lisezmoi.txt"), "OK");
+    ASSERT_EQ(call("download", "majdemo/majdemo.inf"), "OK");
+    call("downloaded", "majdemo:1:1");
+    ASSERT_EQ(app->fVersion->fPending->count(), 1);
+    call("stopdownload", "");
+    drain();
+    std::string readme;
+    ASSERT_TRUE(VqReadWholeFile(folder + "/lisezmoi.txt", &readme));
+    call("startdownload", "");
+    EXPECT_EQ(call("download", "majdemo/absent.inf"), "");
+    EXPECT_EQ(app->fVersion->fPending->count(), 1);
+    std::string now;
+    EXPECT_TRUE(VqReadWholeFile(folder + "/lisezmoi.txt", &now));
+    EXPECT_EQ(now, readme);
+    EXPECT_TRUE(fs::exists(folder + "/majdemo.inf"));
+}
+
 // The sample's online base: its searches go to the local service over TLS, the words the
 // local articles hold and those the service's documents hold alike, and a document found
 // on the service reads, title and text, once fetched into the base's cache.

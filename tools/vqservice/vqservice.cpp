@@ -3,15 +3,16 @@
 // A small online service for the reader's sample, on 127.0.0.1 over TLS: it answers the
 // account's login, subscription, password change and reminder, the service messages, the
 // update information, the update page (whose buttons ask the reader for these operations and
-// download the update package, whose files it serves, and a fix whose file comes cut short,
-// as over a connection that drops midway), the readers' remarks, the connection
-// test and the online pages (the day's complements, the web directory, online documents) and
-// the searches and documents of its online base with texts of its own. With --account only
-// that identifier and password log in; without it any identifier with a password
-// does (a trial service). Each connection is served on a thread of its own (a browser
-// opens connections ahead that it may leave idle: one of them must not hold up the
-// reader's next request), the answers one at a time; it runs until it is stopped. Nothing
-// it is sent is kept or shown, passwords included: only the session numbers it hands out.
+// download the update package, whose files it serves, and a fix whose notes come whole and
+// whose file comes cut short, as over a connection that drops midway), the readers'
+// remarks, the connection test and the online pages (the day's complements, the web
+// directory, online documents) and the searches and documents of its online base with texts
+// of its own. With --account only that identifier and password log in; without it any
+// identifier with a password does (a trial service). Each connection is served on a
+// thread of its own (a browser opens connections ahead that it may leave idle: one of them
+// must not hold up the reader's next request), the answers one at a time; it runs until it
+// is stopped. Nothing it is sent is kept or shown, passwords included: only the session
+// numbers it hands out.
 #include "vqservice.h"
 
 #include <gnutls/gnutls.h>
@@ -163,9 +164,12 @@ std::string updatePage()
            "put('dlr','T\xE9l\xE9"
            "charg\xE9');return JqService.call('stopdownload',0,'');},"
            "function(){put('dlr','Refus\xE9');});};"
-           "document.getElementById('fix').onclick=function(){ask('fixr','download',"
-           "'majcorrectif/correctif.txt',function(a){return a==='OK'?'T\xE9l\xE9"
-           "charg\xE9':'Refus\xE9';});};"
+           "document.getElementById('fix').onclick=function(){if(!window.JqService){"
+           "put('fixr','Indisponible');return;}JqService.call('download',0,'majcorrectif/lisezmoi.txt')"
+           ".then(function(a){if(a!=='OK')throw a;"
+           "return JqService.call('download',0,'majcorrectif/correctif.txt');}).then(function(a){"
+           "put('fixr',a==='OK'?'T\xE9l\xE9"
+           "charg\xE9':'Refus\xE9');},function(){put('fixr','Refus\xE9');});};"
            "document.getElementById('info').onclick=function(){ask('infor','updateinfo','',"
            "function(a){return a?'Version '+a:'Aucun compte';});};"
            "document.getElementById('msg').onclick=function(){ask('msgr','servicemessages','',"
@@ -190,7 +194,10 @@ Answer packageAnswer(const std::string& path)
         return {200, plain,
                 "Mise \xE0 jour 13.1 du lecteur Vastoria\r\n\r\nElle corrige l'affichage des "
                 "cartes et met \xE0 jour l'annuaire des sites.\r\n"};
-    // A file whose connection drops midway: the header announces more than is sent.
+    // The fix's notes come whole; its file's connection drops midway: the header announces
+    // more than is sent.
+    if (path == "/maj/majcorrectif/lisezmoi.txt")
+        return {200, plain, "Correctif 13.1.1 du lecteur Vastoria\r\n"};
     if (path == "/maj/majcorrectif/correctif.txt") {
         std::string part;
         while (part.size() < 2000)

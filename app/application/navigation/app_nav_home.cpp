@@ -124,7 +124,13 @@ void TheApp::saveHomePageCopy()
     const AString stored = access->getHomeCopyName();
     if (copyFile(folder, stored).exists() && stored == stamp)
         return;
-    if (stored.removeChars("-").length() != 0) {
+    const APath page = copyFile(folder, stamp);
+    gHomePageSaver(page);
+    // A day's copy the disk or the connection kept from being saved leaves the earlier
+    // day's copy, which the home screen shows offline, as it was.
+    if (!page.exists())
+        return;
+    if (stored != stamp && stored.removeChars("-").length() != 0) {
         const APath companion = companionFolder(folder, stored);
         if (companion.exists())
             emptyFolder(companion);
@@ -135,10 +141,7 @@ void TheApp::saveHomePageCopy()
     access->setHomeCopyName(stamp);
     if (auto* dock = fFrame ? dynamic_cast<AComplementStateListener*>(fFrame->fDockTopAccueilPane) : nullptr)
         dock->updateComplementState();
-    const APath page = copyFile(folder, stamp);
-    gHomePageSaver(page);
-    if (page.exists())
-        disableScripts(page);
+    disableScripts(page);
     const APath companion = companionFolder(folder, stamp);
     if (companion.exists())
         disableScriptsInTree(companion);

@@ -89,11 +89,22 @@ void AMdiClientPainter::paint()
         return;
     RECT client{};
     GetClientRect(fMdiClient->getHandle(), &client);
-    APoint cell = (*fPicture)->getCellSize();
-    // Truncated toward zero: a picture larger than the area stays centred.
-    int32_t left = ((client.right - client.left) - cell.h) / 2;
-    int32_t top = ((client.bottom - client.top) - cell.v) / 2;
-    (*fPicture)->drawCell(ARect(left, top, left + cell.h, top + cell.v), nullptr, 0, kDrawFromOwner);
+    try {
+        APoint cell = (*fPicture)->getCellSize();
+        // Truncated toward zero: a picture larger than the area stays centred.
+        int32_t left = ((client.right - client.left) - cell.h) / 2;
+        int32_t top = ((client.bottom - client.top) - cell.v) / 2;
+        (*fPicture)->drawCell(ARect(left, top, left + cell.h, top + cell.v), nullptr, 0, kDrawFromOwner);
+    } catch (const AError&) {
+        // A picture that cannot be read only costs the ground its picture, as it costs the
+        // start its splash: told at each paint, its box would come back with every close.
+        errorStream(5) << "#the frame's ground shows no picture: "
+                       << fPicture->getSpec().getPath().path().text() << " cannot be read\n";
+        // Still installed: the paint under way draws through this painter's window.
+        delete fPicture;
+        fPicture = nullptr;
+        InvalidateRect(fMdiClient->getHandle(), nullptr, TRUE);
+    }
 }
 
 void ADoStartCommand::doIt()

@@ -13,6 +13,7 @@
 
 #include "app/application/navigation/app_nav.h"
 #include "app/data/records/appdataVQ.h"
+#include "app/install/installsettings.h"
 #include "browser/jqMozillaView.h"
 #include "framework/components/fitems.h"
 #include "framework/controls/fcontrol.h"
@@ -25,6 +26,7 @@
 #include "platform/kernel/paths.h"
 #include "platform/net/httpfetch.h"
 #include "platform/testing/testing.h"
+#include "support/file_size_limit.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -74,6 +76,20 @@ protected:
         return BrowserPaneTest::extraStrings() + "<str id=\"ACCUEIL_WEB_HTML\">" + kSite +
                "/accueil.htm</str><str id=\"ACCUEIL_WEB_HTML2\">" + kSite +
                "/index.htm</str><str id=\"HTMLAIDEMAIN\">aide.htm</str>";
+    }
+    // The complement pane shows the page of that file, loaded by the recording engine.
+    void showInComplement(const std::string& file)
+    {
+        std::string page;
+        ASSERT_TRUE(VqWindowsPathOf(file, &page));
+        for (char& c : page)
+            if (c == '\\')
+                c = '/';
+        complement->loadUrl(("File:///" + page).c_str());
+        auto* engine = dynamic_cast<VqRecordingBrowserView*>(complement->fBrowserView->getBrowser());
+        ASSERT_NE(engine, nullptr);
+        engine->processPendingEvents();
+        drain();
     }
     // A new home-screen state, as the frame's home command pushes it.
     AppState* goHome()
@@ -544,16 +560,7 @@ TEST_F(HomePanesTest, TheDaysCopyIsThePageTheComplementShowsWithItsFiles)
     std::ofstream(site.path() + "/page.htm", std::ios::binary)
         << "<html><body><img src=\"photo.png\">jour</body></html>";
     std::ofstream(site.path() + "/photo.png", std::ios::binary) << picture;
-    std::string page;
-    ASSERT_TRUE(VqWindowsPathOf(site.path() + "/page.htm", &page));
-    for (char& c : page)
-        if (c == '\\')
-            c = '/';
-    complement->loadUrl(("File:///" + page).c_str());
-    auto* engine = dynamic_cast<VqRecordingBrowserView*>(complement->fBrowserView->getBrowser());
-    ASSERT_NE(engine, nullptr);
-    engine->processPendingEvents();
-    drain();
+    ASSERT_NO_FATAL_FAILURE(showInComplement(site.path() + "/page.htm"));
 
     setHomePageSaver(saveComplementPage);
     app->saveHomePageCopy();
@@ -567,6 +574,44 @@ TEST_F(HomePanesTest, TheDaysCopyIsThePageTheComplementShowsWithItsFiles)
     EXPECT_EQ(vqtest::TempDir::read(
                   (std::filesystem::path(copy).parent_path() / (stem + "_files") / "1.png").string()),
               picture);
+}
+
+// The application's own saver on a full disk: the day's copy cannot be written, and the
+// earlier day's copy stays whole, named as the copy the home screen shows offline; once
+// the disk takes it, the day's copy replaces it.
+TEST_F(HomePanesTest, ADaysCopyTheDiskRefusesKeepsTheEarlierDaysCopy)
+{
+    vqtest::TempDir site;
+    std::ofstream(site.path() + "/page.htm", std::ios::binary)
+        << "<html><body>" << std::string(4096, 'j') << "</body></html>";
+    ASSERT_NO_FATAL_FAILURE(showInComplement(site.path() + "/page.htm"));
+
+    std::string folder;
+    ASSERT_TRUE(VqLinuxPathOf(gInstallSettings->getUserFilesFolder().text(), &folder));
+    const std::string earlier = folder + "/131220.htm";
+    const std::string kept = "<html><body>la veille</body></html>";
+    std::ofstream(earlier, std::ios::binary) << kept;
+    access.copyName = "13-12-20";
+    const std::string earlierUrl = app->getLocalHomePageUrl().text();
+    std::string shown;
+    ASSERT_TRUE(VqNetFileOf(earlierUrl, &shown));
+    ASSERT_EQ(shown, earlier);
+
+    setHomePageSaver(saveComplementPage);
+    {
+        vqtest::FileSizeLimit full(64);
+        ASSERT_TRUE(full.set());
+        app->saveHomePageCopy();
+    }
+    EXPECT_STREQ(access.copyName.text(), "13-12-20");
+    EXPECT_EQ(vqtest::TempDir::read(earlier), kept);
+    EXPECT_EQ(std::string(app->getLocalHomePageUrl().text()), earlierUrl);
+
+    app->saveHomePageCopy();
+    EXPECT_STREQ(access.copyName.text(), app->getDateText().text());
+    EXPECT_FALSE(std::filesystem::exists(earlier));
+    ASSERT_TRUE(VqNetFileOf(app->getLocalHomePageUrl().text(), &shown));
+    EXPECT_NE(vqtest::TempDir::read(shown).find(std::string(4096, 'j')), std::string::npos);
 }
 
 // A notification without the page-request prefix, whatever it holds, opens the online

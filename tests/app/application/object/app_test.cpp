@@ -1461,6 +1461,31 @@ TEST_F(TheAppTest, ADamagedCreditsPictureLetsTheQuitEndTheReader)
     }
 }
 
+// The picture behind the frame, the splash's, damaged: the reader, answering errors as the
+// program does, starts and its frame shows; behind it the client area is its ground alone,
+// as without the picture, and no box comes back at each paint.
+TEST_F(TheAppTest, ADamagedSplashPictureLeavesTheGroundBehindTheFrame)
+{
+    using apptest::Damage;
+    for (Damage how : {Damage::kCut, Damage::kEmptied, Damage::kGarbage}) {
+        SCOPED_TRACE(apptest::damageName(how));
+        restart();
+        apptest::damageFile(installation() + "/splash.bmp", how);
+        vqtest::resetDisplayRecords();
+        apptest::ProgramsEndWatched watched;
+        ASSERT_TRUE(start(true));
+        for (int paints = 0; paints < 2; ++paints) {
+            hideMainFrame();
+            InvalidateRect(mdiClient(), nullptr, TRUE);
+            vqtest::runUntilIdle();
+        }
+        EXPECT_FALSE(app->isQuitting());
+        EXPECT_TRUE(vqtest::shownMessageBoxes().empty()) << vqtest::shownMessageBoxes()[0].text;
+        EXPECT_EQ(pictureAt(240, 256), kGround);
+        EXPECT_EQ(pictureAt(20, 20), kGround);
+    }
+}
+
 // A file of a data set the start needs, missing or damaged: the reader, answering errors as
 // the program does, starts and its screens open; the rest of the set serves, and the
 // person is told once which of the encyclopedia's files is at fault, in French, with no unit
