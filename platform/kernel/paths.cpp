@@ -761,6 +761,11 @@ std::string VqConfigFolder()
     return privateFolderBelow(xdgFolder("XDG_CONFIG_HOME", ".config"));
 }
 
+std::string VqConfigFolderPlace()
+{
+    return programFolderBelow(xdgFolder("XDG_CONFIG_HOME", ".config"));
+}
+
 bool VqIsInsideFolder(const std::string& linuxPath, const std::string& folder)
 {
     if (folder.empty() || linuxPath.empty() || linuxPath[0] != '/')
