@@ -766,6 +766,17 @@ std::string VqConfigFolderPlace()
     return programFolderBelow(xdgFolder("XDG_CONFIG_HOME", ".config"));
 }
 
+void VqDropUnusableTemporaryFolder()
+{
+    const char* folder = std::getenv("TMPDIR");
+    if (!folder || !*folder)
+        return;
+    struct stat st;
+    if (stat(folder, &st) == 0 && S_ISDIR(st.st_mode) && access(folder, W_OK | X_OK) == 0)
+        return;
+    unsetenv("TMPDIR");
+}
+
 bool VqIsInsideFolder(const std::string& linuxPath, const std::string& folder)
 {
     if (folder.empty() || linuxPath.empty() || linuxPath[0] != '/')
