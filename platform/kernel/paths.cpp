@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -772,7 +773,10 @@ void VqDropUnusableTemporaryFolder()
     if (!folder || !*folder)
         return;
     struct stat st;
-    if (stat(folder, &st) == 0 && S_ISDIR(st.st_mode) && access(folder, W_OK | X_OK) == 0)
+    struct statvfs room;
+    // A full file system is as unusable as a missing folder.
+    if (stat(folder, &st) == 0 && S_ISDIR(st.st_mode) && access(folder, W_OK | X_OK) == 0 &&
+        statvfs(folder, &room) == 0 && room.f_bavail > 0)
         return;
     unsetenv("TMPDIR");
 }

@@ -91,8 +91,8 @@ std::string VqConfigFolder();
 std::string VqConfigFolderPlace();
 
 // The libraries' own temporary files (the browser engine's compiled filters among them) go
-// to $TMPDIR: one that names no folder the user may write is dropped before they start,
-// so that they use the system's. The program's own files never go there.
+// to $TMPDIR: one that names no folder the user may write, or a full one, is dropped before
+// they start, so that they use the system's. The program's own files never go there.
 void VqDropUnusableTemporaryFolder();
 
 // The base folder of the user's data ($XDG_DATA_HOME, else ~/.local/share), where the

@@ -519,9 +519,10 @@ TEST(PathsAtomicReplace, AReplacementWrittenByNameIsLockedUntilItEnds)
     EXPECT_FALSE(replacement.commit()) << "a replacement is committed once";
 }
 
-// A newcomer's TMPDIR that names a missing folder or a file: the libraries could make no
-// temporary file there (the browser engine's script filter went uncompiled), so it is
-// dropped and they use the system's; a folder that can be written is kept as given.
+// A newcomer's TMPDIR that names a missing folder, a file or a full file system: the
+// libraries could make no temporary file there (the browser engine's script filter went
+// uncompiled), so it is dropped and they use the system's; a folder that can be written is
+// kept as given.
 TEST(PathsTemporaryFolder, ATemporaryFolderTheLibrariesCannotUseIsDropped)
 {
     vqtest::IsolatedHome home;
@@ -538,6 +539,8 @@ TEST(PathsTemporaryFolder, ATemporaryFolderTheLibrariesCannotUseIsDropped)
     } cases[] = {
         {home.home() + "/missing", nullptr},
         {file, nullptr},
+        // A file system with no room for a byte, as a full one (any user, root included).
+        {"/proc", nullptr},
         {usable, usable.c_str()},
         {"", ""},
     };
