@@ -6,6 +6,8 @@
 
 #include <cctype>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -469,6 +471,43 @@ int32_t atol32(const char* text, bool* inRange)
     if (inRange)
         *inRange = false;
     return value < 0 ? INT32_MIN : INT32_MAX;
+}
+
+double atofC(const char* text)
+{
+    if (!text)
+        return 0;
+    while (std::isspace(static_cast<unsigned char>(*text)))
+        ++text;
+    // from_chars takes no plus sign, which atof does.
+    if (*text == '+' && text[1] != '-')
+        ++text;
+    double value = 0;
+    const char* end = text + std::strlen(text);
+    const std::from_chars_result r = std::from_chars(text, end, value, std::chars_format::general);
+    if (r.ec != std::errc::result_out_of_range)
+        return r.ec == std::errc() ? value : 0;
+    // Out of range, as atof answers it: a negative exponent underflows to 0, else the number
+    // overflows to the largest value there is.
+    const bool negative = *text == '-';
+    const char* exponent = std::find_if(text, r.ptr, [](char c) { return c == 'e' || c == 'E'; });
+    const bool underflow = exponent != r.ptr && exponent[1] == '-';
+    const double magnitude = underflow ? 0.0 : HUGE_VAL;
+    return negative ? -magnitude : magnitude;
+}
+
+void printFixedC(double value, char* output, size_t size)
+{
+    if (!output || size == 0)
+        return;
+    // Wide enough for the largest double's whole digits and six decimals.
+    char text[400];
+    const std::to_chars_result r =
+        std::to_chars(text, text + sizeof text - 1, value, std::chars_format::fixed, 6);
+    const size_t n = r.ec == std::errc() ? static_cast<size_t>(r.ptr - text) : 0;
+    const size_t kept = std::min(n, size - 1);
+    std::memcpy(output, text, kept);
+    output[kept] = '\0';
 }
 
 int32_t leadingDigits(const char* text)

@@ -57,6 +57,11 @@ int32_t leadingDigits(const char* text);
 // digits, 0 without digits. A number past the 32-bit range is held at the range's end, never
 // wrapped onto a small one; inRange, when given, is then set false (else left alone).
 int32_t atol32(const char* text, bool* inRange = nullptr);
+// A decimal number as the run-time's atof reads it in the "C" locale (leading blanks, a sign,
+// digits with a point, an exponent; 0 without digits), and as "%f" prints it there: the
+// numbers the reader keeps mean the same whatever decimal sign the user's locale gives.
+double atofC(const char* text);
+void printFixedC(double value, char* output, size_t size);
 // The part of the pattern before its first "?" (else its first "*"): copied to the output,
 // its length in `position`, answer 1; without either, the whole pattern, 0 and 0.
 int16_t wildcardPrefix(const char* pattern, char* output, int32_t* position);

@@ -683,14 +683,14 @@ uint8_t dispatch(XmlContext* c, XmlElement* e, const XmlHandler* h, void* base)
     case kXmlFloat: {
         if ((r = readValue(e, text, 40)))
             break;
-        storeClamped(field, static_cast<float>(std::atof(text)), floatFromBits(h->first),
+        storeClamped(field, static_cast<float>(atofC(text)), floatFromBits(h->first),
                      floatFromBits(h->second), h->first || h->second);
         break;
     }
     case kXmlDouble: {
         if ((r = readValue(e, text, 80)))
             break;
-        double v = std::atof(text);
+        double v = atofC(text);
         if (h->first && v < *reinterpret_cast<const double*>(h->first))
             v = *reinterpret_cast<const double*>(h->first);
         if (h->second && v > *reinterpret_cast<const double*>(h->second))

@@ -56,8 +56,8 @@ void FlashPane::computeAtlasScale(AppState* state)
         return;
     const int32_t mapW = state->getUserInfo(kMapWidth);
     const int32_t mapH = state->getUserInfo(kMapHeight);
-    const double px = std::atof(state->getUserText(kPlaceX).text());
-    const double py = std::atof(state->getUserText(kPlaceY).text());
+    const double px = atofC(state->getUserText(kPlaceX).text());
+    const double py = atofC(state->getUserText(kPlaceY).text());
     if (mapW <= 0 || mapH <= 0 || !(px > 0) || !(py > 0)) {
         for (int32_t key : {kZoom, kPanX, kPanY, kPointerX, kPointerY})
             state->setUserInfo(key, 0);

@@ -135,9 +135,9 @@ LR_Atlas::Place LR_Atlas::readPlace(const char* link)
     place.doc = atol32(items.item(1));
     place.frame = static_cast<int16_t>(std::atol(items.item(2)));
     if (items.count() > 3)
-        place.x = std::atof(items.item(3));
+        place.x = atofC(items.item(3));
     if (items.count() > 4)
-        place.y = std::atof(items.item(4));
+        place.y = atofC(items.item(4));
     return place;
 }
 
@@ -150,9 +150,9 @@ void LR_Atlas::writePlace(AppState* state, const Place& place, bool coordinates)
     if (!coordinates)
         return;
     char text[64];
-    std::snprintf(text, sizeof text, "%f", place.x);
+    printFixedC(place.x, text, sizeof text);
     state->setUserText(kPlaceX, text);
-    std::snprintf(text, sizeof text, "%f", place.y);
+    printFixedC(place.y, text, sizeof text);
     state->setUserText(kPlaceY, text);
 }
 

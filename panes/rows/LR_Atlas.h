@@ -57,7 +57,8 @@ public:
         double x = -1.0, y = -1.0;
     };
     static Place readPlace(const char* link);
-    // The place's map size and, printed with "%f", its coordinates into the state.
+    // The place's map size and, printed as "%f" prints them in the "C" locale, its
+    // coordinates into the state.
     static void writePlace(AppState* state, const Place& place, bool coordinates);
 
 protected:

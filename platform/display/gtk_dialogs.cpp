@@ -613,6 +613,35 @@ bool takesTarget(GtkWindow* chooser, const VqFileDialogRequest& r, const std::st
                      "_Remplacer");
 }
 
+// The chooser's size: the one it is given, within the screen it shows on. GTK sizes it when
+// it shows from its saved size, its full natural size when none is saved (wider and taller
+// than an 800 x 600 or a 1024 x 768 screen), and with no window manager to bring it back
+// its name field and buttons would lie off the screen.
+constexpr int kChooserWidth = 760, kChooserHeight = 520;
+
+void keepChooserOnScreen(GtkWidget* dialog, gpointer)
+{
+    GdkDisplay* display = gtk_widget_get_display(dialog);
+    GdkWindow* window = gtk_widget_get_window(dialog);
+    GdkMonitor* monitor = window ? gdk_display_get_monitor_at_window(display, window) : nullptr;
+    if (!monitor)
+        monitor = gdk_display_get_primary_monitor(display);
+    GdkRectangle area{0, 0, kChooserWidth, kChooserHeight};
+    if (monitor)
+        gdk_monitor_get_workarea(monitor, &area);
+    const int width = std::min(kChooserWidth, area.width), height = std::min(kChooserHeight, area.height);
+    gtk_window_resize(GTK_WINDOW(dialog), width, height);
+    // Centred on its owner as GTK would place it at that size, kept within the screen.
+    GdkRectangle over = area;
+    if (GtkWindow* owner = gtk_window_get_transient_for(GTK_WINDOW(dialog))) {
+        gtk_window_get_position(owner, &over.x, &over.y);
+        gtk_window_get_size(owner, &over.width, &over.height);
+    }
+    const int x = std::clamp(over.x + (over.width - width) / 2, area.x, area.x + area.width - width);
+    const int y = std::clamp(over.y + (over.height - height) / 2, area.y, area.y + area.height - height);
+    gtk_window_move(GTK_WINDOW(dialog), x, y);
+}
+
 } // namespace
 
 bool VqGtkDisplay::fileDialog(const VqFileDialogRequest& r, std::string* chosen)
@@ -623,7 +652,8 @@ bool VqGtkDisplay::fileDialog(const VqFileDialogRequest& r, std::string* chosen)
         VqCp1252ToUtf8(title).c_str(), gtkWindowOf(r.owner),
         r.save ? GTK_FILE_CHOOSER_ACTION_SAVE : GTK_FILE_CHOOSER_ACTION_OPEN, "Annuler", GTK_RESPONSE_CANCEL,
         r.save ? "_Enregistrer" : "_Ouvrir", GTK_RESPONSE_ACCEPT, nullptr);
-    gtk_window_set_default_size(GTK_WINDOW(dialog), 760, 520);
+    gtk_window_set_default_size(GTK_WINDOW(dialog), kChooserWidth, kChooserHeight);
+    g_signal_connect_after(dialog, "map", G_CALLBACK(keepChooserOnScreen), nullptr);
     gtk_window_set_position(GTK_WINDOW(dialog), GTK_WIN_POS_CENTER_ON_PARENT);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_file_chooser_set_local_only(chooser, TRUE);

@@ -3,6 +3,7 @@
 #include "platform/browser/browser_webkit.h"
 #include "platform/display/display_module.h"
 #include "platform/display/glib_wait.h"
+#include "platform/kernel/paths.h"
 
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
@@ -134,6 +135,7 @@ void speakFrenchInDialogs()
 VqDisplay* openDisplay()
 {
     askFrenchMessages();
+    VqDropUnusableTemporaryFolder();
     if (!gtk_init_check(nullptr, nullptr))
         return nullptr;
     speakFrenchInDialogs();

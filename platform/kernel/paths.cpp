@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -759,6 +760,25 @@ std::string VqDataHome()
 std::string VqConfigFolder()
 {
     return privateFolderBelow(xdgFolder("XDG_CONFIG_HOME", ".config"));
+}
+
+std::string VqConfigFolderPlace()
+{
+    return programFolderBelow(xdgFolder("XDG_CONFIG_HOME", ".config"));
+}
+
+void VqDropUnusableTemporaryFolder()
+{
+    const char* folder = std::getenv("TMPDIR");
+    if (!folder || !*folder)
+        return;
+    struct stat st;
+    struct statvfs room;
+    // A full file system is as unusable as a missing folder.
+    if (stat(folder, &st) == 0 && S_ISDIR(st.st_mode) && access(folder, W_OK | X_OK) == 0 &&
+        statvfs(folder, &room) == 0 && room.f_bavail > 0)
+        return;
+    unsetenv("TMPDIR");
 }
 
 bool VqIsInsideFolder(const std::string& linuxPath, const std::string& folder)

@@ -87,6 +87,13 @@ std::string VqPrivateFolderPlace();
 // mode 0700; holds the registry, the drive mappings and the profile files of the
 // Windows folder. Linux path, or "" when it cannot be had.
 std::string VqConfigFolder();
+// Where that folder lies, made or not (the one to name when it cannot be had).
+std::string VqConfigFolderPlace();
+
+// The libraries' own temporary files (the browser engine's compiled filters among them) go
+// to $TMPDIR: one that names no folder the user may write, or a full one, is dropped before
+// they start, so that they use the system's. The program's own files never go there.
+void VqDropUnusableTemporaryFolder();
 
 // The base folder of the user's data ($XDG_DATA_HOME, else ~/.local/share), where the
 // reader keeps its folders, notes and histories; made 0700 when missing. Linux path.

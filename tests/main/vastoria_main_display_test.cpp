@@ -493,6 +493,31 @@ protected:
         return same;
     }
 
+    // The save chooser with no size saved for it: GTK would show it at its natural size,
+    // wider and taller than a 1024 x 768 or an 800 x 600 screen, its name field and buttons
+    // off the screen with no window manager to bring them back. It shows whole, and its
+    // Annuler, where it shows, closes it.
+    void saveChooserShowsWhole(int screenWidth, int screenHeight)
+    {
+        Child probe(
+            {VQ_BUILD_DIR "/tests/display_probe", "save", "Exporter", vqtest::windowsPath(fHome.home())},
+            realEnv());
+        const std::string chooser = windowNamed("Exporter");
+        ASSERT_FALSE(chooser.empty()) << "the save chooser never appeared";
+        Geometry g;
+        EXPECT_TRUE(within(10s,
+                           [&] {
+                               g = geometry(chooser);
+                               return g.width > 0 && g.x >= 0 && g.y >= 0 && g.x + g.width <= screenWidth &&
+                                      g.y + g.height <= screenHeight;
+                           }))
+            << "the chooser lies at " << g.x << "," << g.y << " (" << g.width << "x" << g.height << ")";
+        x("xdotool mousemove " + std::to_string(g.x + g.width - 170) + " " +
+          std::to_string(g.y + g.height - 24) + " click 1");
+        ASSERT_EQ(probe.waitExit(30s), 1) << "the chooser stayed or chose a file";
+        EXPECT_EQ(probe.output(), "cancelled\n");
+    }
+
     std::vector<Area> fEngineAreas;
     std::string fScreen = "1024x768x24";
     std::string fDisplay;
@@ -1414,6 +1439,17 @@ TEST_F(RealDisplay, WithNoPrinterFileSetTheFileTheDialogNamesTakesThePages)
         EXPECT_NE(text.find(line), std::string::npos) << line;
 }
 
+// The smallest screen the reader takes.
+class SmallRealDisplay : public RealDisplay
+{
+protected:
+    void SetUp() override
+    {
+        fScreen = "800x600x24";
+        RealDisplay::SetUp();
+    }
+};
+
 // On a screen scaled twice (GDK_SCALE=2) the reader works in the desktop's logical pixels
 // and each of its pixels is shown as a sharp 2x2 block.
 class ScaledRealDisplay : public RealDisplay
@@ -1465,6 +1501,16 @@ TEST_F(ScaledRealDisplay, EachPixelBecomesABlockOfFour)
     x("xdotool key ctrl+q");
     confirmQuit(frame);
     EXPECT_EQ(reader.waitExit(30s), 0);
+}
+
+TEST_F(RealDisplay, TheSaveChooserShowsWholeOnTheScreen)
+{
+    saveChooserShowsWhole(1024, 768);
+}
+
+TEST_F(SmallRealDisplay, TheSaveChooserShowsWholeOnTheScreen)
+{
+    saveChooserShowsWhole(800, 600);
 }
 
 } // namespace

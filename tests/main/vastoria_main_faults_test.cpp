@@ -503,6 +503,28 @@ TEST(ProgramFaults, AHomeWhosePathIsTooLongIsToldSo)
     }
 }
 
+// A configuration home where the reader's folder cannot be made (read-only; here a plain
+// file in its place, which holds for every user): the start is refused naming that folder,
+// not with a box that names no folder at all.
+TEST(ProgramFaults, AConfigurationFolderThatCannotBeMadeIsNamed)
+{
+    vqtest::IsolatedHome home;
+    const std::string errors = home.home() + "/errors.txt";
+    const std::string blocked = home.home() + "/blocked";
+    std::ofstream(blocked) << "not a folder\n";
+    const std::string env = "XDG_CONFIG_HOME='" + blocked + "' ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0 ";
+    const int status = std::system(headless(home.home() + "/shot.png", errors, env).c_str());
+    const std::string told = readAll(errors);
+    ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << told;
+    EXPECT_NE(WEXITSTATUS(status), 0) << told;
+    EXPECT_NE(
+        told.find("\xC2\xAB " + blocked + "/vastoria \xC2\xBB ne peut pas \xC3\xAAtre cr\xC3\xA9\xC3\xA9"),
+        std::string::npos)
+        << told;
+    EXPECT_EQ(boxesIn(told), 1u) << told;
+    EXPECT_FALSE(fs::exists(home.home() + "/shot.png")) << "the refused reader showed its frame";
+}
+
 // A reader that another session started on the same profile (its own runtime folder, so
 // that the window check cannot see it) holds the profile: a second one, even given a
 // state folder of its own, says so and ends before it opens any of the reader's files.

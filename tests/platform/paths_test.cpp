@@ -519,4 +519,55 @@ TEST(PathsAtomicReplace, AReplacementWrittenByNameIsLockedUntilItEnds)
     EXPECT_FALSE(replacement.commit()) << "a replacement is committed once";
 }
 
+// A newcomer's TMPDIR that names a missing folder, a file or a full file system: the
+// libraries could make no temporary file there (the browser engine's script filter went
+// uncompiled), so it is dropped and they use the system's; a folder that can be written is
+// kept as given.
+TEST(PathsTemporaryFolder, ATemporaryFolderTheLibrariesCannotUseIsDropped)
+{
+    vqtest::IsolatedHome home;
+    const std::string file = home.home() + "/plain";
+    std::ofstream(file) << "x";
+    const std::string usable = home.home() + "/tmp";
+    ASSERT_EQ(mkdir(usable.c_str(), 0700), 0);
+    const char* before = std::getenv("TMPDIR");
+    const std::string saved = before ? before : "";
+    const struct
+    {
+        std::string given;
+        const char* kept; // the TMPDIR left, null when none is
+    } cases[] = {
+        {home.home() + "/missing", nullptr},
+        {file, nullptr},
+        // A file system with no room for a byte, as a full one (any user, root included).
+        {"/proc", nullptr},
+        {usable, usable.c_str()},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        setenv("TMPDIR", c.given.c_str(), 1);
+        VqDropUnusableTemporaryFolder();
+        const char* now = std::getenv("TMPDIR");
+        if (c.kept) {
+            ASSERT_NE(now, nullptr);
+            EXPECT_STREQ(now, c.kept);
+        } else {
+            EXPECT_EQ(now, nullptr);
+        }
+        // Where a library looks, as GLib does: a temporary file can be made there.
+        std::string pattern = std::string(now && *now ? now : "/tmp") + "/vq-lib.XXXXXX";
+        const int fd = mkstemp(pattern.data());
+        EXPECT_GE(fd, 0) << pattern;
+        if (fd >= 0) {
+            close(fd);
+            unlink(pattern.c_str());
+        }
+    }
+    if (before)
+        setenv("TMPDIR", saved.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+}
+
 } // namespace

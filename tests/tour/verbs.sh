@@ -1879,13 +1879,14 @@ print(max(bits[y * w:(y + 1) * w].count("1") for y in range(h)))')
   [ -n "$widest" ] && [ "$widest" -ge $((($3 - $1) * $5 / 100)) ]
 }
 # pdf_across FILE: the PDF's first page is a landscape sheet whose header (its top line) is
-# centred on the sheet's width, not on the upright sheet's.
+# centred on the sheet's width, not on the upright sheet's. The coordinates are read as the
+# C locale writes them, whatever the locale the tour runs in.
 pdf_turned_across() {
   local size header
   size=$(pdfinfo -f 1 -l 1 "$1" 2>/dev/null | sed -n 's/^Page *1 size: *\([0-9.]*\) x \([0-9.]*\).*/\1 \2/p')
   header=$(pdftotext -f 1 -l 1 -bbox "$1" - 2>/dev/null |
     sed -n 's/.*xMin="\([0-9.]*\)" yMin="\([0-9.]*\)" xMax="\([0-9.]*\)".*/\1 \2 \3/p' |
-    awk '$2 < 20 { if (l == "" || $1 < l) l = $1; if ($3 > r) r = $3 } END { if (l != "") print (l + r) / 2 }')
+    LC_ALL=C awk '$2 < 20 { if (l == "" || $1 < l) l = $1; if ($3 > r) r = $3 } END { if (l != "") print (l + r) / 2 }')
   seen="page ${size:-none}, header centred at ${header:-none}"
   [ -n "$size" ] && [ -n "$header" ] &&
     python3 -c "import sys; w, h, c = map(float, sys.argv[1:]); sys.exit(not (w > h and abs(c - w / 2) < 0.05 * w))" $size "$header"

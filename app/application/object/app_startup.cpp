@@ -244,16 +244,27 @@ int16_t TheApp::canStart()
         messageBox("Impossible de trouver le fichier de configuration", kErrorCaption, kExclamation);
         return 0;
     }
-    // The base's texts, results and log go to the private work folder: without it the base
-    // cannot be opened, and the person is told which folder could not be made.
-    char workFolder[MAX_PATH];
-    if (GetTempPathA(sizeof workFolder, workFolder) == 0) {
+    // The base's texts, results and log go to the private work folder, the registry and the
+    // profile files to the configuration folder (the system's folder): without either the
+    // base cannot be opened, and the person is told which folder could not be made (a
+    // read-only configuration home left the description nothing to name).
+    char folder[MAX_PATH];
+    const struct
+    {
+        bool had;
+        const char* kind;
+        std::string (*place)();
+    } needed[] = {{GetTempPathA(sizeof folder, folder) != 0, "de travail", VqPrivateFolderPlace},
+                  {GetWindowsDirectoryA(folder, sizeof folder) != 0, "de r\xE9glages", VqConfigFolderPlace}};
+    for (const auto& n : needed) {
+        if (n.had)
+            continue;
         char text[400];
         std::snprintf(
             text, sizeof text,
-            "Vastoria ne peut pas d\xE9marrer : son dossier de travail \xAB %.200s \xBB ne peut pas "
-            "\xEAtre cr\xE9\xE9.",
-            VqUtf8ToCp1252(VqPrivateFolderPlace()).c_str());
+            "Vastoria ne peut pas d\xE9marrer : son dossier %s \xAB %.200s \xBB ne peut pas \xEAtre "
+            "cr\xE9\xE9.",
+            n.kind, VqUtf8ToCp1252(n.place()).c_str());
         messageBox(text, kErrorCaption, kExclamation);
         forceQuit();
         return 0;

@@ -1,12 +1,15 @@
 #include "base/errors/berror.h"
 #include "base/strings/bstrutil.h"
+#include "support/locales.h"
 
 #include <gtest/gtest.h>
 
 #include <strings.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -340,4 +343,40 @@ TEST(TextHelpersTest, Atol32HoldsANumberPastTheRangeAtItsEnd)
         }
     }
     EXPECT_EQ(atol32(nullptr), 0);
+}
+
+// Numbers read and printed as the C library does in the "C" locale, in every locale: its own
+// atof and "%f", taken in "C", are the reference.
+TEST(BstrutilTest, DecimalNumbersAreTheCLocalesInEveryLocale)
+{
+    const char* texts[] = {"12.5",   "  -0.25xyz", "+3.75",  "1e3",      "2.5E-2",  ".5",         "7.",
+                           "12,5",   "abc",        "",       "-",        "+-1",     "1e400",      "-1e400",
+                           "1e-400", "-0.0",       "40:120", "\t9.875 ", "0.1e1.5", "1234567.125"};
+    const double values[] = {0, 0.5, -12.25, 1e6, 1.0 / 3, 123456789.987654321, -7e-7};
+    ASSERT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
+    std::vector<double> read;
+    std::vector<std::string> printed;
+    for (const char* t : texts)
+        read.push_back(std::atof(t));
+    for (double v : values) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%f", v);
+        printed.push_back(text);
+    }
+    for (const std::string& locale : vqtest::installedLocales()) {
+        SCOPED_TRACE(locale);
+        const vqtest::ScopedLocale scope(locale);
+        for (size_t i = 0; i < std::size(texts); ++i)
+            EXPECT_EQ(atofC(texts[i]), read[i]) << texts[i];
+        for (size_t i = 0; i < std::size(values); ++i) {
+            char text[64];
+            printFixedC(values[i], text, sizeof text);
+            EXPECT_EQ(text, printed[i]);
+        }
+    }
+    // Cut to the room given, as snprintf cuts.
+    char small[5];
+    printFixedC(12.5, small, sizeof small);
+    EXPECT_STREQ(small, "12.5");
+    EXPECT_EQ(atofC(nullptr), 0);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/kernel/paths.h"
 #include "support/command_output.h"
+#include "support/locales.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -410,17 +411,22 @@ TEST(XmlTokenizer, TypedHandlersStoreAndClamp)
          })},
     };
     const std::vector<XmlHandler> table = typedTable();
-    for (const TypedCase& c : cases) {
-        Record r = untouched;
-        EXPECT_EQ(runTable(c.doc, table.data(), &r), kXmlNoError) << c.doc;
-        EXPECT_EQ(r.number, c.expected.number) << c.doc;
-        EXPECT_EQ(r.unsignedNumber, c.expected.unsignedNumber) << c.doc;
-        EXPECT_EQ(r.ratio, c.expected.ratio) << c.doc;
-        EXPECT_EQ(r.precise, c.expected.precise) << c.doc;
-        EXPECT_EQ(r.flag, c.expected.flag) << c.doc;
-        EXPECT_EQ(std::memcmp(r.label, c.expected.label, sizeof r.label), 0) << c.doc;
-        EXPECT_EQ(r.choice, c.expected.choice) << c.doc;
-        EXPECT_EQ(r.unclamped, c.expected.unclamped) << c.doc;
+    // A file's numbers mean the same whatever decimal sign the user's locale gives.
+    for (const std::string& locale : vqtest::installedLocales()) {
+        SCOPED_TRACE(locale);
+        const vqtest::ScopedLocale scope(locale);
+        for (const TypedCase& c : cases) {
+            Record r = untouched;
+            EXPECT_EQ(runTable(c.doc, table.data(), &r), kXmlNoError) << c.doc;
+            EXPECT_EQ(r.number, c.expected.number) << c.doc;
+            EXPECT_EQ(r.unsignedNumber, c.expected.unsignedNumber) << c.doc;
+            EXPECT_EQ(r.ratio, c.expected.ratio) << c.doc;
+            EXPECT_EQ(r.precise, c.expected.precise) << c.doc;
+            EXPECT_EQ(r.flag, c.expected.flag) << c.doc;
+            EXPECT_EQ(std::memcmp(r.label, c.expected.label, sizeof r.label), 0) << c.doc;
+            EXPECT_EQ(r.choice, c.expected.choice) << c.doc;
+            EXPECT_EQ(r.unclamped, c.expected.unclamped) << c.doc;
+        }
     }
 }
 

@@ -26,6 +26,7 @@
 #include "platform/browser/browser_scheme.h"
 #include "support/command_output.h"
 #include "support/hex_text.h"
+#include "support/locales.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -999,6 +1000,32 @@ TEST_F(FlashPaneTest, APlaceIsZoomedAndPannedTowardsTheCentre)
         for (int32_t key = 20; key <= 25; ++key)
             EXPECT_EQ(state.getUserInfo(key), c.expected[key - 20]) << "key " << key;
         EXPECT_EQ(state.fNumFrame, 2);
+    }
+}
+
+// The place's coordinates, kept as the "C" locale prints them, read alike in every locale: a
+// decimal comma would read "0.5" as 0, a place that is none.
+TEST_F(FlashPaneTest, APlaceIsZoomedAlikeInEveryLocale)
+{
+    view->storeFrame(ARect(0, 0, 500, 300));
+    auto zoom = [&](const char* x) {
+        AppState state(1, 2, new ADocState(0), nullptr, nullptr, nullptr, -1);
+        state.setUserInfo(26, 1000);
+        state.setUserInfo(27, 400);
+        state.setUserText(28, x);
+        state.setUserText(29, "200.5");
+        pane->computeAtlasScale(&state);
+        std::vector<int32_t> keys;
+        for (int32_t key = 20; key <= 25; ++key)
+            keys.push_back(state.getUserInfo(key));
+        return keys;
+    };
+    const std::vector<int32_t> inC = zoom("0.5");
+    ASSERT_NE(inC[3], -1) << "a place at x 0.5 is placed";
+    for (const std::string& locale : vqtest::installedLocales()) {
+        SCOPED_TRACE(locale);
+        const vqtest::ScopedLocale scope(locale);
+        EXPECT_EQ(zoom("0.5"), inC);
     }
 }
 

@@ -40,6 +40,7 @@
 #include "platform/kernel/paths.h"
 #include "platform/testing/testing.h"
 #include "support/command_output.h"
+#include "support/locales.h"
 #include "support/tempdir.h"
 
 namespace {
@@ -284,6 +285,26 @@ TEST_F(AtlasDock, PlacesOfEveryMapMoveOrOpenTheirMap)
     EXPECT_EQ(current()->getDocNo(), italy);
     EXPECT_EQ(historyLength(), steps + 1);
     snapshot("atlas_dock_italy");
+}
+
+// A place's coordinates read from its link and written into the state in the user's locale:
+// a decimal comma neither cuts Rome's "12.5" nor writes "12,500000", which a state saved in
+// one locale and read in another would misread.
+TEST_F(AtlasDock, APlacesCoordinatesAreTheSameInEveryLocale)
+{
+    installMap();
+    // The map of Italy shown first: each choice then moves its state.
+    choose(all(), kVenise);
+    for (const std::string& locale : vqtest::installedLocales()) {
+        SCOPED_TRACE(locale);
+        const vqtest::ScopedLocale scope(locale);
+        map->fScaled.clear();
+        choose(all(), kRome);
+        EXPECT_EQ(text(28), "12.500000");
+        EXPECT_EQ(text(29), "40.000000");
+        ASSERT_EQ(map->fScaled.size(), 1u);
+        EXPECT_EQ(map->fScaled[0].x, "12.500000");
+    }
 }
 
 TEST_F(AtlasDock, WithoutAMapPaneANewStateHasNoCoordinates)
