@@ -203,14 +203,37 @@ TEST(ProgramFaults, AReaderEndedFromOutsideQuitsAsItsQuitDoes)
 }
 
 // A reader started while another one on the profile is still starting, as far as it can
-// tell (the other's frame in a runtime folder it cannot see), waits for that frame for up to
+// tell (the profile's lock taken a moment ago, no frame yet), waits for that frame for up to
 // two minutes: the session's end left it waiting out the two minutes, then telling a box.
 // It ends at once, telling nothing.
 TEST(ProgramFaults, AReaderWaitingForAnotherToStartEndsWithTheSession)
 {
     vqtest::IsolatedHome home;
-    RunningReader first(home, "/run-first");
-    ASSERT_TRUE(first.framed(std::chrono::seconds(180))) << first.told();
+    // The other reader, still starting: its lock held, never a frame.
+    const std::string lock = home.dataHome() + "/vastoria.lock";
+    fs::create_directories(home.dataHome());
+    const char* holderArgs[] = {"/usr/bin/flock", "-n", lock.c_str(), "/bin/sleep", "120", nullptr};
+    // In a group of its own, ended with the command it runs.
+    posix_spawnattr_t group;
+    posix_spawnattr_init(&group);
+    posix_spawnattr_setflags(&group, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&group, 0);
+    pid_t holder = 0;
+    ASSERT_EQ(posix_spawn(&holder, holderArgs[0], nullptr, &group, const_cast<char**>(holderArgs), environ),
+              0);
+    posix_spawnattr_destroy(&group);
+    struct Ended
+    {
+        pid_t pid;
+        ~Ended()
+        {
+            kill(-pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+    } ended{holder};
+    for (int i = 0; i < 200 && !fs::exists(lock); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(fs::exists(lock));
     RunningReader second(home, "/run-second");
     ASSERT_TRUE(second.listening(std::chrono::seconds(60))) << second.told();
     ASSERT_EQ(kill(second.pid(), SIGTERM), 0);
@@ -218,7 +241,7 @@ TEST(ProgramFaults, AReaderWaitingForAnotherToStartEndsWithTheSession)
     ASSERT_TRUE(second.ended(std::chrono::seconds(30), &status)) << "the second reader waited on";
     ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << second.told();
     EXPECT_EQ(second.told().find("message box"), std::string::npos) << second.told();
-    EXPECT_TRUE(fs::exists(home.dataHome() + "/VastoriaV13/vq.sgm")) << "the first reader's description went";
+    EXPECT_FALSE(fs::exists(home.dataHome() + "/VastoriaV13/vq.sgm")) << "the waiting reader wrote its files";
 }
 
 // A second signal while the reader quits (a quit that hangs, a person who presses Ctrl+C
@@ -573,11 +596,15 @@ TEST(ProgramFaults, ASecondReaderOnTheProfileSaysTheFirstRunsElsewhere)
     ASSERT_EQ(stat(log.c_str(), &logFile), 0);
     const std::string logBefore = readAll(log);
     const std::string errors = home.home() + "/errors.txt";
+    const auto asked = std::chrono::steady_clock::now();
     const int status =
         std::system(("VQ_RUNTIME_DIR='" + home.home() + "/run-second' XDG_STATE_HOME='" + home.home() +
                      "/state-second' " + headless(home.home() + "/shot.png", errors))
                         .c_str());
     ASSERT_TRUE(WIFEXITED(status)) << status;
+    // The first has its frame: the second does not wait the two minutes a reader still
+    // starting is given.
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(60));
     const std::string told = readAll(errors);
     EXPECT_NE(told.find("d\xC3\xA9j\xC3\xA0 ouvert sur ce profil"), std::string::npos) << told;
     EXPECT_NE(told.find(std::to_string(first)), std::string::npos) << told;
