@@ -89,6 +89,8 @@ public:
     AComponent* getResultList() { return liveTarget(fResultList); }
     AComponent* getAltExportTarget() { return liveTarget(fAltExportTarget); }
     AComponent* getFlashPrintSource() { return liveTarget(fFlashPrintSource); }
+    // The web page the print command prints through its own dialog, when the program has one.
+    AComponent* getWebPagePrintSource();
     // The reader's print and export choices, made on first use and saved when the frame
     // goes.
     APrintProfile* getPrintProfile() override;

@@ -118,16 +118,18 @@ ACommand* Frame1::print(int16_t kind)
             openFlashPrint(this, movie, fFlashPrintMovie, fFlashPrintValue);
         return gNoChangeCommand;
     }
-    // The web page's print dialog, when the program has one.
-    if (AComponent* page = getAltExportTarget()) {
-        if (AResource(RT_TEMPLATE, "ImpNet").exists()) {
-            auto* dialog =
-                checkAlloc(objectCast<AWindow>(loadComponent(page, "ImpNet", 0)), kFrame1Unit, 2110);
-            dialog->center(true, objectCast<ADisplayComponent>(page));
-            dialog->show();
-        }
+    if (AComponent* page = getWebPagePrintSource()) {
+        auto* dialog = checkAlloc(objectCast<AWindow>(loadComponent(page, "ImpNet", 0)), kFrame1Unit, 2110);
+        dialog->center(true, objectCast<ADisplayComponent>(page));
+        dialog->show();
     }
     return gNoChangeCommand;
+}
+
+AComponent* Frame1::getWebPagePrintSource()
+{
+    AComponent* page = getAltExportTarget();
+    return page && AResource(RT_TEMPLATE, "ImpNet").exists() ? page : nullptr;
 }
 
 ACommand* Frame1::printComponent(int16_t kind, AComponent* component)

@@ -350,8 +350,14 @@ int16_t Frame1::isToolItemEnabled(int16_t button, int16_t item)
             AComponent* list = getResultList();
             return printable(list) && services.getSelectionFlag() ? 1 : 0;
         }
-        case 6:
-            return isPrintable() ? 1 : 0;
+        case 6: {
+            // A web page prints through its own dialog: the command is offered there too,
+            // outside the home screens, as for the documents.
+            const bool webPage = getWebPagePrintSource() && fCurrentState &&
+                                 fCurrentState->fScreenMode != kScreenModeAccueil &&
+                                 fCurrentState->fScreenMode != kScreenModeSalleAccueil;
+            return isPrintable() || webPage ? 1 : 0;
+        }
         case 9: {
             ADocState* doc = getDocState();
             return doc && (doc->fDocType == 0 || doc->fDocType == 1 || doc->fDocType == kWebDocType) ? 1 : 0;

@@ -24,6 +24,7 @@
 #include "document/tables/jqtab.h"
 #include "document/views/gviews.h"
 #include "framework/components/fitems.h"
+#include "framework/files/fextras.h"
 #include "panes/doc/doctext.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/docks/DockLeftPane.h"
@@ -62,6 +63,17 @@ void tellUnreadable(TheApp* app, int16_t dataSetNumber, int16_t base)
         dataSet->getBaseFileSpec(file, base, 0);
     if (!file.isEmpty())
         text += std::string("\nLe fichier en cause : \xAB ") + shownPath(file).text() + " \xBB.";
+    app->messageBox(text.c_str(), app->getAppTitle().text(), kWarningBox);
+}
+
+// Told when the disk refused the temporary copy of a document's text (a full disk): the
+// pane stays empty and the reader goes on.
+void tellCopyRefused(TheApp* app)
+{
+    const std::string text =
+        std::string("Vastoria n'a pas pu copier le texte de ce document dans son dossier "
+                    "temporaire : ") +
+        AFileErrorsToCaller::cause() + ".\nLe document ne peut pas \xeatre affich\xe9.";
     app->messageBox(text.c_str(), app->getAppTitle().text(), kWarningBox);
 }
 
@@ -172,15 +184,17 @@ void DocJqcfPane::refresh()
     int32_t docInBase = -1;
     bool loaded = false;
     bool unreadable = false;
+    bool copyRefused = false;
     if ((media || article) && findDocText(doc, media, dataSet, base, docInBase)) {
         // A document the base cannot give shows as an empty pane, not as a failed step.
         try {
             loadText(doc, dataSet, base, docInBase);
             loaded = true;
-        } catch (const AError&) {
+        } catch (const AError& error) {
             // Unless the person was just told which data file is damaged.
             JQAccessor* texts = gTheAppObject->getDataManager()->getDataSet(dataSet);
-            unreadable = !texts || !texts->damagedFile(base);
+            copyRefused = doctext::isCutCopy(error);
+            unreadable = !copyRefused && (!texts || !texts->damagedFile(base));
         }
     }
     if (loaded) {
@@ -230,6 +244,8 @@ void DocJqcfPane::refresh()
     // Last, once the pane is empty and the state settled: the box's own loop may repaint.
     if (unreadable)
         tellUnreadable(app, dataSet, base);
+    if (copyRefused)
+        tellCopyRefused(app);
 }
 
 void DocJqcfPane::tellNeighbours()

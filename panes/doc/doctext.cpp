@@ -27,6 +27,7 @@
 #include "document/views/gtextres.h"
 #include "framework/application/fappli.h"
 #include "framework/controls/fcursors.h"
+#include "framework/files/fextras.h"
 #include "panes/base/SearchPane.h"
 
 namespace doctext {
@@ -118,6 +119,9 @@ AOutlineModel* readOutline(const ADataFileSpec& file, AHiliteSet* hilites, AIncl
         delete stream;
         if (!file.fTemporary && tellDamagedDataFile(file.fFileSpec.fPath.fPath))
             return readOutline(ADataFileSpec(), held.release(), includes, unit);
+        // A copy the disk refused (a full temporary folder) is no fault of the program's:
+        // the caller tells it and the reader goes on.
+        AFileErrorsToCaller toCaller;
         throwFileError(__LINE__, kCutText);
     }
     AReader* reader = stream;
@@ -129,6 +133,12 @@ AOutlineModel* readOutline(const ADataFileSpec& file, AHiliteSet* hilites, AIncl
     auto* model = checkAlloc(new AOutlineModel(parser, fragments, held.release()), unit, __LINE__);
     model->setTextResolver(substituteTexts());
     return model;
+}
+
+bool isCutCopy(const AError& error)
+{
+    const auto* fileError = dynamic_cast<const AJQError*>(&error);
+    return fileError && fileError->fCode == static_cast<uint32_t>(kCutText);
 }
 
 void setUpDocumentText(AAppTextObject* text, int32_t margin)

@@ -8,6 +8,7 @@
 class AAppTextObject;
 class ACommand;
 class ADataFileSpec;
+class AError;
 class AHiliteSet;
 class AIncludeReader;
 class AOutlineModel;
@@ -43,10 +44,12 @@ AHiliteSet* searchHighlights(AVQLoSearchState* search, const ATextFilter& filter
 // A document read as an outline with its inline tables ('#'); the include reader (may be
 // null) must outlive the model. The highlight set is taken in every case: the model's once
 // made, dropped when the read fails. A file that ends before the document's text is told
-// as its data file's damage and reads as an empty text, or, with no one to tell, raises a
-// file error.
+// as its data file's damage and reads as an empty text, or, with no one to tell (a
+// temporary copy the disk refused), raises a file error that reaches the caller.
 AOutlineModel* readOutline(const ADataFileSpec& file, AHiliteSet* hilites, AIncludeReader* includes,
                            const char* unit);
+// Whether the error is readOutline's for a temporary copy of the text cut short.
+bool isCutCopy(const AError& error);
 
 // Applies the reader's preferences: the text-size step of preference 1001 and the outline
 // collapsed without media unless the document is always shown expanded. The unit names

@@ -272,6 +272,9 @@ ACommand* NotePane::close()
     if (!canClose(1))
         return gNoChangeCommand;
     saveNoteText();
+    // However the window closes, a notes file the disk refuses is told now, not at some
+    // later save the person cannot tie to these notes.
+    store().saveOrTell();
     return AWindow::close();
 }
 
@@ -364,8 +367,6 @@ ACommand* NotePane::doMenuCommand(int16_t command, AActionEvent* value)
     case kTextBox:
         return gNoChangeCommand;
     case kCloseButton: {
-        saveNoteText();
-        store().saveOrTell();
         Frame1* frame = gTheAppObject ? gTheAppObject->fFrame : nullptr;
         ACommand* closing = close();
         if (frame)

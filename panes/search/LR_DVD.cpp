@@ -72,6 +72,12 @@ int16_t LR_DVD::displayKindOf(int32_t doc)
 void LR_DVD::openRowDocument(int32_t row, int16_t screenMode)
 {
     const int32_t doc = linkNumber(rowLink(row).text());
+    // The document the step already shows is no new step, as a click on its row is none: a
+    // block unfolded or refreshed again would list one article in the history over and over.
+    // A passing step still gives way to the document's own.
+    if (AppState* state = getAppState(); state && !state->fTemporaire && doc == state->getDocNo() &&
+                                         (screenMode < 0 || screenMode == state->fScreenMode))
+        return;
     const AString words = fSearchPane->getStateWords();
     AppState* next = fOwnerFrame->buildAppState(1, 0, 0, 1, -1, displayKindOf(doc), screenMode);
     next->setDocNo(doc);

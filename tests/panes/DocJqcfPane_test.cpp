@@ -47,6 +47,7 @@
 #include "panes_support.h"
 #include "platform/testing/testing.h"
 #include "support/failing_disk.h"
+#include "support/file_size_limit.h"
 #include "support/menu_texts.h"
 
 namespace {
@@ -1169,6 +1170,37 @@ TEST_F(TextFileFailingToReadTest, AnArticleItCannotGiveIsToldWithTheFile)
     for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
         after += box.text.find(file) != std::string::npos;
     EXPECT_EQ(after, 1u) << "told once, not at each article";
+}
+
+// The temporary folder's disk full while an article whose text is stored compressed opens:
+// the copy the text is read from is cut short. The reader ended on it with its "erreur
+// interne"; the pane stays empty, a box says why, once, and the next article opens once
+// there is room.
+TEST_F(TextFileFailingToReadTest, AnArticleWhoseCopyTheFullDiskRefusesIsToldAndTheReaderGoesOn)
+{
+    const size_t before = vqtest::shownMessageBoxes().size();
+    {
+        vqtest::FileSizeLimit full(0);
+        ASSERT_TRUE(full.set());
+        show(kSuezArticle);
+    }
+    EXPECT_TRUE(paneIsEmpty());
+    size_t refused = 0;
+    std::string told;
+    const auto& boxes = vqtest::shownMessageBoxes();
+    for (size_t i = before; i < boxes.size(); ++i) {
+        told += boxes[i].text + "\n";
+        refused += boxes[i].text.find("dossier temporaire") != std::string::npos &&
+                   boxes[i].text.find("ne peut pas \xEAtre affich\xE9") != std::string::npos;
+    }
+    EXPECT_EQ(refused, 1u) << told;
+    EXPECT_EQ(told.find("erreur interne"), std::string::npos) << told;
+    EXPECT_EQ(told.find("endommag"), std::string::npos) << "no damage of the base: " << told;
+    show(kRailwayArticle);
+    EXPECT_FALSE(paneIsEmpty());
+    show(kSuezArticle);
+    EXPECT_FALSE(paneIsEmpty());
+    EXPECT_FALSE(app->isQuitting());
 }
 
 } // namespace

@@ -26,7 +26,7 @@ mkdir -p "$out"
 # they are. WALK_VERBS: "all" (the default), "ci", or a list of verbs.
 ci_verbs="home search search search menu menu escape link link row row event keys wheel resize \
 restore_size unmap az restart select note word strip dock bar type folders prefs notes print \
-chrono atlas lookup media history export phonetic criteria"
+chrono atlas lookup media history export phonetic criteria rooms azkeys shortcut window_size"
 known_verbs="back forward tiny_size frame_minimise"
 case ${WALK_VERBS:-all} in
   all) verbs="$ci_verbs $known_verbs" ;;
@@ -88,6 +88,15 @@ bar_items=("22 28 60 54" "68 28 100 54" "68 28 100 79" "68 28 100 104" "68 28 10
 pref_choices=("735 223" "780 223" "829 223" "735 251" "805 251" "735 275" "805 275" "735 299"
   "735 319" "735 343" "805 343" "735 435" "805 435" "735 459" "735 477")
 pref_lists=("773 369 385 4" "773 395 411 5")
+# The frame's keyboard shortcuts: the room screens Ctrl+1 to Ctrl+9, the quit (its question
+# answered by the checks with its cancel), the clipboard's and "Sélectionner tout", the two
+# function keys; and a few keys a person tries on any window: help, closing, the menu.
+shortcuts=(ctrl+1 ctrl+2 ctrl+3 ctrl+4 ctrl+5 ctrl+6 ctrl+7 ctrl+8 ctrl+9 ctrl+q ctrl+x ctrl+v ctrl+a
+  shift+F5 shift+F4 F1 alt+F4 F10 ctrl+F4 ctrl+w)
+# The reader's windows a person resizes (the tool bar pop-up's X and its item's Y, the title), and the
+# sizes: smaller than their layout, larger, and a sliver.
+sized_windows=("340 84 ^Mes dossiers$" "268 224 ^Préférences$" "268 124 Dictionnaire" "268 324 ^Glossaire")
+window_sizes=("300 200" "900 700" "640 480" "60 40")
 # The years a person types in the chronology's field: in its span, before and past it, and
 # what is no year at all.
 chrono_years=(1789 -500 1914 2030 -2000000000 99999999999 abc)
@@ -199,7 +208,7 @@ draw_step() {
       action="walk_print $drawn_value"
       ;;
     notes)
-      draw 10
+      draw 12
       local what=$drawn_value
       pick "${words[@]}"
       draw 6
@@ -264,6 +273,36 @@ draw_step() {
       draw 4
       [ "$drawn_value" = 0 ] && word=katedral
       action="search '$(sounded "$word")'"
+      ;;
+    rooms)
+      # The history room's first or second tab, then its tree: a row, the level up, the
+      # previous and next buttons, a row of its list, or letters typed in its field.
+      pick 410 780
+      local tab=$picked
+      draw 6
+      local what=$drawn_value
+      draw 6
+      local row=$drawn_value
+      pick "${words[@]}"
+      action="walk_rooms $tab $what $row '${picked:0:4}'"
+      ;;
+    azkeys)
+      draw 26
+      local first=$((drawn_value + 1))
+      pick "${words[@]}"
+      action="open_az $first; az_return '${picked:0:3}'"
+      ;;
+    shortcut)
+      pick "${shortcuts[@]}"
+      action="click 600 400; key $picked"
+      ;;
+    window_size)
+      pick "${sized_windows[@]}"
+      local -a place
+      read -r -a place <<<"$picked"
+      local title=${picked#* * }
+      pick "${window_sizes[@]}"
+      action="walk_window_size '$title' ${place[0]} ${place[1]} $picked"
       ;;
     *) action="fail 'the walk has no verb $picked'" ;;
   esac
@@ -413,7 +452,38 @@ walk_notes() {
       open_file "$HOME/walk.not" 'Import des notes'
       ;;
     9) click 768 614 ;;
+    # The list's fold button, and the strip that unfolds it again.
+    10) click 333 217 ;;
+    11) click 233 317 ;;
   esac
+}
+# walk_rooms TAB WHAT ROW LETTERS: the history room's tab at TAB of its movie, then WHAT of:
+# the tree's row ROW, the level-up button, the previous and the next buttons beside the
+# search field, the room's list's row ROW, LETTERS typed in the search field and Return.
+walk_rooms() {
+  walk_front
+  history_room_tab "$1" || return 1
+  case $2 in
+    0) click 80 $((232 + 20 * $3)) ;;
+    1) click 12 178 ;;
+    2) click 186 209 ;;
+    3) click 208 209 ;;
+    4) click 80 $((472 + 20 * $3)) ;;
+    5)
+      click 90 209
+      type_text "$4"
+      key Return
+      ;;
+  esac
+}
+# walk_window_size TITLE X Y WIDTH HEIGHT: the reader's window of that title (opened from the
+# tool bar pop-up at X, item Y, when it is not shown) resized as a window manager would, then
+# clicked in its middle.
+walk_window_size() {
+  walk_window "$1" "$2" 58 "$3" || return 1
+  xdotool windowsize --sync "$shown_window" "$4" "$5" 2>/dev/null
+  nap 0.5
+  xdotool mousemove --window "$shown_window" $(($4 / 2)) $(($5 / 2)) click 1 2>/dev/null
 }
 # walk_print WHAT: in the print preview "Impression" (opened from the tools pop-up when it is
 # not shown), WHAT of: "VOIR LA PAGE ENTIÈRE", the bar beside the page, IMPRIMER and the

@@ -1122,7 +1122,10 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         {"SALLES", {{"NIV", roomLevels}, {"LST", {}}, {"FS", fs}, {"URL", roomUrl}}, ""},
         {"EPHEMERIDE", {{"HDG", Shared(dayItems)}, {"BASE", Shared(dayTexts)}}, ""},
         {"PHONEM", {{"HDG", phoneticHeadwords(articles)}}, kPhoneticSearchIndex},
-        {"AIDE", {{"GUIDE", {"guide.htm"}}}, ""},
+        // The guide of each search screen, by the left dock's mode less one: the simple
+        // search's, none for the advanced search, the A-to-Z and the classification, then
+        // the chronology's, shown when its step holds no article.
+        {"AIDE", {{"GUIDE", {"guide.htm", "", "", "", "chronologie.htm"}}}, ""},
         {"HDFILES",
          {{"HDGLIB", Shared(hdgLib)},
           {"HDGINFO", Shared(hdgInfo)},

@@ -478,4 +478,43 @@ TEST_F(BrowserPrint, TheWebPageDialogPrintsItsBrowsersPage)
     EXPECT_EQ(openUnder<AVQImpNetDlg>(movieView), nullptr);
 }
 
+// The tools pop-up's "Imprimer" on a page of the room screen whose browser view is the
+// frame's page to print (an online page, the help): offered, and chosen it opens the page's
+// print dialog under that view. The home screen keeps it off, as for its documents.
+TEST_F(BrowserPrint, TheToolsPrintIsOfferedOnAWebPageAndOpensItsDialog)
+{
+    Frame1* frame = app->fFrame;
+    auto printOffered = [&] { return frame->isToolItemEnabled(Frame1::kToolsButton, 6); };
+    const struct
+    {
+        int16_t screenMode;
+        int16_t offered;
+    } cases[] = {
+        {kScreenModeSalle, 1}, {kScreenModeRech, 1}, {kScreenModeAccueil, 0}, {kScreenModeSalleAccueil, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screenMode);
+        // A step without a document of the reader's own: nothing else to print.
+        run([&] {
+            frame->pushState(frame->buildAppState(0, 0, 0, 0, -1, 8, c.screenMode), 1, 1);
+            return gNoChangeCommand;
+        });
+        frame->setAltExportTarget(nullptr);
+        EXPECT_EQ(printOffered(), 0) << "no page to print";
+        frame->setAltExportTarget(movieView);
+        EXPECT_EQ(printOffered(), c.offered);
+        if (!c.offered)
+            continue;
+        run([&] {
+            frame->doToolCommand(3, 6);
+            return gNoChangeCommand;
+        });
+        AVQImpNetDlg* dialog = openUnder<AVQImpNetDlg>(movieView);
+        ASSERT_NE(dialog, nullptr) << "the page's print dialog";
+        EXPECT_TRUE(dialog->isShown());
+        run([&] { return dialog->doMenuCommand(1015, nullptr); });
+        EXPECT_EQ(openUnder<AVQImpNetDlg>(movieView), nullptr);
+    }
+    frame->setAltExportTarget(nullptr);
+}
+
 } // namespace

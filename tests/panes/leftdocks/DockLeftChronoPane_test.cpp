@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "panes/chrono/ChronoPane.h"
 #include "panes/chrono/chrono_renderer.h"
 #include "panes/docks/DockLCRPane.h"
+#include "panes/html/HtmlPane.h"
 #include "panes/leftdocks/AccoladeResize.h"
 #include "panes/leftdocks/ChronoMotsCle.h"
 #include "panes/leftdocks/ChronoThemePrec.h"
@@ -36,6 +38,7 @@
 #include "panes/leftdocks/LR_Chrono_Evemnt.h"
 #include "panes/lists/trees/themetrees.h"
 #include "panes/panes_support.h"
+#include "platform/kernel/paths.h"
 #include "platform/testing/testing.h"
 
 namespace {
@@ -507,6 +510,36 @@ TEST_F(ChronoDock, TheButtonsSwitchBetweenTheTimelineAndTheArticle)
     EXPECT_EQ(pane()->fTab, 0);
     EXPECT_TRUE(themes()->isShown());
     EXPECT_FALSE(keywords()->isShown());
+}
+
+// A timeline opened before any article: the button back to the article has no article to
+// show and shows the page of a step without a document, the guide of the chronology's
+// screen, in the page's pane, where the pane had nothing to load and stayed empty.
+TEST_F(ChronoDock, BackToTheArticleOfAFreshTimelineShowsTheChronologysGuide)
+{
+    ASSERT_EQ(current()->getDocNo(), -1);
+    ASSERT_EQ(left()->fMode, 5);
+    // The sample's help pages, installed where the help lies.
+    std::string helpFolder;
+    ASSERT_TRUE(VqLinuxPathOf(app->getDataManager()->getHelpFolder().path().text(), &helpFolder));
+    std::filesystem::create_directories(helpFolder);
+    std::filesystem::copy(VQ_BUILD_DIR "/aide", helpFolder,
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing);
+    pane()->doMenuCommand(DockLeftChronoPane::kBackButton, nullptr);
+    drain();
+    EXPECT_EQ(current()->fDocState->fDocType, 1);
+    EXPECT_EQ(current()->getDocNo(), -1);
+    auto* page = objectCast<HtmlPane>(dock()->fHtmlPane);
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->isShown());
+    const std::string url = page->fUrl.text();
+    EXPECT_EQ(url, app->getDataManager()->getGuideUrl(left()->fMode - 1).text());
+    EXPECT_NE(url.find("/aide/guide/guides%20HTML/chronologie.htm"), std::string::npos) << url;
+    // The button to the timeline brings it back.
+    pane()->doMenuCommand(DockLeftChronoPane::kTimelineButton, nullptr);
+    drain();
+    EXPECT_EQ(current()->fDocState->fDocType, 7);
 }
 
 TEST_F(ChronoDock, BracePointStaysCentredAfterResizes)

@@ -36,6 +36,7 @@
 #include "lines_support.h"
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -481,6 +482,50 @@ TEST_F(NotesWindowOnAFullDisk, ANoteTypedIsKeptAndWrittenOnceThereIsRoom)
     EXPECT_NE(readBytes(file()).find("\xE9"
                                      "crite sans place"),
               std::string::npos);
+}
+
+// A note added while the disk is full, whose window is closed otherwise than by FERMER
+// (its close box, the system menu or Escape) with nothing typed: the adding could not be
+// written and kept its box for the window's closing, which tells it as FERMER does, once;
+// the note stays in hand and the next save with room writes it.
+TEST_F(NotesWindowOnAFullDisk, EveryWayOfClosingTellsTheUnsavedNotesAsItCloses)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(NotePane*)> close;
+    } ways[] = {
+        {"close box", [](NotePane* pane) { AComponent::doCommand(pane->closeAction()); }},
+        {"system menu", [this](NotePane* pane) { command(pane, 7); }},
+        {"FERMER", [this](NotePane* pane) { command(pane, NotePane::kCloseButton); }},
+    };
+    int32_t position = 40;
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        closeWindows();
+        const std::string before = readBytes(file());
+        const size_t boxes = vqtest::shownMessageBoxes().size();
+        int32_t id = -1;
+        {
+            vqtest::FileSizeLimit full(0);
+            ASSERT_TRUE(full.set());
+            id = anchor(3, kPostitArticleKind, position += 10);
+            NotePane* pane = last();
+            ASSERT_NE(pane, nullptr);
+            EXPECT_EQ(vqtest::shownMessageBoxes().size(), boxes) << "no box while the window opens";
+            way.close(pane);
+            drain();
+        }
+        EXPECT_TRUE(windows().empty());
+        EXPECT_EQ(readBytes(file()), before);
+        ASSERT_EQ(vqtest::shownMessageBoxes().size(), boxes + 1) << "told as it closes, once";
+        const std::string told = vqtest::shownMessageBoxes().back().text;
+        EXPECT_NE(told.find("le disque est plein"), std::string::npos) << told;
+        ASSERT_NE(notes->getNote(id), nullptr);
+        // Once there is room again the next save writes it.
+        EXPECT_TRUE(notes->saveOrTell());
+        EXPECT_NE(readBytes(file()), before);
+    }
 }
 
 // An export of the document's note or of all notes onto a full disk: the box says which

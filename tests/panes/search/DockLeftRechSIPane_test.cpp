@@ -679,6 +679,38 @@ TEST_F(SearchForms, TheSummaryRowOpensTheFullTextDocuments)
     snapshot("search_fulltext_opened");
 }
 
+// The full-text block opened by the summary row, and the dock refreshed again, open the
+// document already shown as no new step: the history, and the pop-up's full history, hold
+// each document read once in a row, as a click on its row would leave them.
+TEST_F(SearchForms, TheFullTextBlockOpensNoSecondStepOfTheDocumentShown)
+{
+    // Two states in a row (newest first) that show one document on one screen.
+    auto repeated = [](AppState* newest) {
+        std::vector<std::string> found;
+        for (AppState* s = newest; s && s->getPrevState(); s = s->getPrevState()) {
+            AppState* before = s->getPrevState();
+            if (!s->fTemporaire && !before->fTemporaire && s->getDocNo() >= 0 &&
+                s->getDocNo() == before->getDocNo() && s->fScreenMode == before->fScreenMode)
+                found.push_back(std::to_string(s->getDocNo()));
+        }
+        return found;
+    };
+    typeAndReturn("canal");
+    ASSERT_GE(current()->getDocNo(), 0) << "the first entry's document opens";
+    ASSERT_NE(entries()->fFeeder, nullptr);
+    // A search from an article may open that article again: a step of its own.
+    const std::vector<std::string> before = repeated(frame()->getHistoryHead());
+    const std::vector<std::string> fullBefore = repeated(frame()->getFullHistoryHead());
+    clickRow(entries(), entries()->fFeeder->count() - 1);
+    ASSERT_NE(pane()->fFullTextBlock->fLayoutItem->fVisible, 0);
+    AppState* opened = current();
+    pane()->refresh();
+    drain();
+    EXPECT_EQ(current(), opened) << "a refresh is no step";
+    EXPECT_EQ(repeated(frame()->getHistoryHead()), before);
+    EXPECT_EQ(repeated(frame()->getFullHistoryHead()), fullBefore);
+}
+
 // The pop-up lists the recent requests newest first; a pick runs its search again.
 TEST_F(SearchForms, TheRecentSearchesPopUpAndAPickSearchesAgain)
 {
