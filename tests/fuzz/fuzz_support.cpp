@@ -25,19 +25,29 @@ std::string gScratch;
 class FuzzApp : public AApp
 {
 public:
-    int16_t handleError(const AError& error) override
-    {
-        if (gPolicy == Policy::kOwnResource || error.isThrowable())
-            return 0;
-        std::fprintf(stderr, "finding: %s at %s:%d [%s]\n", error.className(), error.fFile ? error.fFile : "",
-                     error.fLine, errorMessage);
-        std::abort();
-    }
+    int16_t handleError(const AError& error) override { return answerError(error); }
 };
 
 } // namespace
 
+int16_t answerError(const AError& error)
+{
+    if (gPolicy == Policy::kOwnResource || error.isThrowable())
+        return 0;
+    std::fprintf(stderr, "finding: %s at %s:%d [%s]\n", error.className(), error.fFile ? error.fFile : "",
+                 error.fLine, errorMessage);
+    std::abort();
+}
+
 void setUp(Policy policy)
+{
+    if (!gScratch.empty())
+        return;
+    setUpWithoutApp(policy);
+    initObject(new FuzzApp());
+}
+
+void setUpWithoutApp(Policy policy)
 {
     if (!gScratch.empty())
         return;
@@ -67,7 +77,6 @@ void setUp(Policy policy)
     if (mkdir(drive.c_str(), 0700) != 0 || !VqSetCurrentFolder("C:\\"))
         std::abort();
     AClassInfo::buildNameIndex();
-    initObject(new FuzzApp());
 }
 
 const std::string& scratchFolder()

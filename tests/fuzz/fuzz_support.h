@@ -35,6 +35,11 @@ extern int64_t gSink;
 
 // Once per process; later calls do nothing.
 void setUp(Policy policy);
+// As setUp, without the application object: for a harness that starts the reader's own,
+// whose errors it answers with answerError.
+void setUpWithoutApp(Policy policy);
+// The policy's answer to an error (0: thrown to the caller); a finding aborts.
+int16_t answerError(const AError& error);
 
 // The scratch folder (Linux path) and a file written in it; the answer is its Windows path.
 const std::string& scratchFolder();

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "spawned_program.h"
 #include "support/isolated_home.h"
 #include "support/tempdir.h"
 
@@ -556,23 +557,10 @@ TEST(ProgramFaults, ASecondReaderOnTheProfileSaysTheFirstRunsElsewhere)
     vqtest::IsolatedHome home;
     const std::string lock = home.dataHome() + "/vastoria.lock";
     // The first reader: it runs until it is ended.
-    std::vector<std::string> args{VQ_BUILD_DIR "/vastoria"};
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env = headlessEnvironment(home.home() + "/run-first");
-    std::vector<char*> envp;
-    for (std::string& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t first = 0;
-    ASSERT_EQ(posix_spawn(&first, argv[0], &actions, nullptr, argv.data(), envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t first = maintest::spawnProgram(
+        {}, {"DISPLAY=", "VQ_"},
+        {"VQ_DISPLAY=headless", "VQ_ATLAS_PORTS=0:0", "VQ_RUNTIME_DIR=" + home.home() + "/run-first"});
+    ASSERT_NE(first, 0);
     struct Ended
     {
         pid_t pid;

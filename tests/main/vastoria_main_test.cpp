@@ -7,12 +7,15 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "spawned_program.h"
 #include "support/isolated_home.h"
 
 namespace fs = std::filesystem;
@@ -172,4 +175,64 @@ TEST(InstalledProgram, TheAssistancePageNamesTheFolderOfTheLog)
     EXPECT_TRUE(fs::is_regular_file(home.home() + "/" + folder.substr(2) + "/vq.log")) << folder;
 }
 
+// The arguments as a desktop file, a shell or another program hands them over, each word
+// as it stands: the program starts and ends as without them, and only a line that begins
+// with "-d" sets the trace level, read like atol (a number past 32 bits reads as the largest
+// level). The log names the line the words make from level 1 on, and opens with it from
+// level 5 on.
+TEST(InstalledProgram, ItsArgumentsAsOtherProgramsPassThem)
+{
+    struct Case
+    {
+        const char* from;
+        std::vector<std::string> arguments;
+        int32_t level;
+        bool set; // whether the line sets the level
+    };
+    const std::string longWord(60000, 'x');
+    const Case cases[] = {
+        {"a desktop file's Exec=vastoria", {}, 1, false},
+        {"a shell, with a level", {"-d3"}, 3, true},
+        {"a shell, the most detailed level", {"-d5"}, 5, true},
+        {"a shell, a level and a file name with a space", {"-d4", "Mes notes.not"}, 4, true},
+        {"a file manager, a file first", {"/home/x/Mes dossiers.dos", "-d5"}, 1, false},
+        {"a level of no number", {"-d"}, 0, true},
+        {"a level past 32 bits", {"-d99999999999"}, INT32_MAX, true},
+        {"a negative level", {"-d-2"}, -2, true},
+        {"an upper-case D", {"-D4"}, 1, false},
+        {"an empty word and words outside Latin-1",
+         {"", "\xE6\x97\xA5\xE6\x9C\xAC", "caf\xC3\xA9"},
+         1,
+         false},
+        {"a word of 60000 characters", {"-d2" + longWord}, 2, true},
+        {"a word with a line break", {"a\nb"}, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        vqtest::IsolatedHome home;
+        const std::string shot = home.home() + "/screen.png";
+        const pid_t pid = maintest::spawnProgram(
+            c.arguments, {"DISPLAY=", "WAYLAND_DISPLAY="},
+            {"VQ_DISPLAY=headless", "VQ_SNAPSHOT_ON_IDLE=" + shot, "VQ_ATLAS_PORTS=0:0"});
+        ASSERT_NE(pid, 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_TRUE(fs::exists(shot));
+        std::ifstream in(home.privateFolder() + "/vq.log");
+        const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // The words joined by single spaces, as the program's entry joins them.
+        std::string line;
+        for (size_t i = 0; i < c.arguments.size(); ++i)
+            line += (i ? " " : "") + c.arguments[i];
+        const std::string opening = "#Starting...\nCmdLine:\n" + line + "\n";
+        EXPECT_EQ(log.rfind(opening, 0) == 0, c.level >= 5 && !line.empty()) << log.substr(0, 200);
+        const std::string started = "callAppMain with cmdLine=<" + line + "> and param=1\n";
+        EXPECT_EQ(log.find(started) != std::string::npos, c.level >= 1) << log.substr(0, 200);
+        const std::string set = "setLogLevel to " + std::to_string(c.level) + "\n";
+        EXPECT_EQ(log.find(set) != std::string::npos, c.set && c.level >= 1) << log.substr(0, 200);
+        EXPECT_EQ(log.find("setLogLevel to "), c.set && c.level >= 1 ? log.find(set) : std::string::npos);
+    }
+}
 } // namespace
