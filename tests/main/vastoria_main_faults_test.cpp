@@ -21,7 +21,7 @@
 #include <thread>
 #include <vector>
 
-#include "spawned_program.h"
+#include "spawned_program_support.h"
 #include "support/isolated_home.h"
 #include "support/tempdir.h"
 

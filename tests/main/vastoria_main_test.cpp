@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "spawned_program.h"
+#include "spawned_program_support.h"
 #include "support/isolated_home.h"
 
 namespace fs = std::filesystem;
