@@ -11,6 +11,7 @@
 #include "app/frame/frame1.h"
 #include "app/install/download.h"
 #include "base/errors/trace.h"
+#include "base/strings/bstrutil.h"
 #include "browser/jqMozillaStreamLoad.h"
 #include "browser/jqMozillaView.h"
 #include "document/docbase/jqdocbase.h"
@@ -84,7 +85,7 @@ AString downloadPackageFile(APackageVersions* store, const char* argument)
     // Every name the save would refuse is refused before anything is asked of the service.
     if (!store || site.length() == 0 || !isAddressName(package) || !isAddressName(file) ||
         !store->takesDownloadedFile(package.c_str(), file.c_str()) || !store->takeDownloadTurn()) {
-        errorStream(5) << "#download refused: " << text.c_str() << "\n";
+        errorStream(5) << "#download refused: " << logLineText(text.c_str()).text() << "\n";
         return AString("");
     }
     const std::string url = std::string(site.text()) + "/maj/" + package + "/" + file;
@@ -174,7 +175,8 @@ AString AAppScriptListener::callFrom(const char* origin, const char* name, int16
     // one it asks for writes into the download folder, and an account operation sends the account's cookies,
     // which only the product's site may ask for.
     if (isSiteCall(name) && !isOnlineSiteOrigin(origin)) {
-        errorStream(5) << "#" << name << " refused from " << (origin ? origin : "") << "\n";
+        errorStream(5) << "#" << logLineText(name).text() << " refused from " << logLineText(origin).text()
+                       << "\n";
         return AString("");
     }
     return call(name, number, argument);

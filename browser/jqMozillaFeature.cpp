@@ -4,6 +4,7 @@
 #include "base/errors/berror.h"
 #include "base/errors/trace.h"
 #include "base/files/bstream.h"
+#include "base/strings/bstrutil.h"
 #include "browser/AMozillaFileLocationProvider.h"
 #include "browser/appmoz_observer.h"
 #include "browser/jqMozillaPrompt.h"
@@ -436,7 +437,8 @@ int32_t AMozillaContentPolicy::ShouldLoad(int32_t contentType, nsIURI* location,
         location->GetSpec(&spec);
         if (!VqPageMayNavigate(requestingPage ? requestingPage : "", spec)) {
             *accept = false;
-            errorStream(5) << "#page address refused from " << VqUrlOrigin(requestingPage).c_str() << "\n";
+            errorStream(5) << "#page address refused from "
+                           << logLineText(VqUrlOrigin(requestingPage).c_str()).text() << "\n";
         }
         return NS_OK;
     }
@@ -456,7 +458,7 @@ int32_t AMozillaContentPolicy::ShouldLoad(int32_t contentType, nsIURI* location,
         callBack->parseExtraUrl(spec.c_str(), topic, data)) {
         *accept = false;
         if (!mayNotify(requestingPage, callBack->fObservePrefix)) {
-            errorStream(5) << "#observe address refused from " << requestingPage << "\n";
+            errorStream(5) << "#observe address refused from " << logLineText(requestingPage).text() << "\n";
             return NS_OK;
         }
         nsIObserverService* observers = VqObserverService();
@@ -681,7 +683,8 @@ static bool answerPageFunction(const std::string& page, const std::string& name,
     AJSAppFunCallBack* listener = gMozillaFeature ? gMozillaFeature->getScriptListener() : nullptr;
     const AString site = listener ? listener->trustedSite() : AString();
     if (page.empty() || VqPageStandingOf(page, site.text()) == VqPageStanding::kWeb) {
-        errorStream(5) << "#JqService call refused from " << VqUrlOrigin(page).c_str() << "\n";
+        errorStream(5) << "#JqService call refused from " << logLineText(VqUrlOrigin(page).c_str()).text()
+                       << "\n";
         return false;
     }
     JqService* service = nullptr;

@@ -510,6 +510,44 @@ void printFixedC(double value, char* output, size_t size)
     output[kept] = '\0';
 }
 
+AString logLineText(const char* text)
+{
+    AString out;
+    if (!text)
+        return out;
+    static const char kHex[] = "0123456789ABCDEF";
+    for (const char* p = text; *p; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        char escaped[4] = {'\\', 0, 0, 0};
+        switch (c) {
+        case '\n':
+            escaped[1] = 'n';
+            break;
+        case '\r':
+            escaped[1] = 'r';
+            break;
+        case '\t':
+            escaped[1] = 't';
+            break;
+        case '\\':
+            escaped[1] = '\\';
+            break;
+        default:
+            if (c >= 0x20 && c != 0x7F) {
+                out.append(p, 1);
+                continue;
+            }
+            escaped[1] = 'x';
+            escaped[2] = kHex[c >> 4];
+            escaped[3] = kHex[c & 0xF];
+            out.append(escaped, 4);
+            continue;
+        }
+        out.append(escaped, 2);
+    }
+    return out;
+}
+
 int32_t leadingDigits(const char* text)
 {
     int32_t number = 0;

@@ -62,6 +62,9 @@ int32_t atol32(const char* text, bool* inRange = nullptr);
 // numbers the reader keeps mean the same whatever decimal sign the user's locale gives.
 double atofC(const char* text);
 void printFixedC(double value, char* output, size_t size);
+// Outside text as one line of the log: control bytes become "\n", "\r", "\t" or "\xHH" and a
+// backslash "\\", so that what a page gives can never start a line of the reader's own.
+AString logLineText(const char* text);
 // The part of the pattern before its first "?" (else its first "*"): copied to the output,
 // its length in `position`, answer 1; without either, the whole pattern, 0 and 0.
 int16_t wildcardPrefix(const char* pattern, char* output, int32_t* position);

@@ -417,6 +417,40 @@ TEST_F(AppBrowserHooks, TheServicesPagesAskForTheAccountOperationsFromTheSiteOve
     service->Release();
 }
 
+// A page's origin stays on the one line its refusal is told on: a line break or another
+// control byte in it is written escaped, so that no page can write a line of the reader's
+// own into its log.
+TEST_F(AppBrowserHooks, APagesCallsAreToldOnOneLineOfTheLogWhateverTheyHold)
+{
+    start();
+    JqService* service = nullptr;
+    ASSERT_EQ(createJqService(nullptr, IJQSERVICE_IID, reinterpret_cast<void**>(&service)), NS_OK);
+    struct Case
+    {
+        const char* origin;
+        const char* name;
+        const char* argument;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"https://evil.example/\r\n#Display lost", "Download", "majdemo/majdemo.inf",
+         "#Download refused from https://evil.example/\\r\\n#Display lost\n"},
+        {"https://evil.example\t", "downloaded", "majdemo:1:1",
+         "#downloaded refused from https://evil.example\\t\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.logged);
+        basetest::ErrorStreamCapture log;
+        char* answer = nullptr;
+        EXPECT_EQ(service->callAppFunctionResult(c.origin, c.name, 0, c.argument, &answer), NS_OK);
+        ASSERT_NE(answer, nullptr);
+        EXPECT_STREQ(answer, "");
+        VqEngineFree(answer);
+        EXPECT_EQ(log.stream.text, c.logged);
+    }
+    service->Release();
+}
+
 // A site named over plain http is trusted with nothing: its pages neither report downloads
 // nor ask for operations, and the script listener names no site for the views.
 TEST_F(AppBrowserHooks, ASiteOverPlainHttpIsTrustedWithNothing)

@@ -21,6 +21,7 @@
 #include "online_support.h"
 #include "platform/kernel/paths.h"
 #include "platform/net/httpfetch.h"
+#include "support/capture.h"
 #include "support/file_size_limit.h"
 #include "support/loopback.h"
 
@@ -334,6 +335,34 @@ TEST_F(WithLocalService, TheRedirectPagesAnswerByTheirNames)
         EXPECT_NE(answer.find(c.holds), std::string::npos) << answer;
         if (c.lacks)
             EXPECT_EQ(answer.find(c.lacks), std::string::npos) << answer;
+    }
+}
+
+// A download the site's page asks for under a name that is no plain one is refused on one
+// line of the log: the page's line breaks and control bytes in it are written escaped.
+TEST_F(WithLocalService, ARefusedDownloadIsToldOnOneLineOfTheLog)
+{
+    start();
+    const std::string site = VqUrlOrigin(service->url().c_str());
+    AAppScriptListener listener;
+    const struct
+    {
+        const char* argument;
+        const char* logged;
+    } cases[] = {
+        {"majdemo/x\n#Display lost", "#download refused: majdemo/x\\n#Display lost\n"},
+        {"a\\b/\r\x1b[2J\x7f", "#download refused: a\\\\b/\\r\\x1B[2J\\x7F\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.logged);
+        basetest::ErrorStreamCapture log;
+        EXPECT_STREQ(listener.callFrom(site.c_str(), "download", 0, c.argument).text(), "");
+        // The start's own lines may come first: the refusal is a whole line of its own, and
+        // nothing of the page's begins another.
+        const std::string lines = "\n" + log.stream.text;
+        EXPECT_NE(lines.find(std::string("\n") + c.logged), std::string::npos) << log.stream.text;
+        EXPECT_EQ(lines.find("\n#Display lost"), std::string::npos) << log.stream.text;
+        EXPECT_EQ(lines.find('\x1b'), std::string::npos) << log.stream.text;
     }
 }
 

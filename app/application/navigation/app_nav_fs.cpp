@@ -9,6 +9,7 @@
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "base/errors/trace.h"
+#include "base/strings/bstrutil.h"
 #include "document/docbase/jqdocbase.h"
 #include "platform/browser/browser_engine.h"
 #include "platform/browser/browser_scheme.h"
@@ -139,8 +140,8 @@ void TheApp::dispatchFSCommand(ALink link, ALinkOpener* pane, const char* pageUr
         return;
     // A page may command the reader only from its own pages or the product's site.
     if (pane && !isTrustedPageOrigin(pageUrl)) {
-        errorStream(1) << "FSCommand " << target.text() << " refused from " << (pageUrl ? pageUrl : "")
-                       << "\n";
+        errorStream(1) << "FSCommand " << logLineText(target.text()).text() << " refused from "
+                       << logLineText(pageUrl).text() << "\n";
         return;
     }
     setCurrentStateText(link.getPart2().text());

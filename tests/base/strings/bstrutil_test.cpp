@@ -380,3 +380,25 @@ TEST(BstrutilTest, DecimalNumbersAreTheCLocalesInEveryLocale)
     EXPECT_STREQ(small, "12.5");
     EXPECT_EQ(atofC(nullptr), 0);
 }
+
+// Outside text on one line of the log: every control byte and the backslash are written as
+// escapes that read back unambiguously; printable and Windows-1252 letters stand as they are.
+TEST(LogLineText, ControlBytesAndBackslashesAreEscapedTheRestStands)
+{
+    const struct
+    {
+        const char* text;
+        const char* logged;
+    } cases[] = {
+        {"", ""},
+        {"https://site.example/page?a=1", "https://site.example/page?a=1"},
+        {"a\nb\r\tc", "a\\nb\\r\\tc"},
+        {"x\n#Display lost", "x\\n#Display lost"},
+        {"\x01\x1b[1m\x1f\x7f", "\\x01\\x1B[1m\\x1F\\x7F"},
+        {"C:\\dossier\\n", "C:\\\\dossier\\\\n"},
+        {"\xe9t\xe9 \x85 \xff", "\xe9t\xe9 \x85 \xff"},
+    };
+    for (const auto& c : cases)
+        EXPECT_STREQ(logLineText(c.text).text(), c.logged) << c.text;
+    EXPECT_STREQ(logLineText(nullptr).text(), "");
+}

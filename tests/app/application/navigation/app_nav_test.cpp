@@ -646,6 +646,20 @@ TEST_F(DispatchOnSample, APageFromElsewhereCommandsNothing)
     EXPECT_EQ(gToolRuns.size(), 1u);
 }
 
+// The refusal of a page from elsewhere is told on one line of the log, whatever its command
+// and its address hold: their line breaks and control bytes are written escaped.
+TEST_F(DispatchOnSample, APageFromElsewhereIsToldOnOneLineOfTheLog)
+{
+    pushArticle(2, 5);
+    RecordingPane pane;
+    basetest::ErrorStreamCapture trace;
+    app->dispatchFSCommand(ALink("go_atlas3D\n#Display lost", "cmd", "", "", ""), &pane,
+                           "http://evil.test/p.htm\r\n\x1b[2J");
+    EXPECT_EQ(trace.stream.text,
+              "FSCommand go_atlas3D\\n#Display lost refused from http://evil.test/p.htm\\r\\n\\x1B[2J\n");
+    EXPECT_TRUE(pane.opened.empty());
+}
+
 // The reader's own pages command it, served under the page scheme as a desktop's engine
 // reports them; a local file outside its folders does not.
 TEST_F(DispatchOnSample, TheReadersOwnPagesCommandIt)
