@@ -222,8 +222,6 @@ void AApp::attachToParent()
     if (fAppFlags & kNoMenuBar)
         fMenuBar->setAttached(false);
     makeFrame();
-    // From now a start in this session finds the frame; one elsewhere need not wait for it.
-    VqProfileLockStarted();
     fWindowManager->frameMoved();
 }
 

@@ -112,16 +112,6 @@ int32_t VqProfileLockAge()
     return now - st.st_mtime > INT32_MAX ? INT32_MAX : static_cast<int32_t>(now - st.st_mtime);
 }
 
-void VqProfileLockStarted()
-{
-    const Held& h = held();
-    if (h.fd < 0 || h.pid != getpid())
-        return;
-    // The file's time is its age for the others: set back as far as it goes.
-    const struct timespec longAgo[2] = {{0, 0}, {0, 0}};
-    (void)::futimens(h.fd, longAgo);
-}
-
 void VqUnlockProfile()
 {
     Held& h = held();

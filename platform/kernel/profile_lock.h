@@ -17,12 +17,8 @@ enum class VqProfileLock {
 // written none, or what it wrote reads as no process id.
 VqProfileLock VqLockProfile(int32_t* holder);
 // How many seconds ago the holder of the lock took it (its file written then); a large
-// number once the holder has marked its start done, or when that cannot be told.
+// number when that cannot be told.
 int32_t VqProfileLockAge();
-// Marks the lock this process holds as past its start (its frame made, which a start in the
-// same session hands over to): a start that cannot see the frame then tells the holder at
-// once, where it waits for a reader still starting.
-void VqProfileLockStarted();
 // The lock file's Linux path, for the messages.
 const char* VqProfileLockFile();
 // Lets the lock go, if this process holds it.

@@ -584,15 +584,11 @@ TEST(ProgramFaults, ASecondReaderOnTheProfileSaysTheFirstRunsElsewhere)
     ASSERT_EQ(stat(log.c_str(), &logFile), 0);
     const std::string logBefore = readAll(log);
     const std::string errors = home.home() + "/errors.txt";
-    const auto asked = std::chrono::steady_clock::now();
     const int status =
         std::system(("VQ_RUNTIME_DIR='" + home.home() + "/run-second' XDG_STATE_HOME='" + home.home() +
                      "/state-second' " + headless(home.home() + "/shot.png", errors))
                         .c_str());
     ASSERT_TRUE(WIFEXITED(status)) << status;
-    // The first has its frame: the second does not wait the two minutes a reader still
-    // starting is given.
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(60));
     const std::string told = readAll(errors);
     EXPECT_NE(told.find("d\xC3\xA9j\xC3\xA0 ouvert sur ce profil"), std::string::npos) << told;
     EXPECT_NE(told.find(std::to_string(first)), std::string::npos) << told;

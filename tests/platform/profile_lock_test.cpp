@@ -121,24 +121,6 @@ TEST(ProfileLock, TheLockTellsHowLongAgoItsHolderTookIt)
     EXPECT_EQ(VqProfileLockAge(), INT32_MAX);
 }
 
-// A holder past its start marks its lock as taken long ago, so that a start elsewhere does
-// not wait for it as for a reader still starting; only the holder marks it, and a lock taken
-// again is fresh again.
-TEST(ProfileLock, AHolderPastItsStartMarksItsLockAsTakenLongAgo)
-{
-    vqtest::IsolatedHome home;
-    int32_t holder = -1;
-    VqProfileLockStarted();
-    ASSERT_EQ(VqLockProfile(&holder), VqProfileLock::kTaken);
-    EXPECT_LE(VqProfileLockAge(), 5) << "nothing was marked before it was held";
-    VqProfileLockStarted();
-    EXPECT_GE(VqProfileLockAge(), 365 * 24 * 3600);
-    VqUnlockProfile();
-    ASSERT_EQ(VqLockProfile(&holder), VqProfileLock::kTaken);
-    EXPECT_LE(VqProfileLockAge(), 5);
-    VqUnlockProfile();
-}
-
 // The lock follows the data folder, where the reader's files are, not the state folder.
 TEST(ProfileLock, TheLockLiesWithTheReadersFilesNotTheStateFolder)
 {
