@@ -6,6 +6,7 @@
 #include "app/application/object/app.h"
 #include "framework/application/fappmain.h"
 #include "main/vqentry.h"
+#include "platform/kernel/cp1252.h"
 #include "platform/kernel/module.h"
 
 int main(int argc, char** argv)
@@ -14,11 +15,12 @@ int main(int argc, char** argv)
     // code, which the saves and the network report, rather than end the reader unseen.
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
+    // The words come as Linux gives them, in UTF-8; the program's text is Windows-1252.
     std::string cmdLine;
     for (int i = 1; i < argc; ++i) {
         if (i > 1)
             cmdLine += ' ';
-        cmdLine += argv[i];
+        cmdLine += VqUtf8ToCp1252(argv[i]);
     }
     installLayerHooks();
     installSessionEndHooks();

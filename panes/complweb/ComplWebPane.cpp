@@ -157,7 +157,19 @@ void ComplWebPane::loadHomePage(int16_t connect)
     if (!app || !netAccess())
         return;
     fUrl = app->getHomePageUrl(connect);
+    fChosenWhileTesting = !connect && app->connectionTestRunning() ? fUrl : AString();
     submit(checkAlloc(new ALoadUrlCmd(this, fUrl), kComplWebPaneUnit, __LINE__));
+}
+
+void ComplWebPane::connectionFound()
+{
+    // The start shows the home before its connection test ends: with the online page
+    // chosen in the preferences, the local one was shown for want of a connection.
+    TheApp* app = gTheAppObject;
+    const AString chosen = fChosenWhileTesting;
+    fChosenWhileTesting = AString();
+    if (app && netAccess() && chosen.length() != 0 && !(app->getHomePageUrl(0) == chosen))
+        loadHomePage(0);
 }
 
 bool ComplWebPane::namesNoPage(const char* url)
@@ -176,6 +188,8 @@ bool ComplWebPane::namesNoPage(const char* url)
 
 void ComplWebPane::loadUrl(const char* url)
 {
+    if (!(fChosenWhileTesting == (url ? url : "")))
+        fChosenWhileTesting = AString();
     if (namesNoPage(url))
         fBrowserView->loadUrl(TheApp::makeFileUrl(TheApp::getMajFile("HTMLEMPTY").text()));
     else
@@ -246,8 +260,12 @@ int16_t AComplWebListener::handleEvent(AMozillaView* view, AMozillaEvent* event)
     if (name == "UpdateProgress" || name == "UpdateTitle")
         return 1;
     if (name == "UpdateUrl") {
-        if (auto* update = objectCast<AMozillaUpdateUrlEvent>(event))
+        if (auto* update = objectCast<AMozillaUpdateUrlEvent>(event)) {
+            // A page the person or the page itself went to is theirs to keep.
+            if (!update->fFromLoad)
+                fPane->fChosenWhileTesting = AString();
             fPane->setUrl(update->fUrl);
+        }
         return 1;
     }
     if (name != "Observe")

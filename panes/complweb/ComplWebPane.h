@@ -42,6 +42,7 @@ public:
     // Loads the online home page (connect non-zero) or the page the preferences choose,
     // once the current event is handled.
     void loadHomePage(int16_t connect) override;
+    void connectionFound() override;
     // An address that names no page loads the blank page.
     void loadUrl(const char* url);
     static bool namesNoPage(const char* url);
@@ -59,6 +60,9 @@ public:
 
     AMozillaView* fBrowserView = nullptr; // the template's
     AString fUrl;
+    // The home page chosen while the connection test ran, as long as the pane shows it: any
+    // other load, or a page the person or the page went to, forgets it.
+    AString fChosenWhileTesting;
     Frame1* fMainFrame = nullptr;       // not owned
     AStaticText* fStatusText = nullptr; // the template's
 

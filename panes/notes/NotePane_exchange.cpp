@@ -26,6 +26,8 @@ APath NotePane::suggestedExportPath(const APath& folder)
 
 ACommand* NotePane::exportNotes()
 {
+    // The box keeps the focus when EXPORTER is clicked: what was typed would be left out.
+    saveNoteText();
     APostitStore& notes = store();
     if (fExportScope == 2 ? notes.documentCount() <= 0 : !notes.hasNote(fDocRef, fDocKind))
         return gNoChangeCommand;
@@ -53,6 +55,8 @@ int32_t NotePane::writeNoteFile(APath path)
 
 ACommand* NotePane::importNotes()
 {
+    // The import shows another note in the box: what was typed is stored first.
+    saveNoteText();
     APath path;
     if (!chooseImportPath(kNoteFile, kImportTitle, path))
         return gNoChangeCommand;

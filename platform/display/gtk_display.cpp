@@ -132,6 +132,18 @@ void speakFrenchInDialogs()
             return;
 }
 
+// GTK took the user's locale, but the reader's case, letters, numbers and order are those
+// of its Windows-1252 data, as headless, whatever the desktop's language: a Turkish one
+// folds "i" apart from "I" and the description's keys no longer match. The character type
+// stays UTF-8 for GTK's own text; the dates and paper of GTK's dialogs stay the user's.
+void keepTheDataRules()
+{
+    if (!setlocale(LC_CTYPE, "C.UTF-8"))
+        setlocale(LC_CTYPE, "C");
+    setlocale(LC_NUMERIC, "C");
+    setlocale(LC_COLLATE, "C");
+}
+
 VqDisplay* openDisplay()
 {
     askFrenchMessages();
@@ -139,6 +151,7 @@ VqDisplay* openDisplay()
     if (!gtk_init_check(nullptr, nullptr))
         return nullptr;
     speakFrenchInDialogs();
+    keepTheDataRules();
     Pump& p = pump();
     p.wait.context = g_main_context_default();
     // The user-interface thread owns GLib's context for the life of the program.

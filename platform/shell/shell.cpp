@@ -167,6 +167,10 @@ bool VqShellFolderValue(bool commonKey, const std::string& valueName, std::strin
         if (strcasecmp(f.valueName, valueName.c_str()) != 0)
             continue;
         std::string lp = linuxFolderOf(f);
+        // Explorer's key names folders that exist; a user's folder named by user-dirs.dirs
+        // but never made would open the file dialogs in the current folder.
+        if (f.source == Source::UserDir && !isFolder(lp))
+            lp = home();
         return !lp.empty() && VqWindowsPathOfFolder(lp, windowsPath);
     }
     return false;

@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "framework/application/fappli.h"
+#include "framework/controls/fcontrol.h"
+#include "framework/drawing/fdraw_picture.h"
 #include "framework/windows/fwindow.h"
 #include "fw_loop_support.h"
 #include "platform/kernel/module.h"
@@ -28,6 +30,28 @@ std::string classOf(HWND hwnd)
     char name[64] = {};
     GetClassNameA(hwnd, name, sizeof name);
     return name;
+}
+
+std::string faceMisfit(AIconButton* button)
+{
+    APicture* picture = button ? button->getPicture() : nullptr;
+    if (!picture)
+        return "no picture";
+    BITMAP bits{};
+    if (!GetObjectA(picture->getBitmap(false), sizeof bits, &bits))
+        return "no bitmap";
+    const int16_t layout = button->cellLayout(button->getStyle());
+    const int32_t columns = layout & 0xFF, rows = (layout & 0x200) ? 2 : 1;
+    const APoint size = button->getVisibleSize();
+    std::string why;
+    if (bits.bmWidth % columns || bits.bmHeight % rows)
+        why = std::to_string(bits.bmWidth) + " x " + std::to_string(bits.bmHeight) + " pixels in " +
+              std::to_string(columns) + " x " + std::to_string(rows) + " faces";
+    else if (bits.bmWidth / columns > size.h || bits.bmHeight / rows > size.v)
+        why = "faces of " + std::to_string(bits.bmWidth / columns) + " x " +
+              std::to_string(bits.bmHeight / rows) + " in a button of " + std::to_string(size.h) + " x " +
+              std::to_string(size.v);
+    return why;
 }
 
 void AppTest::SetUp()

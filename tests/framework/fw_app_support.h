@@ -15,6 +15,7 @@
 #include "framework/components/fcompo.h"
 #include "support/tempdir.h"
 
+class AIconButton;
 class AWindow;
 
 namespace fwtest {
@@ -54,6 +55,9 @@ public:
 
 // The class name of a window.
 std::string classOf(HWND hwnd);
+// "" when the icon button's picture splits into the whole faces its style asks for, each
+// no larger than the button; else what is wrong (a face cut to a sliver, or cut off).
+std::string faceMisfit(AIconButton* button);
 
 class AppTest : public ::testing::Test
 {

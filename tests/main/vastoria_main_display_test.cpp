@@ -601,6 +601,37 @@ TEST_F(RealDisplay, ReaderWindowShowsWhatHeadlessDrawsAndFollowsInput)
     EXPECT_EQ(reader.waitExit(30s), 0);
 }
 
+// GTK takes the desktop's locale for the whole program; under a Turkish one the C library
+// folds "i" to no "I" and back, and the reader refused to start, its description "damaged"
+// for keys it no longer matched. It opens the home screen as headless does. The locale is
+// made in the test's folder, from the system's locale sources.
+TEST_F(RealDisplay, UnderATurkishLocaleTheReaderOpensAsUnderAnyOther)
+{
+    if (!vqtest::missingTool({"localedef"}).empty() || !fileExists("/usr/share/i18n/locales/tr_TR"))
+        GTEST_SKIP()
+            << "no localedef or no locale sources to make tr_TR.UTF-8 with: install the locales package";
+    const std::string locales = fHome.home() + "/locales";
+    vqtest::commandOutput("mkdir -p '" + locales + "' && localedef -i tr_TR -f UTF-8 '" + locales +
+                          "/tr_TR.UTF-8' 2>&1");
+    if (!fileExists(locales + "/tr_TR.UTF-8/LC_CTYPE"))
+        GTEST_SKIP() << "localedef could not make tr_TR.UTF-8";
+    auto env = realEnv();
+    env["LOCPATH"] = locales;
+    env["LANG"] = env["LC_ALL"] = "tr_TR.UTF-8";
+    Child reader({VQ_BUILD_DIR "/vastoria"}, env);
+    std::string frame = windowNamed(kReaderTitle);
+    ASSERT_FALSE(frame.empty()) << "the reader's frame never appeared";
+    x("xdotool mousemove 400 400");
+    x("xdotool windowfocus --sync " + frame);
+    Image headless(headlessSnapshot(1024, 768, fHome.dir().file("headless.png")));
+    long differing = -1;
+    EXPECT_TRUE(screenShows(headless.s, 1024, 768, &differing))
+        << differing << " pixels differ from the headless display's";
+    x("xdotool key ctrl+q");
+    confirmQuit(frame);
+    EXPECT_EQ(reader.waitExit(30s), 0);
+}
+
 // The session ends the reader while a loop GTK runs itself is up (the quit question, a
 // menu of the bar), which nobody will answer now: the signal ended the reader on the spot,
 // nothing its quit writes written. The box or the menu goes and the quit runs without it.

@@ -179,7 +179,8 @@ TEST(InstalledProgram, TheAssistancePageNamesTheFolderOfTheLog)
 // as it stands: the program starts and ends as without them, and only a line that begins
 // with "-d" sets the trace level, read like atol (a number past 32 bits reads as the largest
 // level). The log names the line the words make from level 1 on, and opens with it from
-// level 5 on.
+// level 5 on, in the log's Windows-1252: a character it cannot hold, or a byte that is no
+// UTF-8, is a question mark there.
 TEST(InstalledProgram, ItsArgumentsAsOtherProgramsPassThem)
 {
     struct Case
@@ -187,7 +188,8 @@ TEST(InstalledProgram, ItsArgumentsAsOtherProgramsPassThem)
         const char* from;
         std::vector<std::string> arguments;
         int32_t level;
-        bool set; // whether the line sets the level
+        bool set;                // whether the line sets the level
+        const char* logged = {}; // the line as the log holds it, when not the words' own
     };
     const std::string longWord(60000, 'x');
     const Case cases[] = {
@@ -203,7 +205,15 @@ TEST(InstalledProgram, ItsArgumentsAsOtherProgramsPassThem)
         {"an empty word and words outside Latin-1",
          {"", "\xE6\x97\xA5\xE6\x9C\xAC", "caf\xC3\xA9"},
          1,
-         false},
+         false,
+         " ?? caf\xE9"},
+        {"the characters Windows-1252 adds to Latin-1",
+         {"\xC5\x93uvre", "5\xE2\x82\xAC"},
+         1,
+         false,
+         "\x9Cuvre 5\x80"},
+        {"a Latin-1 file name, no UTF-8", {"caf\xE9.not"}, 1, false, "caf?.not"},
+        {"a level after a word outside it", {"-d5", "\xCE\xB1"}, 5, true, "-d5 ?"},
         {"a word of 60000 characters", {"-d2" + longWord}, 2, true},
         {"a word with a line break", {"a\nb"}, 1, false},
     };
@@ -226,6 +236,8 @@ TEST(InstalledProgram, ItsArgumentsAsOtherProgramsPassThem)
         std::string line;
         for (size_t i = 0; i < c.arguments.size(); ++i)
             line += (i ? " " : "") + c.arguments[i];
+        if (c.logged)
+            line = c.logged;
         const std::string opening = "#Starting...\nCmdLine:\n" + line + "\n";
         EXPECT_EQ(log.rfind(opening, 0) == 0, c.level >= 5 && !line.empty()) << log.substr(0, 200);
         const std::string started = "callAppMain with cmdLine=<" + line + "> and param=1\n";

@@ -234,28 +234,6 @@ bool drawsInFallbackFont(ARendererView* view, int32_t style, int16_t subStyle)
         .sameAs(bare.getFont(style, subStyle)->fFont.getSpec());
 }
 
-std::string faceMisfit(AIconButton* button)
-{
-    APicture* picture = button ? button->getPicture() : nullptr;
-    if (!picture)
-        return "no picture";
-    BITMAP bits{};
-    if (!GetObjectA(picture->getBitmap(false), sizeof bits, &bits))
-        return "no bitmap";
-    const int16_t layout = button->cellLayout(button->getStyle());
-    const int32_t columns = layout & 0xFF, rows = (layout & 0x200) ? 2 : 1;
-    const APoint size = button->getVisibleSize();
-    std::string why;
-    if (bits.bmWidth % columns || bits.bmHeight % rows)
-        why = std::to_string(bits.bmWidth) + " x " + std::to_string(bits.bmHeight) + " pixels in " +
-              std::to_string(columns) + " x " + std::to_string(rows) + " faces";
-    else if (bits.bmWidth / columns > size.h || bits.bmHeight / rows > size.v)
-        why = "faces of " + std::to_string(bits.bmWidth / columns) + " x " +
-              std::to_string(bits.bmHeight / rows) + " in a button of " + std::to_string(size.h) + " x " +
-              std::to_string(size.v);
-    return why;
-}
-
 int32_t docTitled(TheApp* app, const char* title)
 {
     for (int32_t doc = 0; doc < 400; ++doc)

@@ -17,6 +17,7 @@
 #include "app/tested_app_support.h"
 #include "document/views/grender.h"
 #include "framework/components/fcompo.h"
+#include "fw_app_support.h"
 #include "platform/testing/testing.h"
 #include "support/isolated_home.h"
 
@@ -101,9 +102,7 @@ ALineHit firstLinkHit(ALineLayout* lines);
 // Whether the view's renderer draws the style (its letter's number from 0 for A) in the
 // font a sheet falls back to for a style it does not name: a style the style file lacks.
 bool drawsInFallbackFont(ARendererView* view, int32_t style, int16_t subStyle);
-// "" when the icon button's picture splits into the whole faces its style asks for, each
-// no larger than the button; else what is wrong (a face cut to a sliver, or cut off).
-std::string faceMisfit(AIconButton* button);
+using fwtest::faceMisfit;
 
 using apptest::TestedApp;
 

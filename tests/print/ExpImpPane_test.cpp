@@ -201,4 +201,46 @@ TEST_F(ExportDialogTest, AnExportIntoTheDocumentsFolderStoresNoFolder)
     EXPECT_TRUE(profile.getLastFolder().isEmpty()) << profile.getLastFolder().text();
 }
 
+// The first export opens in the person's documents folder, as user-dirs.dirs names it,
+// when that folder exists; one named there but never made (a desktop set up in another
+// language, a folder deleted) gives the home, where GTK would open the current folder.
+TEST_F(ExportDialogTest, TheFirstExportOpensInTheDocumentsFolderWhenItExistsElseInTheHome)
+{
+    const std::string profilePath = dir.file("prefs");
+    ASSERT_EQ(::mkdir(profilePath.c_str(), 0700), 0);
+    const std::string documents = home.home() + "/Documents";
+    struct Case
+    {
+        const char* from;
+        const char* userDirs; // null: no user-dirs.dirs
+        bool made;            // whether the documents folder exists
+        std::string opensIn;
+    } cases[] = {
+        // The box remembers the last folder it opened in: the one that exists comes first.
+        {"a documents folder that exists", "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n", true, documents},
+        {"a documents folder named and never made", "XDG_DOCUMENTS_DIR=\"$HOME/Documents\"\n", false,
+         home.home()},
+        {"a documents folder of an absolute path, never made",
+         "XDG_DOCUMENTS_DIR=\"/nonexistent/Documents\"\n", false, home.home()},
+        {"no user-dirs.dirs", nullptr, false, home.home()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        ::unlink((home.home() + "/config/user-dirs.dirs").c_str());
+        ::rmdir(documents.c_str());
+        if (c.userDirs)
+            home.dir().write("config/user-dirs.dirs", c.userDirs);
+        if (c.made)
+            ASSERT_EQ(::mkdir(documents.c_str(), 0700), 0);
+        vqtest::resetDisplayRecords();
+        AExportProfile profile(APath(vqtest::windowsPath(profilePath).c_str()), "export.prf");
+        vqtest::cancelNextFileDialog();
+        press(open(profile), 1010);
+        ASSERT_EQ(vqtest::shownFileDialogs().size(), 1u);
+        const auto& shown = vqtest::shownFileDialogs()[0];
+        EXPECT_EQ(shown.initialFolder + "\\" + shown.fileName,
+                  vqtest::windowsPath(c.opensIn + "/export.rtf"));
+    }
+}
+
 } // namespace

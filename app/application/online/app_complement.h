@@ -11,6 +11,9 @@ public:
     virtual ~AComplementPane() = default;
     // Non-zero asks for the online page, zero lets the preferences choose its local copy.
     virtual void loadHomePage(int16_t connect) = 0;
+    // The connection test that runs in the background found the service: a home page chosen
+    // while it ran, as with no connection, is chosen again.
+    virtual void connectionFound() = 0;
 };
 
 class AComplementStateListener

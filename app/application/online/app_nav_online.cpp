@@ -146,6 +146,9 @@ void connectionTestEnded(int16_t loaded, void*)
     takeConnectionTest(loaded);
     if (logged)
         test.app->log(nullptr);
+    Frame1* frame = test.app->fFrame;
+    if (auto* pane = loaded == 1 && frame ? dynamic_cast<AComplementPane*>(frame->fComplWebPane) : nullptr)
+        pane->connectionFound();
 }
 
 } // namespace

@@ -22,8 +22,10 @@
 #include "framework/commands/fcmdutil.h"
 #include "framework/commands/fcommand.h"
 #include "framework/components/fitems.h"
+#include "framework/controls/fcontrol.h"
 #include "framework/files/fresourc.h"
 #include "framework/printing/fprinting.h"
+#include "fw_app_support.h"
 #include "fw_loop_support.h"
 #include "main/printed_sample_support.h"
 #include "main/vqentry.h"
@@ -476,6 +478,21 @@ TEST_F(BrowserPrint, TheWebPageDialogPrintsItsBrowsersPage)
 
     run([&] { return dialog->doMenuCommand(1015, nullptr); });
     EXPECT_EQ(openUnder<AVQImpNetDlg>(movieView), nullptr);
+}
+
+// The web page dialog's buttons show their pictures whole: "FORMAT D'IMPRESSION" was cut
+// to "FORMAT D'IMPRESSIO" by a button narrower than the picture's face.
+TEST_F(BrowserPrint, TheWebPageDialogsButtonsShowTheirPicturesWhole)
+{
+    AVQImpNetDlg* dialog = printPage();
+    ASSERT_NE(dialog, nullptr);
+    for (int16_t id : {1010, 1011, 1015}) {
+        SCOPED_TRACE(id);
+        auto* button = objectCast<AIconButton>(dialog->findChild(id, false));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(fwtest::faceMisfit(button), "");
+    }
+    run([&] { return dialog->doMenuCommand(1015, nullptr); });
 }
 
 // The tools pop-up's "Imprimer" on a page of the room screen whose browser view is the

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/application/navigation/app_nav.h"
+#include "app/data/readerfiles/appdataVQ_settings.h"
 #include "app/data/records/appdataVQ.h"
 #include "app/install/installsettings.h"
 #include "browser/jqMozillaView.h"
@@ -527,6 +528,70 @@ TEST_F(HomePanesTest, ComplementWithoutAnyPageShowsTheBlankPage)
           Case{"http://complement.example/", false}, Case{"about:blank", false}})
         EXPECT_EQ(ComplWebPane::namesNoPage(c.url), c.noPage) << c.url;
     EXPECT_TRUE(ComplWebPane::namesNoPage(nullptr));
+}
+
+// The start shows the home screen before its connection test, run in the background, has
+// answered: the complement chooses its page as with no connection, the local one. With
+// "Actualisation automatique" the online page follows once the test finds the service,
+// unless the person went to another page meanwhile; "a la demande" keeps the local one.
+TEST_F(HomePanesTest, TheOnlinePageFollowsTheStartsConnectionTestWhenThePreferencesAskForIt)
+{
+    struct HeldTest : FakeNetAccess
+    {
+        bool fetchQuietlyInBackground(const char*, FetchEnded done, void* with) override
+        {
+            ended = done;
+            closure = with;
+            return true;
+        }
+        FetchEnded ended = nullptr;
+        void* closure = nullptr;
+    };
+    struct Case
+    {
+        const char* from;
+        int32_t autoRefresh;
+        int wentElsewhere; // 1: a link of the page followed, 2: the pane's page from the history
+        bool online;       // the online page loaded once the test answered
+    } cases[] = {
+        {"automatique", 1, 0, true},
+        {"a la demande", 0, 0, false},
+        {"automatique, a link followed meanwhile", 1, 1, false},
+        {"automatique, another page loaded meanwhile", 1, 2, false},
+    };
+    const std::string online = std::string(kSite) + "/accueil.htm";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        HeldTest held;
+        setNetAccess(&held);
+        app->fSettings->set(1009, 1);
+        app->fSettings->set(1010, c.autoRefresh);
+        app->SetupConnectionStatus(0, nullptr);
+        ASSERT_NE(held.ended, nullptr);
+        EXPECT_EQ(held.mode, 1) << "no connection while the test runs";
+        takeCalls(complement->fBrowserView);
+        goHome();
+        const AString local = app->getLocalHomePageUrl();
+        EXPECT_STREQ(complement->fUrl.text(), local.text());
+        EXPECT_EQ(takeCalls(complement->fBrowserView), std::vector<std::string>{load(local)});
+        if (c.wentElsewhere == 1) {
+            AMozillaUpdateUrlEvent other;
+            other.fUrl = "File:///C:/Vastoria/autre.htm";
+            fire(other);
+        } else if (c.wentElsewhere == 2) {
+            complement->loadUrl("http://complement.example/page2.htm");
+            drain();
+        }
+        takeCalls(complement->fBrowserView);
+        held.ended(1, held.closure);
+        drain();
+        EXPECT_EQ(held.mode, 2);
+        EXPECT_EQ(takeCalls(complement->fBrowserView),
+                  c.online ? std::vector<std::string>{"load " + online} : std::vector<std::string>{});
+        if (c.online)
+            EXPECT_STREQ(complement->fUrl.text(), online.c_str());
+        setNetAccess(&access);
+    }
 }
 
 TEST_F(HomePanesTest, FramePointersAreClearedWithThePanes)

@@ -1033,6 +1033,32 @@ TEST_F(NotesWindow, NotesGoOutAndComeBackThroughTheFileDialogs)
     EXPECT_EQ(notes->documentCount(), 2);
 }
 
+// The text typed into the box is the note's as soon as it is exported or notes are
+// imported: EXPORTER, which takes no focus from the box, wrote the note as it was before
+// the typing, and the import then showed another note over the text never stored.
+TEST_F(NotesWindow, TheTypedTextGoesIntoTheExportAndOutlivesAnImport)
+{
+    const int32_t id = anchor(5, kPostitArticleKind, 120);
+    NotePane* pane = last();
+    ASSERT_NE(pane, nullptr);
+    pane->setDocument(5, kPostitArticleKind, id);
+    vqtest::TempDir dir;
+    const std::string one = dir.path() + "/une.not";
+
+    typeNote(pane, {"for\xEAt"});
+    ASSERT_EQ(app->getTarget(), static_cast<AComponent*>(pane->fNoteTextBox));
+    vqtest::answerNextFileDialog(vqtest::windowsPath(one));
+    command(pane, NotePane::kExportButton);
+    const std::string exported = readBytes(one);
+    EXPECT_NE(exported.find("for\xEAt"), std::string::npos) << exported;
+    EXPECT_EQ(exported.find("Nouvelle note"), std::string::npos) << exported;
+
+    typeNote(pane, {"ch\xE2teau"});
+    vqtest::answerNextFileDialog(vqtest::windowsPath(one));
+    command(pane, NotePane::kImportButton);
+    EXPECT_STREQ(notes->getNote(id)->getText().text(), "ch\xE2teau");
+}
+
 TEST(NoteExportName, TheFirstFreeNameAfterTheNumberedOnes)
 {
     vqtest::TempDir dir;
