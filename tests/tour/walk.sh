@@ -859,9 +859,10 @@ walk_dictionary() {
       mark
       xdotool mousemove --window "$id" 31 $((61 + 14 * (($2 + 1) % 6))) click 1 2>/dev/null
       # The rows and the headword are where the window's own layout puts them only when it
-      # has its own size and stands whole on the screen.
+      # has its own size and stands whole on the screen, with nothing of the reader's over it.
       [ "$WIDTH" = 606 ] && [ "$HEIGHT" = 476 ] && [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] &&
-        [ $((X + WIDTH)) -le 1024 ] && [ $((Y + HEIGHT)) -le 768 ] || return 0
+        [ $((X + WIDTH)) -le 1024 ] && [ $((Y + HEIGHT)) -le 768 ] && alone_over_frame "$id" || return 0
+      local limit=150
       poll differs_by $((X + 200)) $((Y + 30)) $((X + 580)) $((Y + 62)) 100 mark ||
         walk_fault="the dictionary's row $((($2 + 1) % 6 + 1)) was clicked but its headword stayed the one of row $(($2 + 1))"
       ;;
@@ -884,7 +885,9 @@ walk_move() {
   walk_window "$1" "$2" 58 "$3" || return 1
   local X=0 Y=0 WIDTH=0 HEIGHT=0 SCREEN WINDOW id=$shown_window
   eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
-  local x0=$X y0=$Y grab_x=$((X + 60)) grab_y=$((Y + 10))
+  # The caption is taken at its left, inside a window made narrow.
+  local grip=$((WIDTH / 2 < 60 ? WIDTH / 2 : 60))
+  local x0=$X y0=$Y grab_x=$((X + grip)) grab_y=$((Y + 10))
   # Only a caption on the screen can be taken.
   [ "$grab_x" -ge 0 ] && [ "$grab_x" -lt 1024 ] && [ "$grab_y" -ge 0 ] && [ "$grab_y" -lt 768 ] || return 0
   # The pointer stops at the screen's edges, as a person's does.
@@ -893,15 +896,30 @@ walk_move() {
   to_y=$((to_y < 0 ? 0 : to_y > 767 ? 767 : to_y))
   xdotool mousemove "$grab_x" "$grab_y" mousedown 1 mousemove $(((grab_x + to_x) / 2)) $(((grab_y + to_y) / 2)) \
     mousemove "$to_x" "$to_y" mouseup 1 2>/dev/null
-  nap 0.5
-  eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
-  if [ "$to_x" -ge 40 ] && [ "$to_x" -lt 984 ] && [ "$to_y" -ge 60 ] && [ "$to_y" -lt 728 ]; then
-    [ $((X - x0)) = $((to_x - grab_x)) ] && [ $((Y - y0)) = $((to_y - grab_y)) ] ||
-      walk_fault="'$1' dragged by its caption by $((to_x - grab_x)),$((to_y - grab_y)) moved by $((X - x0)),$((Y - y0))"
-  elif [ $((X + 60)) -lt 0 ] || [ $((X + 60)) -ge 1024 ] || [ $((Y + 10)) -lt 0 ] || [ $((Y + 10)) -ge 768 ]; then
-    walk_fault="'$1' dragged by its caption by $4,$5 left its caption off the screen, at $((X + 60)),$((Y + 10))"
+  # What the drag did is judged only where nothing of the reader's stood over the caption,
+  # and once a busy reader has had the time to follow it.
+  if alone_over_frame "$id" && [ "$WIDTH" -ge 120 ]; then
+    local limit=100 want_x=$((x0 + to_x - grab_x)) want_y=$((y0 + to_y - grab_y))
+    if [ "$to_x" -ge 40 ] && [ "$to_x" -lt 984 ] && [ "$to_y" -ge 60 ] && [ "$to_y" -lt 728 ]; then
+      poll window_at "$id" "$want_x" "$want_y" ||
+        walk_fault="'$1' dragged by its caption by $((to_x - grab_x)),$((to_y - grab_y)) moved by $((X - x0)),$((Y - y0))"
+    else
+      nap 1
+      eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
+      [ $((X + grip)) -ge 0 ] && [ $((X + grip)) -lt 1024 ] && [ $((Y + 10)) -ge 0 ] && [ $((Y + 10)) -lt 768 ] ||
+        walk_fault="'$1' dragged by its caption by $4,$5 left its caption off the screen, at $((X + grip)),$((Y + 10))"
+    fi
   fi
   xdotool mousemove --window "$id" $((WIDTH / 2)) $((HEIGHT / 2)) click 1 2>/dev/null
+}
+# alone_over_frame ID: the reader shows no window but its frame and that one.
+alone_over_frame() {
+  ! xdotool search --onlyvisible --classname '^vastoria$' 2>/dev/null | grep -vx "$window" | grep -qvx "$1"
+}
+# window_at ID X Y: the window's top left is at X, Y ($X and $Y are left as it stands).
+window_at() {
+  eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null)"
+  [ "$X" = "$2" ] && [ "$Y" = "$3" ]
 }
 # walk_restart: the reader quit as a person does and started again on the same files.
 walk_restart() {
