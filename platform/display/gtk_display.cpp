@@ -144,9 +144,20 @@ void keepTheDataRules()
     setlocale(LC_COLLATE, "C");
 }
 
+// The page engine's shared-buffer renderer paints a page's view only when the page has drawn
+// a new frame: the parts of a page that another window uncovered on an X display without a
+// compositing manager, which asks every window to paint those parts again, stayed holes of
+// the frame's background. Its other renderer paints the view on every request. Set before
+// GTK starts its threads, as the language is; a choice made in the environment stands.
+void paintPagesOnRequest()
+{
+    setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
+}
+
 VqDisplay* openDisplay()
 {
     askFrenchMessages();
+    paintPagesOnRequest();
     VqDropUnusableTemporaryFolder();
     if (!gtk_init_check(nullptr, nullptr))
         return nullptr;

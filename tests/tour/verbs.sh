@@ -2407,6 +2407,18 @@ tip_window() {
   done
   return 1
 }
+# other_window X Y WIDTH HEIGHT: another program's window shown over the screen there, then
+# closed, as a person's other programs come and go over the reader.
+other_window() {
+  [ -n "$failed" ] && return 1
+  xmessage -geometry "${3}x${4}+${1}+${2}" "Un autre programme" >/dev/null 2>&1 &
+  local other=$!
+  poll window_titled '^xmessage$' || fail "the other program's window never showed"
+  nap 0.5
+  kill "$other" 2>/dev/null
+  wait "$other" 2>/dev/null
+  poll no_window_titled '^xmessage$' || fail "the other program's window never went"
+}
 tip_on_screen() {
   [ -n "$failed" ] && return 1
   poll tip_window || fail "no tooltip showed"

@@ -9,6 +9,7 @@
 #   WALK_VERBS   the verbs drawn from: all (the default), ci, or a list of verbs
 #   WALK_STEPS   at most this many steps (default: no bound but the time)
 #   WALK_ANSWER  seconds the reader is given to answer the display after a step (default 30)
+#   WALK_RESTARTS  steps between two restarts of the reader (default 40; 0: only the drawn ones)
 #   WALK_SHOTS   when set, the screen after every step is kept as step-N.png (for a replay)
 set -u
 reader=$1
@@ -26,7 +27,8 @@ mkdir -p "$out"
 # they are. WALK_VERBS: "all" (the default), "ci", or a list of verbs.
 ci_verbs="home search search search menu menu escape link link row row event keys wheel resize \
 restore_size unmap az restart select note word strip dock bar type folders prefs notes print \
-chrono atlas lookup media history export phonetic criteria rooms azkeys shortcut window_size"
+chrono atlas lookup media history export phonetic criteria rooms azkeys shortcut window_size \
+dictionary move"
 known_verbs="back forward tiny_size frame_minimise"
 case ${WALK_VERBS:-all} in
   all) verbs="$ci_verbs $known_verbs" ;;
@@ -35,6 +37,8 @@ case ${WALK_VERBS:-all} in
 esac
 read -r -a drawn <<<"$verbs"
 max_steps=${WALK_STEPS:-1000000}
+# The steps between two restarts; 0: none but the walk's own verb, a person's long session.
+restarts=${WALK_RESTARTS:-40}
 answer_ms=$((${WALK_ANSWER:-30} * 1000))
 # A step's verbs wait briefly: the walk checks the reader, not what each verb expects.
 pass_limit=50
@@ -97,9 +101,15 @@ shortcuts=(ctrl+1 ctrl+2 ctrl+3 ctrl+4 ctrl+5 ctrl+6 ctrl+7 ctrl+8 ctrl+9 ctrl+q
 # sizes: smaller than their layout, larger, and a sliver.
 sized_windows=("340 84 ^Mes dossiers$" "268 224 ^Préférences$" "268 124 Dictionnaire" "268 324 ^Glossaire")
 window_sizes=("300 200" "900 700" "640 480" "60 40")
+# The ways a person drags a window by its caption: a little, across the screen, and far past
+# each of its edges.
+moves=("40 30" "-150 120" "400 300" "-2000 0" "2000 0" "0 -2000" "0 2000" "-2000 -2000")
 # The years a person types in the chronology's field: in its span, before and past it, and
 # what is no year at all.
 chrono_years=(1789 -500 1914 2030 -2000000000 99999999999 abc)
+# The chronology's field also takes a year and a scale ("1789:50", the pixels of a step):
+# the timeline zoomed in and out, and scales that are none.
+chrono_scales=(1789:50 1500:400 1000:1 1789:0 1789:-50 0:2147483647 1914:abc)
 
 # The step's input, drawn before it is played: $action holds it as a line of verbs.
 draw_step() {
@@ -222,9 +232,13 @@ draw_step() {
       action="walk_folders $what '$picked' $drawn_value"
       ;;
     chrono)
-      draw 7
+      draw 8
       local what=$drawn_value
-      pick "${chrono_years[@]}"
+      if [ "$what" = 7 ]; then
+        pick "${chrono_scales[@]}"
+      else
+        pick "${chrono_years[@]}"
+      fi
       action="walk_chrono $what '$picked'"
       ;;
     atlas)
@@ -238,7 +252,7 @@ draw_step() {
       action="walk_lookup $what '$picked'"
       ;;
     media)
-      draw 9
+      draw 11
       action="walk_media $drawn_value"
       ;;
     history)
@@ -296,13 +310,26 @@ draw_step() {
       pick "${shortcuts[@]}"
       action="click 600 400; key $picked"
       ;;
-    window_size)
+    window_size | move)
+      # A window resized by the display, or moved by its caption.
+      local verb=$picked
       pick "${sized_windows[@]}"
       local -a place
       read -r -a place <<<"$picked"
       local title=${picked#* * }
-      pick "${window_sizes[@]}"
-      action="walk_window_size '$title' ${place[0]} ${place[1]} $picked"
+      if [ "$verb" = move ]; then
+        pick "${moves[@]}"
+        action="walk_move '$title' ${place[0]} ${place[1]} $picked"
+      else
+        pick "${window_sizes[@]}"
+        action="walk_window_size '$title' ${place[0]} ${place[1]} $picked"
+      fi
+      ;;
+    dictionary)
+      draw 3
+      local what=$drawn_value
+      draw 6
+      action="walk_dictionary $what $drawn_value"
       ;;
     *) action="fail 'the walk has no verb $picked'" ;;
   esac
@@ -495,8 +522,17 @@ walk_print() {
     0) click 318 697 ;;
     1) click 997 600 ;;
     2)
+      # The printer writes to a file here: once its dialog's Print is taken, the file must
+      # be a PDF of at least one page, unless a box came instead.
+      local printed=${VQ_PRINTER_PDF:-}
+      [ -n "$printed" ] && rm -f "$printed"
       click 952 741
-      click_in '^Imprimer$' 706 487
+      click_in '^Imprimer$' 706 487 || return 1
+      [ -n "$printed" ] || return 0
+      local limit=150
+      poll pdf_pages "$printed" && return 0
+      reader_box_shown ||
+        walk_fault="the print dialog's Print was taken but $printed holds no page: $(pdfinfo "$printed" 2>&1 | head -1)"
       ;;
     3)
       click 224 741
@@ -511,6 +547,16 @@ walk_print() {
       ;;
     5) click 832 741 ;;
   esac
+}
+# pdf_pages FILE: the file is a PDF that pdfinfo reads, of one page or more.
+pdf_pages() {
+  [ -s "$1" ] && [ "$(pdfinfo "$1" 2>/dev/null | awk '/^Pages:/ {print $2}')" -ge 1 ] 2>/dev/null
+}
+# reader_box_shown: a dialog window of the reader's is up (a box it answered with).
+reader_box_shown() {
+  xdotool search --onlyvisible --classname '^vastoria$' 2>/dev/null | grep -vx "$window" |
+    while read -r id; do xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null; done |
+    grep -q _NET_WM_WINDOW_TYPE_DIALOG
 }
 # walk_prefs CHANGE BUTTON: the window "Préférences" (opened from the tools pop-up when it is
 # not shown), the verbs of CHANGE played in it, then its OK or "Annuler" clicked.
@@ -529,7 +575,8 @@ sounded() {
 # walk_chrono WHAT YEAR: the chronology opened from the search tool's pop-up, then WHAT of:
 # its strip's right or left arrow, the right one held down for two seconds, the period
 # button at the strip's middle right, an event's label, YEAR typed in the field at the
-# strip's right and searched, an event's article and the dock's button back to the timeline.
+# strip's right and searched, an event's article and the dock's button back to the timeline,
+# or a year with its scale typed there (7: the timeline zoomed).
 walk_chrono() {
   walk_front
   open_chrono || return 1
@@ -549,6 +596,7 @@ walk_chrono() {
       settle
       click 208 178
       ;;
+    7) chrono_year "$2" ;;
   esac
 }
 # walk_atlas WHAT: the 3D atlas from the tools pop-up, left with Escape (WHAT 7), or the
@@ -627,8 +675,9 @@ walk_lookup() {
 # walk_media WHAT: the picture of "Le canal du Midi" in its media window, then WHAT of: its
 # "réduire", its "agrandir" twice, the keys "-" and "+", "agrandir" three times and the wheel
 # over the picture, the window maximised and restored, Escape, its close box; or the right
-# dock's media strip of "Le siège d'Alésia" and its next picture (7), or the sound of "La
-# Camargue" (8).
+# dock's media strip of "Le siège d'Alésia" and its next picture (7), the sound of "La
+# Camargue" (8), the video of "Ariane" stopped (9), or the cranes' movie paused and played
+# again (10).
 walk_media() {
   walk_front
   case $1 in
@@ -642,6 +691,16 @@ walk_media() {
     8)
       search camargue
       click_colour 256 180 986 690 0000FF
+      return
+      ;;
+    # The video of "Ariane" stopped with its stop button, or the cranes' movie of "La
+    # Camargue" paused and played again with its buttons.
+    9)
+      video_stop
+      return
+      ;;
+    10)
+      flash_media
       return
       ;;
   esac
@@ -709,9 +768,7 @@ walk_export() {
       # that closed its chooser must have written the file.
       local limit=100
       poll file_holds "$HOME/walk.rtf" '{\rtf' && return 0
-      xdotool search --onlyvisible --classname '^vastoria$' 2>/dev/null | grep -vx "$window" |
-        while read -r id; do xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null; done |
-        grep -q _NET_WM_WINDOW_TYPE_DIALOG ||
+      reader_box_shown ||
         walk_fault="the export closed its chooser on $HOME/walk.rtf but the file holds no RTF"
       ;;
     1)
@@ -784,8 +841,89 @@ walk_criteria() {
   esac
   click 176 359
 }
+# walk_dictionary WHAT ROW: in the dictionary (from the tools pop-up when it is not shown),
+# its caption clicked, as a person brings it to the front, then WHAT of: the word list's row
+# ROW, then the next one (0), whose headword must then replace the first; a word of the
+# definition double-clicked and "Définition" chosen in its menu, the word looked up in turn
+# (1); the word field emptied and Return (2).
+walk_dictionary() {
+  walk_window 'Dictionnaire' 268 58 124 || return 1
+  local X=0 Y=0 WIDTH=0 HEIGHT=0 SCREEN WINDOW id=$shown_window
+  xdotool mousemove --window "$id" 300 12 click 1 2>/dev/null
+  nap 0.3
+  eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
+  case $1 in
+    0)
+      xdotool mousemove --window "$id" 31 $((61 + 14 * $2)) click 1 2>/dev/null
+      settle
+      mark
+      xdotool mousemove --window "$id" 31 $((61 + 14 * (($2 + 1) % 6))) click 1 2>/dev/null
+      # The rows and the headword are where the window's own layout puts them only when it
+      # has its own size and stands whole on the screen, with nothing of the reader's over it.
+      [ "$WIDTH" = 606 ] && [ "$HEIGHT" = 476 ] && [ "$X" -ge 0 ] && [ "$Y" -ge 0 ] &&
+        [ $((X + WIDTH)) -le 1024 ] && [ $((Y + HEIGHT)) -le 768 ] && alone_over_frame "$id" || return 0
+      local limit=150
+      poll differs_by $((X + 200)) $((Y + 30)) $((X + 580)) $((Y + 62)) 100 mark ||
+        walk_fault="the dictionary's row $((($2 + 1) % 6 + 1)) was clicked but its headword stayed the one of row $(($2 + 1))"
+      ;;
+    1)
+      xdotool mousemove --window "$id" $((230 + 40 * $2)) 156 click --repeat 2 --delay 80 1 2>/dev/null
+      popup_item $((X + 230 + 40 * $2)) $((Y + 156)) 1 "double click"
+      ;;
+    2)
+      xdotool mousemove --window "$id" 100 40 click 1 2>/dev/null
+      key ctrl+a BackSpace Return
+      ;;
+  esac
+}
+# walk_move TITLE X Y DX DY: the reader's window of that title (opened from the tool bar
+# pop-up at X, item Y, when it is not shown) dragged by its caption by DX, DY, as a person
+# moves it, then clicked in its middle. It must follow the pointer: where the release falls
+# well inside the screen the window has moved by the drag's way; wherever it falls, the
+# caption stays on the screen, where it can be taken again.
+walk_move() {
+  walk_window "$1" "$2" 58 "$3" || return 1
+  local X=0 Y=0 WIDTH=0 HEIGHT=0 SCREEN WINDOW id=$shown_window
+  eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
+  # The caption is taken at its left, inside a window made narrow.
+  local grip=$((WIDTH / 2 < 60 ? WIDTH / 2 : 60))
+  local x0=$X y0=$Y grab_x=$((X + grip)) grab_y=$((Y + 10))
+  # Only a caption on the screen can be taken.
+  [ "$grab_x" -ge 0 ] && [ "$grab_x" -lt 1024 ] && [ "$grab_y" -ge 0 ] && [ "$grab_y" -lt 768 ] || return 0
+  # The pointer stops at the screen's edges, as a person's does.
+  local to_x=$((grab_x + $4)) to_y=$((grab_y + $5))
+  to_x=$((to_x < 0 ? 0 : to_x > 1023 ? 1023 : to_x))
+  to_y=$((to_y < 0 ? 0 : to_y > 767 ? 767 : to_y))
+  xdotool mousemove "$grab_x" "$grab_y" mousedown 1 mousemove $(((grab_x + to_x) / 2)) $(((grab_y + to_y) / 2)) \
+    mousemove "$to_x" "$to_y" mouseup 1 2>/dev/null
+  # What the drag did is judged only where nothing of the reader's stood over the caption,
+  # and once a busy reader has had the time to follow it.
+  if alone_over_frame "$id" && [ "$WIDTH" -ge 120 ]; then
+    local limit=100 want_x=$((x0 + to_x - grab_x)) want_y=$((y0 + to_y - grab_y))
+    if [ "$to_x" -ge 40 ] && [ "$to_x" -lt 984 ] && [ "$to_y" -ge 60 ] && [ "$to_y" -lt 728 ]; then
+      poll window_at "$id" "$want_x" "$want_y" ||
+        walk_fault="'$1' dragged by its caption by $((to_x - grab_x)),$((to_y - grab_y)) moved by $((X - x0)),$((Y - y0))"
+    else
+      nap 1
+      eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
+      [ $((X + grip)) -ge 0 ] && [ $((X + grip)) -lt 1024 ] && [ $((Y + 10)) -ge 0 ] && [ $((Y + 10)) -lt 768 ] ||
+        walk_fault="'$1' dragged by its caption by $4,$5 left its caption off the screen, at $((X + grip)),$((Y + 10))"
+    fi
+  fi
+  xdotool mousemove --window "$id" $((WIDTH / 2)) $((HEIGHT / 2)) click 1 2>/dev/null
+}
+# alone_over_frame ID: the reader shows no window but its frame and that one.
+alone_over_frame() {
+  ! xdotool search --onlyvisible --classname '^vastoria$' 2>/dev/null | grep -vx "$window" | grep -qvx "$1"
+}
+# window_at ID X Y: the window's top left is at X, Y ($X and $Y are left as it stands).
+window_at() {
+  eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null)"
+  [ "$X" = "$2" ] && [ "$Y" = "$3" ]
+}
 # walk_restart: the reader quit as a person does and started again on the same files.
 walk_restart() {
+  resources_account
   if ! quit_reader; then
     # A box that holds the end is read and answered as a step's are, and named.
     local seen=0
@@ -889,6 +1027,38 @@ check_frame() {
   poll colour_below 0 20 250 78 000000 $((250 * 58)) ||
     fail "the frame is left as a bare title bar: nothing drawn under it"
 }
+# The reader's memory and file handles after each step, to $out/resources ("step RSS-kB
+# handles threads"): a reader that leaks handles ends when it reaches its limit, so one past
+# three quarters of its own soft limit fails the walk. The first reading after each start
+# and the highest since are kept for the walk's account at its end.
+check_resources() {
+  [ -n "${pid:-}" ] && [ -r "/proc/$pid/status" ] || return 0
+  local rss threads handles cap
+  rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null)
+  threads=$(awk '/^Threads:/ {print $2}' "/proc/$pid/status" 2>/dev/null)
+  handles=$(find "/proc/$pid/fd" -mindepth 1 -maxdepth 1 2>/dev/null | wc -l)
+  cap=$(awk '/^Max open files/ {print $4}' "/proc/$pid/limits" 2>/dev/null)
+  [ -n "$rss" ] || return 0
+  echo "$n $rss $handles $threads" >>"$out/resources"
+  if [ "${watched_pid:-}" != "$pid" ]; then
+    watched_pid=$pid
+    echo "walk: step $n: reader $pid starts with ${rss} kB, $handles handles, $threads threads" >>"$out/events"
+    first_rss=$rss first_handles=$handles top_rss=$rss top_handles=$handles
+  fi
+  [ "$rss" -gt "$top_rss" ] && top_rss=$rss
+  [ "$handles" -gt "$top_handles" ] && top_handles=$handles
+  if [[ "$cap" =~ ^[0-9]+$ ]] && [ "$handles" -gt $((cap * 3 / 4)) ]; then
+    fail "the reader holds $handles file handles of its $cap (it held $first_handles at its start)"
+    return 1
+  fi
+  return 0
+}
+# The account of one reader's run: what it held at its start and at most since.
+resources_account() {
+  [ -n "${watched_pid:-}" ] || return 0
+  echo "walk: reader $watched_pid: memory ${first_rss} kB at its start, at most ${top_rss} kB;" \
+    "file handles $first_handles at its start, at most $top_handles" | tee -a "$out/events"
+}
 check_step() {
   failed=
   # What a walk's verb saw go wrong in the reader's own work (not only what it waited for).
@@ -913,6 +1083,7 @@ check_step() {
   "$TOUR_PROBE" ping "$window" "$answer_ms" ||
     fail "the reader did not answer the display within $((answer_ms / 1000)) s"
   [ -n "$failed" ] && return 1
+  check_resources || return 1
   if ! check_frame; then
     # A box that came meanwhile keeps the frame from drawing: it is the cause to report.
     local frame_why=$why
@@ -937,8 +1108,8 @@ echo "walk: seed $seed, $minutes minutes, verbs: $verbs" | tee -a "$out/events"
 while [ "$SECONDS" -lt "$end" ] && [ "$n" -lt "$max_steps" ]; do
   n=$((n + 1))
   draw_step
-  # Every 40 steps the files are read back by a start of the reader.
-  [ $((n % 40)) = 0 ] && action=walk_restart
+  # Every 40 steps (WALK_RESTARTS) the files are read back by a start of the reader.
+  [ "$restarts" -gt 0 ] && [ $((n % restarts)) = 0 ] && action=walk_restart
   step="walk.$seed.$n"
   echo "walk: step $n: $action" >>"$out/events"
   failed=
@@ -956,6 +1127,7 @@ while [ "$SECONDS" -lt "$end" ] && [ "$n" -lt "$max_steps" ]; do
   echo "walk: replay it with: ${WALK_VERBS:+WALK_VERBS='$WALK_VERBS' }scripts/run-walk.sh $seed $minutes" \
     "(reader $reader; it fails at step $n or before)"
   import -window root "$out/failed-step-$n.png" 2>/dev/null
+  resources_account
   status=1
   break
 done
