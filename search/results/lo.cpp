@@ -195,6 +195,9 @@ public:
         return true;
     }
 
+    // put, where the entry writer takes a writer: inlined, as put is.
+    [[gnu::always_inline]] bool operator()(uint32_t value) { return put(value); }
+
     // The held words, at the record's end, and the word being filled back in the record;
     // false when the file refuses them.
     [[gnu::noinline]] bool flush()
@@ -1170,7 +1173,6 @@ int32_t Lo_WriteCounts(LoRecord* r, const int32_t* docs, const int32_t* counts, 
                        int32_t n)
 {
     RunBits bits(r);
-    auto put = [&](uint32_t v) { return bits.put(v); };
     for (int32_t i = 0; i < n; ++i) {
         const int32_t doc = docs[i];
         if (r->count > 0 && r->doc != -1 && doc == r->doc) {
@@ -1178,7 +1180,7 @@ int32_t Lo_WriteCounts(LoRecord* r, const int32_t* docs, const int32_t* counts, 
             continue;
         }
         if (doc >= 0 && (r->count == 0 || doc > r->doc)) {
-            if (!putEntry(r, doc, firsts[i], true, put))
+            if (!putEntry(r, doc, firsts[i], true, bits))
                 return LO_SEEK;
             r->occCount += counts[i] - 1;
             continue;
@@ -1481,6 +1483,13 @@ int32_t LoNextRun(int32_t handle, int32_t* docs, int32_t* thirds, int32_t* fourt
         *code = LO_NULL;
         return 0;
     }
+    return Lo_NextRun(r, docs, thirds, fourths, capacity, code);
+}
+
+int32_t Lo_NextRun(LoRecord* r, int32_t* docs, int32_t* thirds, int32_t* fourths, int32_t capacity,
+                   int32_t* code)
+{
+    *code = 0;
     int32_t n = 0;
     while (n < capacity) {
         if (isCodedCountsList(r)) {

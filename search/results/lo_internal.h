@@ -15,3 +15,6 @@ int32_t readAt(int32_t file, int32_t offset, void* data, int32_t n);
 int32_t writeAt(int32_t file, int32_t offset, const void* data, int32_t n);
 // A 32-bit value in the files' little-endian order.
 void storeWord(uint8_t* p, uint32_t w);
+// LoNextRun on a record.
+int32_t Lo_NextRun(LoRecord* r, int32_t* docs, int32_t* thirds, int32_t* fourths, int32_t capacity,
+                   int32_t* code);

@@ -2,6 +2,7 @@
 #include "search/results/lo.h"
 #include "search/results/lo_internal.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -96,6 +97,92 @@ const uint8_t* bitmapImage(const LoRecord* c)
         return nullptr;
     image.resize(size_t(size));
     return readAt(c->file, c->start, image.data(), size) == size ? image.data() : nullptr;
+}
+
+// A coded counts list read a run of entries at a time; the first entry is the one the
+// record stands on.
+class CountsCursor
+{
+public:
+    explicit CountsCursor(LoRecord* r) : fRecord(r)
+    {
+        fDocs[0] = r->doc;
+        fCounts[0] = r->occCount;
+        fFirsts[0] = firstPosMode ? r->firstPos : 0;
+        fEnd = r->doc == -1 ? 0 : 1;
+    }
+
+    // False at the list's end or its damage (code).
+    bool ready(int32_t* code)
+    {
+        if (fAt < fEnd)
+            return true;
+        fAt = fEnd = 0;
+        if (fRecord->doc != -1)
+            fEnd = Lo_NextRun(fRecord, fDocs, fCounts, fFirsts, kRun, code);
+        return fEnd > 0;
+    }
+    int32_t doc() const { return fDocs[fAt]; }
+    int32_t count() const { return fCounts[fAt]; }
+    int32_t first() const { return fFirsts[fAt]; }
+    void next() { ++fAt; }
+
+private:
+    static constexpr int32_t kRun = 512;
+    LoRecord* fRecord;
+    int32_t fAt = 0, fEnd = 0;
+    int32_t fDocs[kRun], fCounts[kRun], fFirsts[kRun];
+};
+
+// The OR of two coded counts lists without positions into a counts list, merged a run at a
+// time and written a run at a time: the entries, counts and first positions the merge of
+// single entries writes (past the end of one list, the other's entries keep position 0 as
+// their first, as there).
+int32_t orCounts(LoRecord* a, LoRecord* b, LoRecord* out)
+{
+    CountsCursor x(a), y(b);
+    constexpr int32_t kRun = 512;
+    int32_t docs[kRun], counts[kRun], firsts[kRun], n = 0;
+    const auto put = [&](int32_t doc, int32_t count, int32_t first) -> int32_t {
+        docs[n] = doc;
+        counts[n] = count;
+        firsts[n] = first;
+        if (++n < kRun)
+            return 0;
+        n = 0;
+        return Lo_WriteCounts(out, docs, counts, firsts, kRun);
+    };
+    int32_t code = 0, failed = 0;
+    bool inA = x.ready(&code), inB = !code && y.ready(&code);
+    while (!code && inA && inB) {
+        if (y.doc() < x.doc()) {
+            code = put(y.doc(), y.count(), y.first());
+            y.next();
+            inB = !code && y.ready(&code);
+        } else if (x.doc() < y.doc()) {
+            code = put(x.doc(), x.count(), x.first());
+            x.next();
+            inA = !code && x.ready(&code);
+        } else {
+            code = put(x.doc(), x.count() + y.count(), std::min(x.first(), y.first()));
+            y.next();
+            x.next();
+            inB = !code && y.ready(&code);
+            inA = !code && x.ready(&code);
+        }
+    }
+    for (CountsCursor* rest : {&y, &x})
+        while (!code && rest->ready(&code)) {
+            code = put(rest->doc(), rest->count(), 0);
+            rest->next();
+        }
+    if (code)
+        failed = code;
+    if (n > 0)
+        if (int32_t written = Lo_WriteCounts(out, docs, counts, firsts, n))
+            return failed ? failed : written;
+    out->pos = 0;
+    return failed;
 }
 
 // The list with a record among the two, freeing the other; -1 when both are missing.
@@ -364,6 +451,16 @@ int32_t LoOr(int32_t ha, int32_t hb, int32_t* result)
     LoRecord out;
     if (int32_t code = Lo_BeginOp(a, b, &out, lookupFlags))
         return code;
+    if (gWriter == Lo_WriteOcc && isCounts(a) && isCounts(b) && isCounts(&out) && a->levels == 0 &&
+        b->levels == 0 && out.levels == 0 && !((a->flags | b->flags) & LO_BITMAP)) {
+        if (int32_t code = orCounts(a, b, &out))
+            return code;
+        if (int32_t code = Lo_EndOp(a, b, &out))
+            return code;
+        LoFree(&hb);
+        *result = ha;
+        return 0;
+    }
     uint32_t m = a->posMask & b->posMask;
     auto take = [&](LoRecord* x) -> int32_t {
         if (int32_t code = gWriter(&out, x->doc, x->pos))

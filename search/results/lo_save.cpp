@@ -64,6 +64,34 @@ bool isSavedCounts(const LoRecord* r)
     return countsMode && (r->flags & LO_COUNTS);
 }
 
+// A coded counts list copied a run of entries at a time: an entry a call wrote each through
+// a writer of its own, a frequent word's 200,000 of them. The entries, counts and first
+// positions written are those of the single copy; a list without positions keeps its
+// position at 0.
+int32_t copyCounts(LoRecord* from, LoRecord* to)
+{
+    if (from->doc != -1) {
+        if (int32_t code = Lo_WriteOcc(to, from->doc, from->pos))
+            return code;
+        to->occCount = from->occCount;
+        if (firstPosMode)
+            to->firstPos = from->firstPos;
+    }
+    constexpr int32_t kRun = 512;
+    int32_t docs[kRun], counted[kRun], firsts[kRun];
+    while (from->doc != -1) {
+        int32_t code = 0;
+        const int32_t n = Lo_NextRun(from, docs, counted, firsts, kRun, &code);
+        if (n > 0)
+            if (int32_t written = Lo_WriteCounts(to, docs, counted, firsts, n))
+                return written;
+        if (code)
+            return code;
+    }
+    to->pos = from->pos;
+    return Lo_WriteOcc(to, -1, -1);
+}
+
 int32_t copyEntries(LoRecord* from, LoRecord* to)
 {
     // A closed list is opened for the copy.
@@ -74,6 +102,8 @@ int32_t copyEntries(LoRecord* from, LoRecord* to)
         return code;
     // A counts list's copy is a counts list: each document's stored count, weighed once.
     const bool counts = isSavedCounts(from) && isSavedCounts(to);
+    if (counts && from->levels == 0 && !(from->flags & LO_MEMORY) && !(from->flags & LO_BITMAP))
+        return copyCounts(from, to);
     while (from->doc != -1) {
         if (int32_t code = Lo_WriteOcc(to, from->doc, from->pos))
             return code;

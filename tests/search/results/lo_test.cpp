@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 using namespace vqtest;
 
@@ -1017,6 +1019,133 @@ TEST_F(LoTest, MergesKeepEachEntryOnce)
     EXPECT_EQ(read(r), (Entries{{3, 2}, {7, 1}}));
     EXPECT_EQ(LoFreeHandles(), kLoHandles - 1);
     countsMode = lastItemFlag = lookupFlags = 0;
+}
+
+// A counts list's entries: document, weighed count and first position.
+struct Counted
+{
+    int32_t doc, count, first;
+    bool operator==(const Counted&) const = default;
+};
+
+void PrintTo(const Counted& c, std::ostream* out)
+{
+    *out << "(" << c.doc << ", " << c.count << ", " << c.first << ")";
+}
+
+// Where two byte strings first differ, or -1.
+long firstDifference(const std::string& a, const std::string& b)
+{
+    const auto at = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    return at.first == a.end() && at.second == b.end() ? -1 : long(at.first - a.begin());
+}
+
+// Long counts lists, saved and combined, hold every entry a model of them gives, in the
+// fixed-width fields of the coded form, across the runs and read buffers they are copied
+// and merged by.
+TEST_F(LoTest, LongCountsListsSaveAndCombineEntryForEntry)
+{
+    LoSetCodeWidth(0x1FFFF);
+    ASSERT_EQ(LoCodeWidth(), 18);
+    const auto readCounted = [&](int32_t h) {
+        std::vector<Counted> out;
+        int32_t count = 0, doc = -1, third = 0, fourth = 0;
+        int32_t c = LoOpen(h);
+        if (!c)
+            c = LoFirst(h, &count, &doc, &third, &fourth);
+        while (c == 0 && doc != -1) {
+            out.push_back({doc, third, firstPosMode ? fourth : 0});
+            c = LoNext(h, &doc, &third, &fourth);
+        }
+        EXPECT_EQ(c, 0);
+        LoClose(h);
+        return out;
+    };
+    // Every step-th document from `from`, with 1 to 4 occurrences from position
+    // doc * salt % 13 on: two salts give a shared document's first in either list.
+    const auto make = [&](int32_t from, int32_t step, int32_t docs, int32_t weight, int32_t salt) {
+        int32_t h = -1;
+        EXPECT_EQ(LoCreate(13, nullptr, 0x80, 0, 0, &h, weight), 0);
+        for (int32_t d = from, i = 0; i < docs; d += step, ++i)
+            for (int32_t k = 0; k <= d % 4; ++k)
+                EXPECT_EQ(LoWriteOcc(h, d, d * salt % 13 + 3 * k), 0);
+        EXPECT_EQ(LoWriteOcc(h, -1, -1), 0);
+        LoClose(h);
+        return h;
+    };
+    const auto model = [](int32_t from, int32_t step, int32_t docs, int32_t weight, int32_t salt) {
+        std::map<int32_t, Counted> m;
+        for (int32_t d = from, i = 0; i < docs; d += step, ++i)
+            m[d] = {d, (d % 4 + 1) * weight, d * salt % 13};
+        return m;
+    };
+    countsMode = 1;
+    for (const int32_t firstPositions : {0, 1}) {
+        SCOPED_TRACE(firstPositions ? "first positions" : "counts");
+        firstPosMode = firstPositions;
+        // Saved in a file of its own: the header, then document steps, counts (and first
+        // positions) as the list's own writer codes them.
+        const std::map<int32_t, Counted> want = model(5, 3, 3000, 3, 1);
+        std::vector<uint32_t> fields;
+        std::vector<Counted> wanted;
+        int32_t previous = 0;
+        for (const auto& [d, c] : want) {
+            fields.push_back(uint32_t(d - previous));
+            fields.push_back(uint32_t(c.count));
+            if (firstPositions)
+                fields.push_back(uint32_t(c.first));
+            previous = d;
+            wanted.push_back({d, c.count, firstPositions ? c.first : 0});
+        }
+        int32_t h = make(5, 3, 3000, 3, 1);
+        const std::string own = windowsPath(dir.file("own"));
+        saveInTempFile = 0;
+        ASSERT_EQ(LoSave(own.c_str(), h), 0);
+        saveInTempFile = 1;
+        LoFree(&h);
+        const std::string bytes = TempDir::read(dir.file("own"));
+        ASSERT_GT(bytes.size(), size_t(kLoHeaderSize));
+        EXPECT_EQ(firstDifference(bytes.substr(kLoHeaderSize), packedFields(18, fields)), -1);
+        EXPECT_EQ(uint8_t(bytes[16]) | uint8_t(bytes[17]) << 8, 3000); // the header's count
+        ASSERT_EQ(LoLoad(own.c_str(), &h), 0);
+        EXPECT_EQ(readCounted(h), wanted);
+        LoFree(&h);
+
+        // The OR adds the counts of a shared document and keeps its first position; each
+        // list in turn runs past the other's end.
+        lookupFlags = 0x80;
+        lastItemFlag = 0;
+        struct Case
+        {
+            int32_t fromA, stepA, docsA, fromB, stepB, docsB;
+        };
+        for (const Case& c :
+             {Case{0, 2, 4000, 1, 3, 2000}, Case{7, 5, 600, 0, 2, 5000}, Case{0, 1, 1, 0, 1, 1}}) {
+            SCOPED_TRACE(testing::Message()
+                         << c.fromA << "+" << c.stepA << " | " << c.fromB << "+" << c.stepB);
+            std::map<int32_t, Counted> a = model(c.fromA, c.stepA, c.docsA, 2, 1);
+            const std::map<int32_t, Counted> b = model(c.fromB, c.stepB, c.docsB, 2, 5);
+            const int32_t lastA = a.rbegin()->first, lastB = b.rbegin()->first;
+            for (const auto& [d, e] : b) {
+                auto [at, added] = a.insert({d, e});
+                if (!added)
+                    at->second = {d, at->second.count + e.count, std::min(at->second.first, e.first)};
+            }
+            std::vector<Counted> merged;
+            // Past the end of either list the other's first positions are not carried.
+            for (const auto& [d, e] : a)
+                merged.push_back({d, e.count, firstPositions && d <= std::min(lastA, lastB) ? e.first : 0});
+            int32_t r = -1;
+            ASSERT_EQ(LoOr(make(c.fromA, c.stepA, c.docsA, 2, 1), make(c.fromB, c.stepB, c.docsB, 2, 5), &r),
+                      0);
+            EXPECT_EQ(readCounted(r), merged);
+            EXPECT_EQ(LoRecordOf(r)->count, int32_t(merged.size()));
+            LoFree(&r);
+            EXPECT_EQ(LoFreeHandles(), kLoHandles);
+        }
+    }
+    countsMode = firstPosMode = lastItemFlag = lookupFlags = 0;
+    LoSetCodeWidth(0x7FFFFFFF);
 }
 
 } // namespace
