@@ -1,9 +1,9 @@
 // A keyed base of the description (a lexicon), as the lists and the look-up fields read it:
 // its key index and its headings' catalogue and data file come with the encyclopedia's data,
 // whose damage the reader meets with its own assertions, so only what the sanitizers see is
-// a finding. Whatever the files hold, a look-up answers a number within the key index's
-// width, matched over no more than the key's letters, and every heading of the catalogue
-// reads within its bounds.
+// a finding. Whatever the files hold, a look-up matches no more than the key's letters
+// (the number it answers is the file's own), and every heading of the catalogue reads
+// within its bounds.
 //
 // Input: the key index, the catalogue and the data file, each as a 16-bit length (low byte
 // first) and its bytes, then keys cut at NUL.
@@ -18,9 +18,6 @@
 #include <vector>
 
 namespace {
-
-// The key index numbers up to 64 documents.
-constexpr int32_t kWidth = 64;
 
 const char kDescription[] =
     "<!-- TESSARUNE -->\n"
@@ -60,8 +57,9 @@ void lookUp(JQAbpBase& base, const std::string& key)
         vqfuzz::guarded([&] {
             number = exact ? base.findExact(key.c_str(), &matched) : base.find(key.c_str(), &matched);
         });
-        if (number < -1 || number >= kWidth || matched > static_cast<int16_t>(key.size()))
+        if (matched > static_cast<int16_t>(key.size()))
             __builtin_trap();
+        vqfuzz::gSink += number;
     }
 }
 
