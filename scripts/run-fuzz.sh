@@ -69,9 +69,10 @@ run_one() {
   # Index bases (thesauri, range bases and the bases requests are evaluated over too) are
   # made of 4096-byte pages: their inputs need room for a few. A catalogue's header and first
   # block of entries take 4096 bytes, and the heading cache reads a data file after them. A
-  # map of lists names a few list files, a file list's pages being 4096 bytes each.
+  # map of lists names a few list files, a file list's pages being 4096 bytes each. A keyed
+  # base comes with its key index, its headings' catalogue and their data file.
   local maxlen=4096
-  [[ $n == index || $n == thesaurus || $n == ranges || $n == evalbase || $n == headings || $n == catalogue || $n == lomap ]] && maxlen=16384
+  [[ $n == index || $n == thesaurus || $n == ranges || $n == evalbase || $n == headings || $n == catalogue || $n == lomap || $n == keyed ]] && maxlen=16384
   # A data file read with its catalogue holds a document longer than the 16384 bytes
   # read at once, and the document table's records come with a catalogue or two.
   [[ $n == docfields || $n == datamanager ]] && maxlen=32768

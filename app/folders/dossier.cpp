@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 using dossier::number;
 using dossier::putLine;
@@ -143,12 +144,11 @@ void AFolderStore::read(AFile& file)
         noteDamage();
     // The file ends the loop when its count runs past it.
     for (long i = 0; i < n && !damaged(); ++i) {
-        AFolder* folder = newFolder(nullptr);
+        // Held until the store takes it: a read that raises frees it.
+        std::unique_ptr<AFolder> folder(newFolder(nullptr));
         folder->read(file, this);
         if (folder->fNamed)
-            addFolder(folder);
-        else
-            delete folder;
+            addFolder(folder.release());
     }
     fCurrentId = getFolderPosition(0) == -1 ? -1 : 0;
     recount();

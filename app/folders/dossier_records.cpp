@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 using dossier::number;
@@ -235,14 +236,15 @@ void AFolderElemList::read(AFile& file, AFolderStore* store)
     if (n < 0)
         store->noteDamage();
     for (int16_t i = 0; i < n && !store->damaged(); ++i) {
-        auto* elem = checkAlloc(new AFolderElem, kDossierUnit, __LINE__);
+        // Held until a list takes it: a read that raises frees it.
+        std::unique_ptr<AFolderElem> elem(checkAlloc(new AFolderElem, kDossierUnit, __LINE__));
         elem->read(file, store);
         if (store->damaged())
-            delete elem;
-        else if (elem->fDocNo == -1)
-            fAside.append(elem);
+            continue;
+        if (elem->fDocNo == -1)
+            fAside.append(elem.release());
         else
-            append(elem);
+            append(elem.release());
     }
 }
 

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace vqfuzz {
 
@@ -94,6 +96,12 @@ std::string writeScratchFile(const char* name, const uint8_t* data, size_t size)
         std::abort();
     std::fclose(f);
     return windowsPathOf(path);
+}
+
+std::string fileBytes(const std::string& linuxPath)
+{
+    std::ifstream in(linuxPath, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::string windowsPathOf(const std::string& linuxPath)

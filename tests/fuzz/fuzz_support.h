@@ -44,6 +44,8 @@ int16_t answerError(const AError& error);
 // The scratch folder (Linux path) and a file written in it; the answer is its Windows path.
 const std::string& scratchFolder();
 std::string writeScratchFile(const char* name, const uint8_t* data, size_t size);
+// A file's bytes (Linux path), none when it cannot be read.
+std::string fileBytes(const std::string& linuxPath);
 // The Windows path of a Linux path; aborts when it has none.
 std::string windowsPathOf(const std::string& linuxPath);
 // A folder of the scratch folder, made when absent: its Linux path, its Windows path to

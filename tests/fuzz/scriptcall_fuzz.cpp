@@ -24,6 +24,7 @@
 #include "platform/kernel/cp1252.h"
 #include "platform/kernel/paths.h"
 #include "platform/user/user.h"
+#include "sample_common.h"
 #include "support/certificates.h"
 #include "support/http_server.h"
 
@@ -71,17 +72,6 @@ LRESULT CALLBACK closerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp)
     return 0;
 }
 
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void writeFile(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 struct Reader
 {
     std::unique_ptr<vqtest::TestCertificates> certificates;
@@ -112,16 +102,7 @@ Reader* startReader()
     setenv("VQ_ATLAS_PORTS", "0:0", 1);
     setenv("GSETTINGS_BACKEND", "memory", 1);
 
-    const std::string scratch = vqfuzz::scratchFolder();
-    const std::string installation = scratch + "/c/installation";
-    fs::create_directories(installation);
-    fs::copy(VQ_BUILD_DIR "/samples", installation, fs::copy_options::recursive);
-    fs::create_directories(scratch + "/config/vastoria");
-    writeFile(scratch + "/config/vastoria/vq.gen", readFile(installation + "/vq.gen"));
-    writeFile(scratch + "/config/vastoria/vqv13.ini",
-              "InstallType=2\r\nHdVolume=\r\nHdDataPath=" + vqfuzz::windowsPathOf(installation) + "\r\n");
-    fs::create_directories(scratch + "/data/Vastoria");
-    fs::copy_file(installation + "/vqstyles.xml", scratch + "/data/Vastoria/vqstyles.xml");
+    const std::string installation = vqfuzz::installSample();
     reader->ownPage = "file://" + installation + "/accueil/accueil.htm";
 
     installLayerHooks();
@@ -160,15 +141,6 @@ Reader* startReader()
     return reader;
 }
 
-// The reader's pictures live in movable blocks, which the leak checker sees through no
-// pointer while the reader holds them: what the start-up and the painting keep is theirs,
-// freed as the reader ends.
-void drain(TheApp* app)
-{
-    __lsan::ScopedDisabler painting;
-    fwtest::drainApp(app);
-}
-
 // The files and folders of the scratch folder, with their sizes, but the download folder's
 // and the logs the reader appends to.
 std::map<std::string, uintmax_t> filesOutsideDownloads(const Reader& reader)
@@ -198,7 +170,7 @@ std::string childProcesses()
     std::string children;
     std::error_code error;
     for (const auto& task : fs::directory_iterator("/proc/self/task", error))
-        children += readFile(task.path().string() + "/children");
+        children += vqfuzz::fileBytes(task.path().string() + "/children");
     return children;
 }
 
@@ -277,7 +249,7 @@ VQ_FUZZ_HARNESS(scriptcall)
         PostMessageA(gCloser, kCancelDialog, 0, 0);
         const bool answered = VqPageFunctionHandlerOf()(page, name, number, argument, &answer);
         gCalling = false;
-        drain(app);
+        vqfuzz::drainReader(app);
         if (app->isQuitting())
             __builtin_trap();
         // A page of the web, or of the site's host but not over the site's own TLS origin,
@@ -309,7 +281,7 @@ VQ_FUZZ_HARNESS(scriptcall)
                     __builtin_trap();
                 std::string linuxFile;
                 const APath saved(APath(app->fVersion->fDownloadFolder, package.c_str()), file.c_str());
-                if (!VqLinuxPathOf(saved.text(), &linuxFile) || readFile(linuxFile) != body)
+                if (!VqLinuxPathOf(saved.text(), &linuxFile) || vqfuzz::fileBytes(linuxFile) != body)
                     __builtin_trap();
                 if (linuxFile.rfind(reader->downloads + "/", 0) != 0)
                     __builtin_trap();
@@ -324,7 +296,7 @@ VQ_FUZZ_HARNESS(scriptcall)
     }
     // The update's end: what it saved and did not register goes.
     app->fVersion->endDownloads();
-    drain(app);
+    vqfuzz::drainReader(app);
     const std::map<std::string, uintmax_t> after = filesOutsideDownloads(*reader);
     for (const auto& [path, bytes] : after)
         if (!before.count(path)) {

@@ -1,6 +1,7 @@
 // The reader's own files as they are found on disc: settings files and string maps, plain
-// or scrambled. What loads is saved as a copy and loaded again: it must read back the
-// same, or a save would change the user's settings.
+// or scrambled (bit 1 of the first byte: read as the reader reads a scrambled one, which
+// a plain one's first byte still tells apart). What loads is saved as a copy and loaded
+// again: it must read back the same, or a save would change the user's settings.
 #include "fuzz_support.h"
 
 #include "framework/files/fextras.h"
@@ -65,9 +66,11 @@ VQ_FUZZ_HARNESS(settings)
                 std::abort(); // a saved string map reads back other than it was
         } else {
             ASettingsFile file(folder, name, 0);
+            file.fCoding = coding;
             file.load();
             file.saveAs(folder, "copy.ini");
             ASettingsFile copy(folder, "copy.ini", 0);
+            copy.fCoding = file.fCoding;
             copy.load();
             if (settingsOf(copy) != settingsOf(file))
                 std::abort(); // saved settings read back other than they were

@@ -10,6 +10,8 @@
 #include "app/data/records/appdataVQ.h"
 #include "app/data/records/appdataVQ_fields.h"
 #include "app/data/records/appdataVQ_fs.h"
+#include "app/folders/dossier.h"
+#include "app/folders/dossier_records.h"
 #include "app/frame/appclass.h"
 #include "app/frame/appservices.h"
 #include "app/lists/lo_array.h"
@@ -439,6 +441,45 @@ TEST_F(SampleDataSets, DocumentLookupsGiveTheBuildersTexts)
     EXPECT_STREQ(manager->makeDocRef(1234, "13").text(), "1234");
     EXPECT_EQ(manager->parseDocRef("12ab", "13"), 12);
     EXPECT_EQ(manager->parseDocRef("", "13"), 0);
+}
+
+// A number past the document table has no label in either numbering; a folders file of the
+// old numbering that names one reads whole, its element kept aside as one whose document
+// is not found: reading it never blames the encyclopedia's data file for the reader's.
+TEST_F(SampleDataSets, NumbersPastTheTableHaveNoLabelAndTheirFolderElementsAreKeptAside)
+{
+    const int32_t count = manager->getDataSet(13)->getDocCount(6);
+    ASSERT_GT(count, 2);
+    for (int32_t doc : {count, count + 1, 100000, 2147483647})
+        for (const char* version : {"13", "10"}) {
+            std::string raised;
+            AString label("x");
+            try {
+                label = manager->getDocLabel(doc, version);
+            } catch (const AError& e) {
+                raised = std::string(e.className()) + " " + errorMessage;
+            }
+            EXPECT_EQ(raised, "") << doc << " " << version;
+            EXPECT_STREQ(label.text(), "") << doc << " " << version;
+        }
+    EXPECT_NE(manager->getDocLabel(count - 1, "13").length(), 0u) << "the table's last number has its label";
+
+    vqtest::TempDir dir;
+    std::filesystem::copy_file(VQ_TEST_DATA "/folders/past-the-table.dos", dir.file("past.dos"));
+    std::string raised;
+    try {
+        AFolderStore store(manager, 50, APath(vqtest::windowsPath(dir.path()).c_str()), "past.dos", 1, "", 0);
+        EXPECT_EQ(store.readState(), AFolderStore::kReadWhole);
+        ASSERT_EQ(store.getCount(-1), 1);
+        AFolder* folder = store.getFolderAt(0);
+        EXPECT_STREQ(folder->getName().text(), "Histoire");
+        ASSERT_EQ(folder->fElems.count(), 1);
+        EXPECT_EQ(folder->fElems.elemAt(0)->fDocNo, 2);
+        EXPECT_EQ(folder->fElems.asideCount(), 2) << "the two numbers past the table";
+    } catch (const AError& e) {
+        raised = std::string(e.className()) + " " + errorMessage;
+    }
+    EXPECT_EQ(raised, "");
 }
 
 // The document table's alphabetical keys rank the titles in French order: accents and

@@ -350,7 +350,12 @@ AString AVQDataManager::getDocLabel(int32_t doc, const char* version)
 {
     if (doc < 0)
         return AString();
-    return getField(kDocTable, isVersion10(version) ? 7 : 6, doc);
+    const int16_t column = isVersion10(version) ? 7 : 6;
+    // A number past the table (an old file of the reader's keeps any) has no label: its
+    // read would blame the encyclopedia's data file for it.
+    if (doc >= dataSet(kDocTable)->getDocCount(column))
+        return AString();
+    return getField(kDocTable, column, doc);
 }
 
 int32_t AVQDataManager::lookupRef(const char* text, const char* version)

@@ -235,6 +235,33 @@ TEST_F(PreviousVersion, APageThatCannotBeCopiedIsReportedAndTheAccountStillTaken
     EXPECT_EQ(vqtest::TempDir::read(userFile("Page.Htm") + "/own"), "kept");
 }
 
+// A previous folders file of the old numbering that names numbers past the document table
+// is taken over whole, those elements kept aside: the reader keeps a folders store, and no
+// box blames the encyclopedia's data files for the reader's own file.
+TEST_F(PreviousVersion, FoldersNamingNumbersPastTheTableAreTakenOverWithThemKeptAside)
+{
+    fs::copy_file(VQ_TEST_DATA "/folders/past-the-table.dos", previous.file("vqdos.v12"));
+    app->fPrevVersionHandled = 0;
+    app->fRecupPrevFolder = previousFolder();
+    vqtest::resetDisplayRecords();
+    std::string raised;
+    try {
+        app->takeOverPreviousFile(kReaderFolders);
+    } catch (const AError& e) {
+        raised = std::string(e.className()) + " " + errorMessage;
+    }
+    EXPECT_EQ(raised, "");
+    EXPECT_TRUE(vqtest::shownMessageBoxes().empty());
+    ASSERT_NE(app->fFolders, nullptr);
+    EXPECT_EQ(folderNames(), std::vector<std::string>{"Histoire"});
+    AFolder* folder = app->fFolders->getFolderAt(0);
+    ASSERT_NE(folder, nullptr);
+    ASSERT_EQ(folder->fElems.count(), 1);
+    EXPECT_EQ(folder->fElems.elemAt(0)->fDocNo, 2);
+    EXPECT_EQ(folder->fElems.asideCount(), 2);
+    EXPECT_EQ(app->fFolders->fPrevFoldersImported, 1);
+}
+
 // A notes import without a store reads nothing; with one it adds to what is there.
 TEST_F(PreviousVersion, TheNotesImportNeedsAStore)
 {
