@@ -15,6 +15,7 @@
 #include "base/text/bregexp.h"
 #include "document/docbase/jqdocbase.h"
 #include "document/model/greader.h"
+#include "framework/files/fextras.h"
 #include "platform/browser/browser_scheme.h"
 #include "platform/kernel/kernel_file.h"
 
@@ -28,6 +29,7 @@ const char kScreenTemplate[] = "flashMedia.html";
 // Pages are written through one 16 KB block, copies in pieces of at most this size.
 constexpr int32_t kPageBlock = 16384;
 constexpr int32_t kCopyPiece = 4048;
+constexpr int32_t kWarningBox = 0x30; // OK button, exclamation icon
 
 // Texts that reach a page stand as HTML text or attribute values: a page runs scripts with
 // a local file's rights, so no title, legend or file name may add markup to it.
@@ -303,6 +305,16 @@ AString TheApp::buildDcrMediaPage(const char* templateKey, const char* launcherK
     return output.path();
 }
 
+void TheApp::tellTemporaryCopyRefused(const char* what)
+{
+    if (!gTheAppObject)
+        return;
+    const std::string text = std::string("Vastoria n'a pas pu copier ") + what +
+                             " dans son dossier temporaire : " + AFileErrorsToCaller::cause() +
+                             ".\nLe document ne peut pas \xeatre affich\xe9.";
+    gTheAppObject->messageBox(text.c_str(), gTheAppObject->getAppTitle().text(), kWarningBox);
+}
+
 AString TheApp::copyDataToTempFile(const ADataFileSpec& range, const char* extension, const char* fileName)
 {
     const int32_t count = range.fEnd - range.fBegin;
@@ -320,38 +332,48 @@ AString TheApp::copyDataToTempFile(const ADataFileSpec& range, const char* exten
     AFile source(range, "rb");
     const APath output = newOutputFile(extension);
     const AFileSpec spec(GetJQFileManager(), output, 1, nullptr, 0);
-    AFile copy(spec, "w+");
-    // The data file failing under the copy (a bad sector, a disc gone) is the data file's
-    // fault, told by its name, where the error named whatever file an older error had named
-    // and ended the reader. The copy made so far goes.
-    const auto sourceFailed = [&] {
+    // The temporary folder's disk refusing the copy (a full disk) is told here, and nothing
+    // of the copy stays: its file errors come back to this call, where they went to the
+    // program's hook and ended the reader.
+    AFileErrorsToCaller toCaller;
+    try {
+        AFile copy(spec, "w+");
+        // The data file failing under the copy (a bad sector, a disc gone) is the data file's
+        // fault, told by its name, where the error named whatever file an older error had
+        // named and ended the reader. The copy made so far goes.
+        const auto sourceFailed = [&] {
+            copy.close();
+            source.close();
+            DeleteFileA(output.text());
+            const char* path = dataFilePath(range);
+            if (!tellDamagedDataFile(path))
+                dataFileFailed(path && *path ? path : "?", kAppUnit, __LINE__);
+            return AString();
+        };
+        if (!jqfSeek(source.file(), range.fBegin, 0))
+            return sourceFailed();
+        char piece[kCopyPiece];
+        for (int32_t done = 0; done < count;) {
+            const int32_t n = count - done < kCopyPiece ? count - done : kCopyPiece;
+            if (jqfRead(source.file(), piece, n) != n)
+                return sourceFailed();
+            writeAll(copy, piece, n);
+            done += n;
+        }
+        if (JQF_Flush(copy.file()) != 0)
+            throwFileError(__LINE__, JQF_ERRSYSTEM);
         copy.close();
         source.close();
+        if (!fileName)
+            return output.path();
+        // The named file appears whole or not at all: a later call reuses it unread.
+        if (!MoveFileExA(output.text(), named.text(), MOVEFILE_REPLACE_EXISTING))
+            throwFileError(__LINE__, JQF_ERRSYSTEM);
+    } catch (const AJQError&) {
         DeleteFileA(output.text());
-        const char* path = dataFilePath(range);
-        if (!tellDamagedDataFile(path))
-            dataFileFailed(path && *path ? path : "?", kAppUnit, __LINE__);
+        tellTemporaryCopyRefused("ce document");
         return AString();
-    };
-    if (!jqfSeek(source.file(), range.fBegin, 0))
-        return sourceFailed();
-    char piece[kCopyPiece];
-    for (int32_t done = 0; done < count;) {
-        const int32_t n = count - done < kCopyPiece ? count - done : kCopyPiece;
-        if (jqfRead(source.file(), piece, n) != n)
-            return sourceFailed();
-        writeAll(copy, piece, n);
-        done += n;
     }
-    if (JQF_Flush(copy.file()) != 0)
-        throwFileError(__LINE__, JQF_ERRSYSTEM);
-    copy.close();
-    source.close();
-    if (!fileName)
-        return output.path();
-    // The named file appears whole or not at all: a later call reuses it unread.
-    if (!MoveFileExA(output.text(), named.text(), MOVEFILE_REPLACE_EXISTING))
-        throwFileError(__LINE__, JQF_ERRSYSTEM);
     if (gPathLog)
         gPathLog->add(named.text());
     return named.path();

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -133,6 +135,26 @@ protected:
         if (auto* home = objectCast<AccueilPane>(frame()->findChild(Frame1::kHomePane, false)))
             act([&] { home->refresh(); });
     }
+    // The first picture of the session opened in the media window shows.
+    void expectAPictureShows()
+    {
+        const auto picture = std::find_if(fMedia.begin(), fMedia.end(), [&](int32_t doc) {
+            return app->getDataManager()->getDocRecord(doc).fKind == 1;
+        });
+        ASSERT_NE(picture, fMedia.end());
+        act([&] { app->openMediaDoc(*picture, 0, 0); });
+        ABitmapLayer* layer = mediaPicture();
+        ASSERT_NE(layer, nullptr);
+        EXPECT_TRUE(layer->hasPicture());
+    }
+    // The picture layer of the media window's picture pane, null without one.
+    ABitmapLayer* mediaPicture() const
+    {
+        auto* window = dynamic_cast<MediaWin*>(app->fCurrentMediaWindow);
+        if (!window || !window->fMediaPane || !window->fMediaPane->fImagePane)
+            return nullptr;
+        return window->fMediaPane->fImagePane->fView->getBitmapLayer();
+    }
     std::string told() const
     {
         std::string all;
@@ -186,17 +208,7 @@ TEST_P(FailingDataFileTest, TheFileIsNamedOnceAndTheReaderGoesOn)
     for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
         EXPECT_EQ(box.text.find(f.told), std::string::npos) << box.text;
     // A picture read again shows.
-    const auto picture = std::find_if(fMedia.begin(), fMedia.end(), [&](int32_t doc) {
-        return app->getDataManager()->getDocRecord(doc).fKind == 1;
-    });
-    ASSERT_NE(picture, fMedia.end());
-    act([&] { app->openMediaDoc(*picture, 0, 0); });
-    auto* window = dynamic_cast<MediaWin*>(app->fCurrentMediaWindow);
-    ASSERT_NE(window, nullptr);
-    ASSERT_NE(window->fMediaPane->fImagePane, nullptr);
-    ABitmapLayer* layer = window->fMediaPane->fImagePane->fView->getBitmapLayer();
-    ASSERT_NE(layer, nullptr);
-    EXPECT_TRUE(layer->hasPicture()) << "the disk answers again";
+    expectAPictureShows();
 }
 
 // The files the session reads again once the reader runs (the others it holds from the
@@ -212,5 +224,89 @@ INSTANTIATE_TEST_SUITE_P(
                       FailingFile{"data", "images.fmt", kToldOnce, false, true},
                       FailingFile{"data", "cartes_doc.fmt", kToldOnce, false, true}),
     caseName);
+
+// The temporary folder's disk filling up as the media of a session are copied there (its
+// writes refused from an offset on, so that a copy is cut part way): each media document
+// opened meanwhile is told once, in the reader's words, shows nothing, and leaves no cut
+// copy; the reader goes on and shows them once there is room again. A cut copy's error went
+// to the program's hook, which named a data file as damaged (the last one an error had
+// named) and ended the reader.
+class FullTemporaryFolderTest : public FailingDataFileTest
+{
+protected:
+    // The regular files under the folder, by path, with their sizes.
+    static std::map<std::string, off_t> filesUnder(const std::string& folder)
+    {
+        std::map<std::string, off_t> files;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error))
+            if (entry.is_regular_file(error))
+                files[entry.path().string()] = static_cast<off_t>(entry.file_size(error));
+        return files;
+    }
+};
+
+TEST_P(FullTemporaryFolderTest, EachMediumIsToldOnceAndLeavesNoCutCopy)
+{
+    if (!vqtest::underFailingDisk()) {
+        vqtest::expectRerunUnderFailingDiskPasses(VQ_ENOSPC_SHIM);
+        return;
+    }
+    ASSERT_TRUE(start());
+    fMedia = mediaDocuments();
+    ASSERT_FALSE(fMedia.empty());
+    const auto openAll = [&] {
+        for (int32_t doc : fMedia)
+            act([&] { app->openMediaDoc(doc, 0, 0); });
+    };
+    openAll();
+    ASSERT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
+    const std::string temp = home.privateFolder();
+    const std::map<std::string, off_t> before = filesUnder(temp);
+    // Past the copy's first piece, so that a copy is cut short rather than left empty.
+    setenv("VQ_ENOSPC_FROM", "5000", 1);
+    setenv("VQ_ENOSPC_CALLS", "write,flush", 1);
+    setenv("VQ_ENOSPC_ERROR", "ENOSPC", 1);
+    setenv("VQ_ENOSPC_AT", "1", 1);
+    setenv("VQ_ENOSPC_FULL", "1", 1);
+    unsetenv("VQ_ENOSPC_NAME");
+    setenv("VQ_ENOSPC_ROOT", temp.c_str(), 1);
+    size_t refused = 0;
+    for (int32_t doc : fMedia) {
+        SCOPED_TRACE(doc);
+        const size_t shown = vqtest::shownMessageBoxes().size();
+        act([&] { app->openMediaDoc(doc, 0, 0); });
+        const auto& boxes = vqtest::shownMessageBoxes();
+        ASSERT_LE(boxes.size(), shown + 1) << told();
+        if (boxes.size() == shown + 1) {
+            EXPECT_NE(boxes.back().text.find("dossier temporaire : le disque est plein"), std::string::npos)
+                << boxes.back().text;
+            ++refused;
+            // Nothing of it shows: a picture cut short is no picture.
+            if (ABitmapLayer* layer = mediaPicture())
+                EXPECT_FALSE(layer->hasPicture());
+        }
+    }
+    unsetenv("VQ_ENOSPC_ROOT");
+    unsetenv("VQ_ENOSPC_FROM");
+    EXPECT_GE(refused, 1u) << "a medium is copied in every edition";
+    EXPECT_FALSE(app->isQuitting()) << told();
+    EXPECT_FALSE(fLoopEnded) << told();
+    EXPECT_EQ(told().find("erreur interne"), std::string::npos) << told();
+    // No cut copy stays: what is new in the folder holds less than a copy's first piece
+    // (the reserved names are empty; the log's lines go on).
+    for (const auto& [path, size] : filesUnder(temp))
+        if (!before.count(path))
+            EXPECT_LT(size, 4048) << path;
+    vqtest::resetDisplayRecords();
+    openAll();
+    EXPECT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
+    expectAPictureShows();
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, FullTemporaryFolderTest,
+                         ::testing::Values(FailingFile{"data", "hard_disk"},
+                                           FailingFile{"data", "edition", kToldOnce, false, true}),
+                         caseName);
 
 } // namespace failingdata

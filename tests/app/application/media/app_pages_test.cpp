@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/application/object/app.h"
+#include "app/frame/appservices.h"
 #include "app/tested_app_support.h"
 #include "base/errors/berror.h"
 #include "base/errors/pathlog.h"
@@ -430,36 +431,41 @@ TEST_F(MediaPages, ANamedCopyIsMadeOnceUnderAPlainName)
     EXPECT_FALSE(std::filesystem::exists(tempFolder + "/cut.swf"));
 }
 
-TEST_F(MediaPages, AShortWriteRaisesTheFileError)
+// A full disk under a page raises the file error to its caller; under a copy of a medium,
+// whose callers show nothing for an empty path, it is told once, and the cut copy goes.
+TEST_F(MediaPages, AShortWriteOfAPageRaisesAndOfACopyIsTold)
 {
     const std::string big(100000, 'x');
     apptest::writeText(folder + "/big.html", "<title></title>" + big);
     apptest::writeText(folder + "/big.db", big);
     const AFileSpec spec(APath(vqtest::windowsPath(folder + "/big.db").c_str()), 1, nullptr, 0);
-    const std::vector<std::pair<const char*, std::function<void()>>> writers = {
-        {"page", [] { TheApp::buildFlashMediaPage("big.html", "", "", "", "", 0, 0, -1, "", "", "", ""); }},
-        {"copy",
-         [&spec] {
-             TheApp::copyDataToTempFile(ADataFileSpec(spec, ARange{0, 100000}, 0, ATextFilter()), ".swf");
-         }},
-    };
-    for (const auto& [name, write] : writers) {
-        SCOPED_TRACE(name);
-        std::string raised = "nothing";
-        {
-            // The file size limit stands for a full disk: writes past it fail with EFBIG.
-            vqtest::FileSizeLimit full(50000);
-            ASSERT_TRUE(full.set());
-            try {
-                write();
-            } catch (const AError& e) {
-                raised = e.className();
-            } catch (...) {
-                raised = "another error";
-            }
+    std::string raised = "nothing";
+    AString copy("unset");
+    {
+        // The file size limit stands for a full disk: writes past it fail with EFBIG.
+        vqtest::FileSizeLimit full(50000);
+        ASSERT_TRUE(full.set());
+        try {
+            TheApp::buildFlashMediaPage("big.html", "", "", "", "", 0, 0, -1, "", "", "", "");
+        } catch (const AError& e) {
+            raised = e.className();
+        } catch (...) {
+            raised = "another error";
         }
-        EXPECT_EQ(raised, "AJQError");
+        vqtest::resetDisplayRecords();
+        // A copy cut short is told by its own box, and neither kept nor named.
+        copy = TheApp::copyDataToTempFile(ADataFileSpec(spec, ARange{0, 100000}, 0, ATextFilter()), ".swf");
     }
+    EXPECT_EQ(raised, "AJQError");
+    EXPECT_EQ(copy.length(), 0u) << copy.text();
+    const auto& boxes = vqtest::shownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("n'a pas pu copier ce document dans son dossier temporaire"),
+              std::string::npos)
+        << boxes[0].text;
+    const std::string temp = linux(appServices().getTempFolder().path());
+    for (const auto& entry : std::filesystem::directory_iterator(temp))
+        EXPECT_NE(entry.path().extension(), ".swf") << "a cut copy stays: " << entry.path();
 }
 
 TEST_F(MediaPages, TheSamplePageIsWellFormedHtml)
