@@ -44,11 +44,16 @@ struct FailingFile
     // Started as the disc edition: pictures and movies are read from their copies in the
     // temporary folder, which the copy makes.
     bool disc = false;
+    // Failing from the start on, before the session first shows what the file holds.
+    bool beforeFirstShowing = false;
+    // The pictures' base, set aside once its offsets failed, stays so for the session.
+    bool setAsideForTheSession = false;
 };
 
 std::string caseName(const ::testing::TestParamInfo<FailingFile>& info)
 {
-    std::string name = std::string(info.param.disc ? "disc_" : "") + info.param.name;
+    std::string name = std::string(info.param.disc ? "disc_" : "") +
+                       (info.param.beforeFirstShowing ? "first_" : "") + info.param.name;
     for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c)))
             c = '_';
@@ -179,7 +184,8 @@ TEST_P(FailingDataFileTest, TheFileIsNamedOnceAndTheReaderGoesOn)
     ASSERT_TRUE(start());
     fMedia = mediaDocuments();
     ASSERT_FALSE(fMedia.empty());
-    session();
+    if (!f.beforeFirstShowing)
+        session();
     ASSERT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
     vqtest::failReadsFromNow(folder, f.name);
     session();
@@ -207,8 +213,16 @@ TEST_P(FailingDataFileTest, TheFileIsNamedOnceAndTheReaderGoesOn)
     // Not told again (the A-to-Z, set aside once the records failed, stays so).
     for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
         EXPECT_EQ(box.text.find(f.told), std::string::npos) << box.text;
-    // A picture read again shows.
-    expectAPictureShows();
+    // A picture read again shows, unless its base was set aside: then none shows, and
+    // nothing is told again.
+    if (!f.setAsideForTheSession) {
+        expectAPictureShows();
+        return;
+    }
+    act([&] { app->openMediaDoc(fMedia.front(), 0, 0); });
+    ABitmapLayer* layer = mediaPicture();
+    EXPECT_TRUE(!layer || !layer->hasPicture());
+    EXPECT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
 }
 
 // The files the session reads again once the reader runs (the others it holds from the
@@ -223,6 +237,27 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Dictionnaire : erreur d'entree-sortie lors de la lecture", true},
                       FailingFile{"data", "images.fmt", kToldOnce, false, true},
                       FailingFile{"data", "cartes_doc.fmt", kToldOnce, false, true}),
+    caseName);
+
+// The files the session reads first when it shows what they hold (the atlas's places, the
+// media and sounds, the statistics, the chronology's events), failing from the start on.
+// A base whose offsets could not be read gave a media window no file: it named "?" and
+// ended the reader (the atlas's maps, the movies), or read nothing as a picture, an internal
+// error at each showing.
+INSTANTIATE_TEST_SUITE_P(
+    BeforeTheirFirstShowing, FailingDataFileTest,
+    ::testing::Values(FailingFile{"data", "cartes_doc.of7", kToldOnce, false, false, true},
+                      FailingFile{"data", "media_doc.of7", kToldOnce, false, false, true},
+                      FailingFile{"data", "images.of7", kToldOnce, false, false, true, true},
+                      // The disc edition's media window asks for the set before it opens a
+                      // document: told as the document's, once, not at each one opened.
+                      FailingFile{"data", "images.of7", "Ce document n'est pas disponible", false, true, true,
+                                  true},
+                      FailingFile{"data", "cartes_title.fmt", kToldOnce, false, false, true},
+                      FailingFile{"data", "sons_doc.of7", kToldOnce, false, false, true},
+                      FailingFile{"data", "sons_title.fmt", kToldOnce, false, false, true},
+                      FailingFile{"data", "pxr_hdg.hdg", kToldOnce, false, false, true},
+                      FailingFile{"data", "chrevt.fmt", kToldOnce, false, false, true}),
     caseName);
 
 // The temporary folder's disk filling up as the media of a session are copied there (its
