@@ -179,6 +179,23 @@ void writeFile(const APath& path, const AString& text)
     file.close();
 }
 
+// A media page in a new file of the temporary folder. One the disk refuses (a full disk)
+// is told, nothing of it stays, and the path is empty: its error went to the program's
+// hook, which ended the reader.
+AString writeMediaPage(const AString& page)
+{
+    const APath output = newOutputFile(".html");
+    AFileErrorsToCaller toCaller;
+    try {
+        writeFile(output, page);
+    } catch (const AJQError&) {
+        DeleteFileA(output.text());
+        TheApp::tellTemporaryCopyRefused("la page de ce document");
+        return AString();
+    }
+    return output.path();
+}
+
 // The engine serves the pages, their templates and the Flash player from these folders
 // only, under one origin, so that a page's scripts may fetch the player and the movie.
 AString mountPageFolders(const APath& templates)
@@ -284,9 +301,7 @@ AString TheApp::buildFlashMediaPage(const char* templateName, const char* fileNa
     replaceEvery(page, "<TITLE_TO_REPLACE>", htmlText(titleText).text());
     replaceEvery(page, "<LEGEND_TO_REPLACE>", htmlText(legendText).text());
     replaceEvery(page, "<VARIABLE_TO_REPLACE>", htmlText(variables).text());
-    const APath output = newOutputFile(".html");
-    writeFile(output, page);
-    return output.path();
+    return writeMediaPage(page);
 }
 
 AString TheApp::buildDcrMediaPage(const char* templateKey, const char* launcherKey, const char* videoFile,
@@ -300,9 +315,7 @@ AString TheApp::buildDcrMediaPage(const char* templateKey, const char* launcherK
     replaceEvery(page, "<DCR_FILENAME_TO_REPLACE>", htmlText(dcrFile).text());
     replaceEvery(page, "<LAUNCHER_FILENAME_TO_REPLACE>", makeFileUrl(launcher.path().text()).text());
     replaceEvery(page, "<title>[^<]*</title>", (AString("<title>") + htmlText(title) + "</title>").text());
-    const APath output = newOutputFile(".html");
-    writeFile(output, page);
-    return output.path();
+    return writeMediaPage(page);
 }
 
 void TheApp::tellTemporaryCopyRefused(const char* what)

@@ -524,7 +524,8 @@ public:
 
     // Media pages and copies (app_pages.cpp): new files of the program's temporary folder,
     // listed in the run's file log. A template or keyed file that is missing, or whose name
-    // is not a plain name, fails the assertion; a short write raises the file error.
+    // is not a plain name, fails the assertion. A page the disk refuses is told, leaves no
+    // file and answers an empty path.
     // The file of the template folder that the key's keyed text names.
     static AString getMajFile(const char* key);
     // The page of the template that the key's keyed text names.

@@ -298,13 +298,15 @@ TEST_P(FullTemporaryFolderTest, EachMediumIsToldOnceAndLeavesNoCutCopy)
     ASSERT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
     const std::string temp = home.privateFolder();
     const std::map<std::string, off_t> before = filesUnder(temp);
-    // Past the copy's first piece, so that a copy is cut short rather than left empty.
-    setenv("VQ_ENOSPC_FROM", "5000", 1);
+    // Past the copy's first piece, so that a copy is cut short rather than left empty; a
+    // page, smaller, fails at its first write.
+    const bool everyFile = std::string(GetParam().name) == "*";
+    setenv("VQ_ENOSPC_FROM", everyFile ? "5000" : "0", 1);
     setenv("VQ_ENOSPC_CALLS", "write,flush", 1);
     setenv("VQ_ENOSPC_ERROR", "ENOSPC", 1);
     setenv("VQ_ENOSPC_AT", "1", 1);
     setenv("VQ_ENOSPC_FULL", "1", 1);
-    unsetenv("VQ_ENOSPC_NAME");
+    setenv("VQ_ENOSPC_NAME", GetParam().name, 1);
     setenv("VQ_ENOSPC_ROOT", temp.c_str(), 1);
     size_t refused = 0;
     for (int32_t doc : fMedia) {
@@ -331,7 +333,7 @@ TEST_P(FullTemporaryFolderTest, EachMediumIsToldOnceAndLeavesNoCutCopy)
     // No cut copy stays: what is new in the folder holds less than a copy's first piece
     // (the reserved names are empty; the log's lines go on).
     for (const auto& [path, size] : filesUnder(temp))
-        if (!before.count(path))
+        if (everyFile && !before.count(path))
             EXPECT_LT(size, 4048) << path;
     vqtest::resetDisplayRecords();
     openAll();
@@ -339,9 +341,11 @@ TEST_P(FullTemporaryFolderTest, EachMediumIsToldOnceAndLeavesNoCutCopy)
     expectAPictureShows();
 }
 
+// The media's copies and any file there, or only the pages the movies are shown in.
 INSTANTIATE_TEST_SUITE_P(Editions, FullTemporaryFolderTest,
-                         ::testing::Values(FailingFile{"data", "hard_disk"},
-                                           FailingFile{"data", "edition", kToldOnce, false, true}),
+                         ::testing::Values(FailingFile{"", "*"}, FailingFile{"", "*", kToldOnce, false, true},
+                                           FailingFile{"", "*.html"},
+                                           FailingFile{"", "*.html", kToldOnce, false, true}),
                          caseName);
 
 } // namespace failingdata

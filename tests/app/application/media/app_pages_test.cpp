@@ -431,41 +431,58 @@ TEST_F(MediaPages, ANamedCopyIsMadeOnceUnderAPlainName)
     EXPECT_FALSE(std::filesystem::exists(tempFolder + "/cut.swf"));
 }
 
-// A full disk under a page raises the file error to its caller; under a copy of a medium,
-// whose callers show nothing for an empty path, it is told once, and the cut copy goes.
-TEST_F(MediaPages, AShortWriteOfAPageRaisesAndOfACopyIsTold)
+// A full disk under a page or a copy of a medium: each is told once, in the reader's
+// words, leaves no file cut short and answers an empty path, for which its callers show
+// nothing. The error went to the program's hook, which ended the reader.
+TEST_F(MediaPages, AShortWriteOfAPageOrACopyIsToldAndLeavesNoFile)
 {
     const std::string big(100000, 'x');
     apptest::writeText(folder + "/big.html", "<title></title>" + big);
     apptest::writeText(folder + "/big.db", big);
     const AFileSpec spec(APath(vqtest::windowsPath(folder + "/big.db").c_str()), 1, nullptr, 0);
-    std::string raised = "nothing";
-    AString copy("unset");
+    const struct
     {
-        // The file size limit stands for a full disk: writes past it fail with EFBIG.
-        vqtest::FileSizeLimit full(50000);
-        ASSERT_TRUE(full.set());
-        try {
-            TheApp::buildFlashMediaPage("big.html", "", "", "", "", 0, 0, -1, "", "", "", "");
-        } catch (const AError& e) {
-            raised = e.className();
-        } catch (...) {
-            raised = "another error";
-        }
-        vqtest::resetDisplayRecords();
-        // A copy cut short is told by its own box, and neither kept nor named.
-        copy = TheApp::copyDataToTempFile(ADataFileSpec(spec, ARange{0, 100000}, 0, ATextFilter()), ".swf");
-    }
-    EXPECT_EQ(raised, "AJQError");
-    EXPECT_EQ(copy.length(), 0u) << copy.text();
-    const auto& boxes = vqtest::shownMessageBoxes();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].text.find("n'a pas pu copier ce document dans son dossier temporaire"),
-              std::string::npos)
-        << boxes[0].text;
+        const char* told;
+        std::function<AString()> write;
+    } writers[] = {
+        {"n'a pas pu copier la page de ce document dans son dossier temporaire : le disque est plein",
+         [] { return TheApp::buildFlashMediaPage("big.html", "", "", "", "", 0, 0, -1, "", "", "", ""); }},
+        {"n'a pas pu copier ce document dans son dossier temporaire : le disque est plein",
+         [&spec] {
+             return TheApp::copyDataToTempFile(ADataFileSpec(spec, ARange{0, 100000}, 0, ATextFilter()),
+                                               ".swf");
+         }},
+    };
     const std::string temp = linux(appServices().getTempFolder().path());
-    for (const auto& entry : std::filesystem::directory_iterator(temp))
-        EXPECT_NE(entry.path().extension(), ".swf") << "a cut copy stays: " << entry.path();
+    const auto cutFiles = [&] {
+        size_t n = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(temp))
+            n += entry.is_regular_file() && entry.file_size() > 0;
+        return n;
+    };
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.told);
+        vqtest::resetDisplayRecords();
+        const size_t before = cutFiles();
+        std::string raised = "nothing";
+        AString path("unset");
+        {
+            // The file size limit stands for a full disk: writes past it fail with EFBIG.
+            vqtest::FileSizeLimit full(50000);
+            ASSERT_TRUE(full.set());
+            try {
+                path = w.write();
+            } catch (const AError& e) {
+                raised = e.className();
+            }
+        }
+        EXPECT_EQ(raised, "nothing");
+        EXPECT_EQ(path.length(), 0u) << path.text();
+        const auto& boxes = vqtest::shownMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].text.find(w.told), std::string::npos) << boxes[0].text;
+        EXPECT_EQ(cutFiles(), before) << "a file cut short stays in " << temp;
+    }
 }
 
 TEST_F(MediaPages, TheSamplePageIsWellFormedHtml)
