@@ -120,6 +120,9 @@ void AVQFlashPreviewDlg::buildPreview()
     }
     fPagePath = TheApp::buildFlashMediaPage("flashMediaPrint.html", fMovie.text(), "", "stop();", "", 0, 0,
                                             frame, "#FFFFFF", title.text(), legend.text(), "");
+    // A page the disk refused (told as it was refused): no preview.
+    if (fPagePath.length() == 0)
+        return;
     fBrowserView->loadUrl(fPagePath);
 }
 

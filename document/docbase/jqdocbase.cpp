@@ -341,6 +341,10 @@ const char* dataFilePath(const ADataFileSpec& file)
 
 bool dataFileReadableOrTold(const ADataFileSpec& file, const char* unit, int32_t line)
 {
+    // A spec that names no file is a base's told as broken, which reads as empty: nothing to
+    // read and nothing more to tell, where the file was named "?" and the reader ended.
+    if (const char* named = dataFilePath(file); !named || !*named)
+        return false;
     // The file layer opens a file it keeps again when it is read: the lock reopens it.
     AFile probe;
     if (probe.openDataFile(file, "rb") == 0 && probe.file() && JQF_Lock(probe.file()) == 0) {

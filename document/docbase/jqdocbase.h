@@ -162,7 +162,8 @@ const char* dataFilePath(const ADataFileSpec& file);
 // Whether the document's data file can be read now, the document's bytes whole; when not
 // (its rights taken away, the file gone since the start or cut short) it is named once
 // through the same hook, and without the hook this is the data error. A copy of an
-// unreadable file would raise the file layer's error, which ends the reader.
+// unreadable file would raise the file layer's error, which ends the reader. A spec that
+// names no file (a base told as broken reads as empty) is not readable, and told already.
 bool dataFileReadableOrTold(const ADataFileSpec& file, const char* unit, int32_t line);
 
 class JQAccessor

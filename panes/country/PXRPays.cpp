@@ -150,6 +150,9 @@ void PXRPaysDlg::loadPage()
     const AString movieUrl = TheApp::makeFileUrl(fSwfPath.text());
     fPagePath = TheApp::makeFlashMediaPage("HTMLPXRFLASH", movieUrl.text(), kTitle, "play()", "", 0, 0, 1,
                                            "#000000", "", "", "");
+    // A page the disk refused (told as it was refused): no map.
+    if (fPagePath.length() == 0)
+        return;
 
     // The data file is named by the base: only a plain name of the movie's folder is copied.
     if (isPlainFileName(dataName.text())) {

@@ -24,7 +24,6 @@
 #include "document/tables/jqtab.h"
 #include "document/views/gviews.h"
 #include "framework/components/fitems.h"
-#include "framework/files/fextras.h"
 #include "panes/doc/doctext.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/docks/DockLeftPane.h"
@@ -63,17 +62,6 @@ void tellUnreadable(TheApp* app, int16_t dataSetNumber, int16_t base)
         dataSet->getBaseFileSpec(file, base, 0);
     if (!file.isEmpty())
         text += std::string("\nLe fichier en cause : \xAB ") + shownPath(file).text() + " \xBB.";
-    app->messageBox(text.c_str(), app->getAppTitle().text(), kWarningBox);
-}
-
-// Told when the disk refused the temporary copy of a document's text (a full disk): the
-// pane stays empty and the reader goes on.
-void tellCopyRefused(TheApp* app)
-{
-    const std::string text =
-        std::string("Vastoria n'a pas pu copier le texte de ce document dans son dossier "
-                    "temporaire : ") +
-        AFileErrorsToCaller::cause() + ".\nLe document ne peut pas \xeatre affich\xe9.";
     app->messageBox(text.c_str(), app->getAppTitle().text(), kWarningBox);
 }
 
@@ -245,7 +233,7 @@ void DocJqcfPane::refresh()
     if (unreadable)
         tellUnreadable(app, dataSet, base);
     if (copyRefused)
-        tellCopyRefused(app);
+        TheApp::tellTemporaryCopyRefused("le texte de ce document");
 }
 
 void DocJqcfPane::tellNeighbours()

@@ -227,6 +227,13 @@ void FlashPane::showAtlasMap(int32_t docNo)
         script = "zoompan(" + number(10000 / zoom) + "," + number(panX) + "," + number(panY) + ",0)";
     fPagePath = TheApp::makeFlashMediaPage("HTMLFLASHMEDIA", movieUrl.text(), "", script.text(), "", 0, 0,
                                            frame, "#FFFFFF", "", "", "");
+    // A page the disk refused (told as it was refused): no map.
+    if (fPagePath.length() == 0) {
+        restMoviePage(fEmptyPage);
+        if (fFrame)
+            fFrame->setFlashPrintSource(nullptr, "", 0);
+        return;
+    }
     showMoviePage(fPagePath);
     if (fFrame)
         fFrame->setFlashPrintSource(fFlashView, movieUrl.text(), static_cast<int16_t>(frame));

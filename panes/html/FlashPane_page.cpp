@@ -100,6 +100,13 @@ void FlashPane::buildFlashPage(const char* movieName, const APath& baseFile, con
 
     fPagePath = TheApp::makeFlashMediaPage(templateKey, movieUrl.text(), "", script.text(), "right", size.h,
                                            size.v, -1, "#FFFFFF", "", "", name.text());
+    // A page the disk refused (told as it was refused): no movie.
+    if (fPagePath.length() == 0) {
+        restMoviePage(fEmptyPage);
+        if (fFrame)
+            fFrame->setFlashPrintSource(nullptr, "", 0);
+        return;
+    }
     TheApp::copyMediaToTemp(folder, movieName);
     if (state && room == kThemesRoom) {
         const AString files = docBaseUserString("THEMES_FILES");

@@ -161,6 +161,9 @@ void AtlasPrec::loadPreview(int32_t docNo)
     fPagePath = TheApp::makeFlashMediaPage(kPageTemplate, TheApp::makeFileUrl(fMoviePath.text()).text(),
                                            manager->getDocTitle(docNo).text(), "stop()", "", 0, 0, -1,
                                            "#FFFFFF", "", "", "");
+    // A page the disk refused (told as it was refused): no preview.
+    if (fPagePath.length() == 0)
+        return;
     fBrowserView->loadUrl(TheApp::makeFileUrl(fPagePath.text()));
 }
 

@@ -108,6 +108,9 @@ void MediaDCRPane::showDocument(int32_t doc)
     const AString title = gTheAppObject->getDataManager()->getDocTableTitle(doc);
     fPagePath =
         TheApp::buildDcrMediaPage("HTMLDCRMEDIA", "DCRLAUNCHER", video.text(), director.text(), title.text());
+    // A page the disk refused (told as it was refused): no video.
+    if (fPagePath.length() == 0)
+        return;
     fBrowserView->loadUrl(TheApp::makeFileUrl(fPagePath.text()));
 }
 

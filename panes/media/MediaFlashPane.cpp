@@ -137,6 +137,11 @@ void MediaFlashPane::showMovie(int32_t doc)
     fPagePath =
         TheApp::makeFlashMediaPage("HTMLFLASHMEDIA", movieUrl.text(), manager->getDocTableTitle(doc).text(),
                                    script, "", 0, 0, frame, "#000000", "", "", "");
+    // A page the disk refused (told as it was refused): no movie.
+    if (fPagePath.length() == 0) {
+        postChange(0);
+        return;
+    }
     showMoviePage(fPagePath);
     tellMediaPane(-1);
     fMediaPane->setFlashScales(100);

@@ -137,8 +137,11 @@ void MediaImagePane::showImage(int32_t doc)
     // From a disc the picture is read from a copy in the temporary folder, which a disc
     // change leaves in place.
     const bool fromDisc = gInstallSettings && gInstallSettings->fInstallCD != 0;
-    // A picture whose data file will not open is not copied: the view shows none.
-    if (fromDisc && !dataFileReadableOrTold(file, kMediaImagePaneUnit, __LINE__)) {
+    // A picture whose data file will not open is not copied: the view shows none. Nor is
+    // one of a base told as broken, which gives no file: read as a picture, it was an
+    // internal error at each showing.
+    const char* named = dataFilePath(file);
+    if ((fromDisc || !named || !*named) && !dataFileReadableOrTold(file, kMediaImagePaneUnit, __LINE__)) {
         if (ABitmapLayer* layer = fView->getBitmapLayer())
             layer->clearPicture();
         fMediaPane->fImageView = fView;

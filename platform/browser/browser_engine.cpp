@@ -9,8 +9,10 @@
 #include "platform/kernel/paths.h"
 #include "platform/shell/shell.h"
 
+#include <fcntl.h>
 #include <glib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -304,11 +306,19 @@ int32_t nsIFile::Create(uint32_t type, uint32_t permissions)
         return VqMakeFolders(linux, permissions & 0777) ? NS_OK : NS_ERROR_FAILURE;
     if (type != NORMAL_FILE_TYPE)
         return NS_ERROR_INVALID_ARG;
-    // Whatever is there stays, also a file that cannot be read: only a missing name is made.
-    struct stat st;
-    if (lstat(linux.c_str(), &st) == 0 || errno != ENOENT)
+    // Whatever is there stays, also a file that cannot be read or a link: only a missing name
+    // is made, in one step, so that nothing made there meanwhile is replaced or followed.
+    const int fd =
+        open(linux.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions & 0777);
+    if (fd < 0)
         return NS_ERROR_FAILURE;
-    return VqReplaceFileAtomically(linux, "", permissions & 0777) ? NS_OK : NS_ERROR_FAILURE;
+    // The mode asked for, whatever the umask narrowed.
+    const bool made = fchmod(fd, permissions & 0777) == 0;
+    if (close(fd) != 0 || !made) {
+        unlink(linux.c_str());
+        return NS_ERROR_FAILURE;
+    }
+    return NS_OK;
 }
 
 int32_t nsIFile::Clone(nsIFile** result)

@@ -774,8 +774,12 @@ void VqDropUnusableTemporaryFolder()
         return;
     struct stat st;
     struct statvfs room;
-    // A full file system is as unusable as a missing folder.
-    if (stat(folder, &st) == 0 && S_ISDIR(st.st_mode) && access(folder, W_OK | X_OK) == 0 &&
+    // A full file system is as unusable as a missing folder. A folder another user may empty
+    // or fill is no safer: one of another user's (the link's target counts), or one that
+    // others may write without the sticky bit, lets them rename a library's file away and
+    // put their own in its place.
+    if (stat(folder, &st) == 0 && S_ISDIR(st.st_mode) && (st.st_uid == geteuid() || st.st_uid == 0) &&
+        ((st.st_mode & S_ISVTX) || !(st.st_mode & (S_IWGRP | S_IWOTH))) && access(folder, W_OK | X_OK) == 0 &&
         statvfs(folder, &room) == 0 && room.f_bavail > 0)
         return;
     unsetenv("TMPDIR");

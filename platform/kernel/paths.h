@@ -91,7 +91,8 @@ std::string VqConfigFolder();
 std::string VqConfigFolderPlace();
 
 // The libraries' own temporary files (the browser engine's compiled filters among them) go
-// to $TMPDIR: one that names no folder the user may write, or a full one, is dropped before
+// to $TMPDIR: one that names no folder the user may write, a full one, or one that another
+// user may change (theirs, or writable by others without the sticky bit) is dropped before
 // they start, so that they use the system's. The program's own files never go there.
 void VqDropUnusableTemporaryFolder();
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -25,13 +26,18 @@ TEST(EngineFile, CreateMakesOnlyAMissingFileAndLeavesWhatIsThere)
     dir.write("kept.txt", "what was there");
     dir.write("unreadable.txt", "what was there");
     ASSERT_EQ(mkdir(dir.file("folder").c_str(), 0700), 0);
+    // A link to a missing file is there too: it is neither replaced nor followed.
+    ASSERT_EQ(symlink(dir.file("target.txt").c_str(), dir.file("link.txt").c_str()), 0);
     struct Case
     {
         const char* name;
         bool made;
     };
-    const Case cases[] = {
-        {"new.txt", true}, {"kept.txt", false}, {"unreadable.txt", false}, {"folder", false}};
+    const Case cases[] = {{"new.txt", true},
+                          {"kept.txt", false},
+                          {"unreadable.txt", false},
+                          {"folder", false},
+                          {"link.txt", false}};
     vqtest::failReadsFromNow(dir.path(), "unreadable.txt");
     std::string bytes;
     ASSERT_FALSE(VqReadWholeFile(dir.file("unreadable.txt"), &bytes)) << "its reads fail";
@@ -50,6 +56,9 @@ TEST(EngineFile, CreateMakesOnlyAMissingFileAndLeavesWhatIsThere)
     EXPECT_EQ(vqtest::TempDir::read(dir.file("unreadable.txt")), "what was there");
     ASSERT_EQ(stat(dir.file("folder").c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
+    ASSERT_EQ(lstat(dir.file("link.txt").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_NE(lstat(dir.file("target.txt").c_str(), &st), 0);
 }
 
 } // namespace

@@ -521,8 +521,8 @@ TEST(PathsAtomicReplace, AReplacementWrittenByNameIsLockedUntilItEnds)
 
 // A newcomer's TMPDIR that names a missing folder, a file or a full file system: the
 // libraries could make no temporary file there (the browser engine's script filter went
-// uncompiled), so it is dropped and they use the system's; a folder that can be written is
-// kept as given.
+// uncompiled), so it is dropped and they use the system's, as is one another user may
+// change; a folder that can be written and is safe is kept as given.
 TEST(PathsTemporaryFolder, ATemporaryFolderTheLibrariesCannotUseIsDropped)
 {
     vqtest::IsolatedHome home;
@@ -532,18 +532,43 @@ TEST(PathsTemporaryFolder, ATemporaryFolderTheLibrariesCannotUseIsDropped)
     ASSERT_EQ(mkdir(usable.c_str(), 0700), 0);
     const char* before = std::getenv("TMPDIR");
     const std::string saved = before ? before : "";
-    const struct
+    const auto folder = [&](const char* name, mode_t mode) {
+        const std::string path = home.home() + "/" + name;
+        EXPECT_EQ(mkdir(path.c_str(), 0700), 0);
+        EXPECT_EQ(chmod(path.c_str(), mode), 0);
+        return path;
+    };
+    const std::string openToAll = folder("open", 0777), group = folder("group", 0770),
+                      sticky = folder("sticky", 01777);
+    struct Case
     {
         std::string given;
         const char* kept; // the TMPDIR left, null when none is
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {home.home() + "/missing", nullptr},
         {file, nullptr},
         // A file system with no room for a byte, as a full one (any user, root included).
         {"/proc", nullptr},
         {usable, usable.c_str()},
         {"", ""},
+        // One that others may write without the sticky bit: another user could rename a
+        // library's file away and put their own under its name.
+        {openToAll, nullptr},
+        {group, nullptr},
+        // Shared with the sticky bit, as the system's own is.
+        {sticky, sticky.c_str()},
     };
+    // Another user's folder, also reached through a link: its owner may do the same. It
+    // takes root to make; its sticky bit lets this user write there.
+    const std::string theirs = home.home() + "/theirs", link = home.home() + "/link";
+    if (geteuid() == 0) {
+        folder("theirs", 01777);
+        EXPECT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
+        EXPECT_EQ(symlink(theirs.c_str(), link.c_str()), 0);
+        cases.push_back({theirs, nullptr});
+        cases.push_back({link, nullptr});
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.given);
         setenv("TMPDIR", c.given.c_str(), 1);

@@ -196,10 +196,11 @@ int16_t TheApp::ensureMediaDisc(int32_t doc)
     }
     if (const JQAccessor* set = getDataManager()->getDataSet(dataSet)) {
         // A set with a damaged file shows nothing: the person is told which file, where
-        // reading it raised a second box whose Cancel ended the reader.
+        // reading it raised a second box whose Cancel ended the reader. The set stays
+        // aside for the session: told once, not at each document opened.
         if (!set->firstBrokenFile())
             return 1;
-        getDataManager()->availableOrTold(dataSet, "Ce document");
+        getDataManager()->availableOrTold(dataSet, "Ce document", true);
         return 0;
     }
     // The disc there, its files damaged: the person hears why nothing opens (a request

@@ -15,6 +15,7 @@
 #include "base/text/bregexp.h"
 #include "document/docbase/jqdocbase.h"
 #include "document/model/greader.h"
+#include "framework/files/fextras.h"
 #include "platform/browser/browser_scheme.h"
 #include "platform/kernel/kernel_file.h"
 
@@ -28,6 +29,7 @@ const char kScreenTemplate[] = "flashMedia.html";
 // Pages are written through one 16 KB block, copies in pieces of at most this size.
 constexpr int32_t kPageBlock = 16384;
 constexpr int32_t kCopyPiece = 4048;
+constexpr int32_t kWarningBox = 0x30; // OK button, exclamation icon
 
 // Texts that reach a page stand as HTML text or attribute values: a page runs scripts with
 // a local file's rights, so no title, legend or file name may add markup to it.
@@ -177,6 +179,23 @@ void writeFile(const APath& path, const AString& text)
     file.close();
 }
 
+// A media page in a new file of the temporary folder. One the disk refuses (a full disk)
+// is told, nothing of it stays, and the path is empty: its error went to the program's
+// hook, which ended the reader.
+AString writeMediaPage(const AString& page)
+{
+    const APath output = newOutputFile(".html");
+    AFileErrorsToCaller toCaller;
+    try {
+        writeFile(output, page);
+    } catch (const AJQError&) {
+        DeleteFileA(output.text());
+        TheApp::tellTemporaryCopyRefused("la page de ce document");
+        return AString();
+    }
+    return output.path();
+}
+
 // The engine serves the pages, their templates and the Flash player from these folders
 // only, under one origin, so that a page's scripts may fetch the player and the movie.
 AString mountPageFolders(const APath& templates)
@@ -282,9 +301,7 @@ AString TheApp::buildFlashMediaPage(const char* templateName, const char* fileNa
     replaceEvery(page, "<TITLE_TO_REPLACE>", htmlText(titleText).text());
     replaceEvery(page, "<LEGEND_TO_REPLACE>", htmlText(legendText).text());
     replaceEvery(page, "<VARIABLE_TO_REPLACE>", htmlText(variables).text());
-    const APath output = newOutputFile(".html");
-    writeFile(output, page);
-    return output.path();
+    return writeMediaPage(page);
 }
 
 AString TheApp::buildDcrMediaPage(const char* templateKey, const char* launcherKey, const char* videoFile,
@@ -298,9 +315,17 @@ AString TheApp::buildDcrMediaPage(const char* templateKey, const char* launcherK
     replaceEvery(page, "<DCR_FILENAME_TO_REPLACE>", htmlText(dcrFile).text());
     replaceEvery(page, "<LAUNCHER_FILENAME_TO_REPLACE>", makeFileUrl(launcher.path().text()).text());
     replaceEvery(page, "<title>[^<]*</title>", (AString("<title>") + htmlText(title) + "</title>").text());
-    const APath output = newOutputFile(".html");
-    writeFile(output, page);
-    return output.path();
+    return writeMediaPage(page);
+}
+
+void TheApp::tellTemporaryCopyRefused(const char* what)
+{
+    if (!gTheAppObject)
+        return;
+    const std::string text = std::string("Vastoria n'a pas pu copier ") + what +
+                             " dans son dossier temporaire : " + AFileErrorsToCaller::cause() +
+                             ".\nLe document ne peut pas \xeatre affich\xe9.";
+    gTheAppObject->messageBox(text.c_str(), gTheAppObject->getAppTitle().text(), kWarningBox);
 }
 
 AString TheApp::copyDataToTempFile(const ADataFileSpec& range, const char* extension, const char* fileName)
@@ -320,38 +345,48 @@ AString TheApp::copyDataToTempFile(const ADataFileSpec& range, const char* exten
     AFile source(range, "rb");
     const APath output = newOutputFile(extension);
     const AFileSpec spec(GetJQFileManager(), output, 1, nullptr, 0);
-    AFile copy(spec, "w+");
-    // The data file failing under the copy (a bad sector, a disc gone) is the data file's
-    // fault, told by its name, where the error named whatever file an older error had named
-    // and ended the reader. The copy made so far goes.
-    const auto sourceFailed = [&] {
+    // The temporary folder's disk refusing the copy (a full disk) is told here, and nothing
+    // of the copy stays: its file errors come back to this call, where they went to the
+    // program's hook and ended the reader.
+    AFileErrorsToCaller toCaller;
+    try {
+        AFile copy(spec, "w+");
+        // The data file failing under the copy (a bad sector, a disc gone) is the data file's
+        // fault, told by its name, where the error named whatever file an older error had
+        // named and ended the reader. The copy made so far goes.
+        const auto sourceFailed = [&] {
+            copy.close();
+            source.close();
+            DeleteFileA(output.text());
+            const char* path = dataFilePath(range);
+            if (!tellDamagedDataFile(path))
+                dataFileFailed(path && *path ? path : "?", kAppUnit, __LINE__);
+            return AString();
+        };
+        if (!jqfSeek(source.file(), range.fBegin, 0))
+            return sourceFailed();
+        char piece[kCopyPiece];
+        for (int32_t done = 0; done < count;) {
+            const int32_t n = count - done < kCopyPiece ? count - done : kCopyPiece;
+            if (jqfRead(source.file(), piece, n) != n)
+                return sourceFailed();
+            writeAll(copy, piece, n);
+            done += n;
+        }
+        if (JQF_Flush(copy.file()) != 0)
+            throwFileError(__LINE__, JQF_ERRSYSTEM);
         copy.close();
         source.close();
+        if (!fileName)
+            return output.path();
+        // The named file appears whole or not at all: a later call reuses it unread.
+        if (!MoveFileExA(output.text(), named.text(), MOVEFILE_REPLACE_EXISTING))
+            throwFileError(__LINE__, JQF_ERRSYSTEM);
+    } catch (const AJQError&) {
         DeleteFileA(output.text());
-        const char* path = dataFilePath(range);
-        if (!tellDamagedDataFile(path))
-            dataFileFailed(path && *path ? path : "?", kAppUnit, __LINE__);
+        tellTemporaryCopyRefused("ce document");
         return AString();
-    };
-    if (!jqfSeek(source.file(), range.fBegin, 0))
-        return sourceFailed();
-    char piece[kCopyPiece];
-    for (int32_t done = 0; done < count;) {
-        const int32_t n = count - done < kCopyPiece ? count - done : kCopyPiece;
-        if (jqfRead(source.file(), piece, n) != n)
-            return sourceFailed();
-        writeAll(copy, piece, n);
-        done += n;
     }
-    if (JQF_Flush(copy.file()) != 0)
-        throwFileError(__LINE__, JQF_ERRSYSTEM);
-    copy.close();
-    source.close();
-    if (!fileName)
-        return output.path();
-    // The named file appears whole or not at all: a later call reuses it unread.
-    if (!MoveFileExA(output.text(), named.text(), MOVEFILE_REPLACE_EXISTING))
-        throwFileError(__LINE__, JQF_ERRSYSTEM);
     if (gPathLog)
         gPathLog->add(named.text());
     return named.path();

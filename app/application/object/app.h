@@ -524,7 +524,8 @@ public:
 
     // Media pages and copies (app_pages.cpp): new files of the program's temporary folder,
     // listed in the run's file log. A template or keyed file that is missing, or whose name
-    // is not a plain name, fails the assertion; a short write raises the file error.
+    // is not a plain name, fails the assertion. A page the disk refuses is told, leaves no
+    // file and answers an empty path.
     // The file of the template folder that the key's keyed text names.
     static AString getMajFile(const char* key);
     // The page of the template that the key's keyed text names.
@@ -542,9 +543,13 @@ public:
                                      const char* dcrFile, const char* title);
     // The range's bytes in a new file of the extension (with or without its dot); given a
     // plain file name, in that file of the temporary folder, reused when it is there. A data
-    // file whose read fails on the way is told as damaged and answers an empty path.
+    // file whose read fails on the way is told as damaged and answers an empty path; a copy the
+    // disk refuses is told so, leaves no file and answers an empty path too.
     static AString copyDataToTempFile(const ADataFileSpec& range, const char* extension,
                                       const char* fileName = nullptr);
+    // Tells that the disk refused the temporary copy of what is named ("ce document"), and
+    // why, as the last file error thrown to its caller gave it.
+    static void tellTemporaryCopyRefused(const char* what);
     // Copies the files and the folder that share the media file's base name into the
     // temporary folder; a name that is not a plain name copies nothing.
     static void copyMediaToTemp(const APath& folder, const char* fileName);

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -42,11 +44,16 @@ struct FailingFile
     // Started as the disc edition: pictures and movies are read from their copies in the
     // temporary folder, which the copy makes.
     bool disc = false;
+    // Failing from the start on, before the session first shows what the file holds.
+    bool beforeFirstShowing = false;
+    // The pictures' base, set aside once its offsets failed, stays so for the session.
+    bool setAsideForTheSession = false;
 };
 
 std::string caseName(const ::testing::TestParamInfo<FailingFile>& info)
 {
-    std::string name = std::string(info.param.disc ? "disc_" : "") + info.param.name;
+    std::string name = std::string(info.param.disc ? "disc_" : "") +
+                       (info.param.beforeFirstShowing ? "first_" : "") + info.param.name;
     for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c)))
             c = '_';
@@ -133,6 +140,26 @@ protected:
         if (auto* home = objectCast<AccueilPane>(frame()->findChild(Frame1::kHomePane, false)))
             act([&] { home->refresh(); });
     }
+    // The first picture of the session opened in the media window shows.
+    void expectAPictureShows()
+    {
+        const auto picture = std::find_if(fMedia.begin(), fMedia.end(), [&](int32_t doc) {
+            return app->getDataManager()->getDocRecord(doc).fKind == 1;
+        });
+        ASSERT_NE(picture, fMedia.end());
+        act([&] { app->openMediaDoc(*picture, 0, 0); });
+        ABitmapLayer* layer = mediaPicture();
+        ASSERT_NE(layer, nullptr);
+        EXPECT_TRUE(layer->hasPicture());
+    }
+    // The picture layer of the media window's picture pane, null without one.
+    ABitmapLayer* mediaPicture() const
+    {
+        auto* window = dynamic_cast<MediaWin*>(app->fCurrentMediaWindow);
+        if (!window || !window->fMediaPane || !window->fMediaPane->fImagePane)
+            return nullptr;
+        return window->fMediaPane->fImagePane->fView->getBitmapLayer();
+    }
     std::string told() const
     {
         std::string all;
@@ -157,7 +184,8 @@ TEST_P(FailingDataFileTest, TheFileIsNamedOnceAndTheReaderGoesOn)
     ASSERT_TRUE(start());
     fMedia = mediaDocuments();
     ASSERT_FALSE(fMedia.empty());
-    session();
+    if (!f.beforeFirstShowing)
+        session();
     ASSERT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
     vqtest::failReadsFromNow(folder, f.name);
     session();
@@ -185,18 +213,16 @@ TEST_P(FailingDataFileTest, TheFileIsNamedOnceAndTheReaderGoesOn)
     // Not told again (the A-to-Z, set aside once the records failed, stays so).
     for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
         EXPECT_EQ(box.text.find(f.told), std::string::npos) << box.text;
-    // A picture read again shows.
-    const auto picture = std::find_if(fMedia.begin(), fMedia.end(), [&](int32_t doc) {
-        return app->getDataManager()->getDocRecord(doc).fKind == 1;
-    });
-    ASSERT_NE(picture, fMedia.end());
-    act([&] { app->openMediaDoc(*picture, 0, 0); });
-    auto* window = dynamic_cast<MediaWin*>(app->fCurrentMediaWindow);
-    ASSERT_NE(window, nullptr);
-    ASSERT_NE(window->fMediaPane->fImagePane, nullptr);
-    ABitmapLayer* layer = window->fMediaPane->fImagePane->fView->getBitmapLayer();
-    ASSERT_NE(layer, nullptr);
-    EXPECT_TRUE(layer->hasPicture()) << "the disk answers again";
+    // A picture read again shows, unless its base was set aside: then none shows, and
+    // nothing is told again.
+    if (!f.setAsideForTheSession) {
+        expectAPictureShows();
+        return;
+    }
+    act([&] { app->openMediaDoc(fMedia.front(), 0, 0); });
+    ABitmapLayer* layer = mediaPicture();
+    EXPECT_TRUE(!layer || !layer->hasPicture());
+    EXPECT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
 }
 
 // The files the session reads again once the reader runs (the others it holds from the
@@ -212,5 +238,114 @@ INSTANTIATE_TEST_SUITE_P(
                       FailingFile{"data", "images.fmt", kToldOnce, false, true},
                       FailingFile{"data", "cartes_doc.fmt", kToldOnce, false, true}),
     caseName);
+
+// The files the session reads first when it shows what they hold (the atlas's places, the
+// media and sounds, the statistics, the chronology's events), failing from the start on.
+// A base whose offsets could not be read gave a media window no file: it named "?" and
+// ended the reader (the atlas's maps, the movies), or read nothing as a picture, an internal
+// error at each showing.
+INSTANTIATE_TEST_SUITE_P(
+    BeforeTheirFirstShowing, FailingDataFileTest,
+    ::testing::Values(FailingFile{"data", "cartes_doc.of7", kToldOnce, false, false, true},
+                      FailingFile{"data", "media_doc.of7", kToldOnce, false, false, true},
+                      FailingFile{"data", "images.of7", kToldOnce, false, false, true, true},
+                      // The disc edition's media window asks for the set before it opens a
+                      // document: told as the document's, once, not at each one opened.
+                      FailingFile{"data", "images.of7", "Ce document n'est pas disponible", false, true, true,
+                                  true},
+                      FailingFile{"data", "cartes_title.fmt", kToldOnce, false, false, true},
+                      FailingFile{"data", "sons_doc.of7", kToldOnce, false, false, true},
+                      FailingFile{"data", "sons_title.fmt", kToldOnce, false, false, true},
+                      FailingFile{"data", "pxr_hdg.hdg", kToldOnce, false, false, true},
+                      FailingFile{"data", "chrevt.fmt", kToldOnce, false, false, true}),
+    caseName);
+
+// The temporary folder's disk filling up as the media of a session are copied there (its
+// writes refused from an offset on, so that a copy is cut part way): each media document
+// opened meanwhile is told once, in the reader's words, shows nothing, and leaves no cut
+// copy; the reader goes on and shows them once there is room again. A cut copy's error went
+// to the program's hook, which named a data file as damaged (the last one an error had
+// named) and ended the reader.
+class FullTemporaryFolderTest : public FailingDataFileTest
+{
+protected:
+    // The regular files under the folder, by path, with their sizes.
+    static std::map<std::string, off_t> filesUnder(const std::string& folder)
+    {
+        std::map<std::string, off_t> files;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, error))
+            if (entry.is_regular_file(error))
+                files[entry.path().string()] = static_cast<off_t>(entry.file_size(error));
+        return files;
+    }
+};
+
+TEST_P(FullTemporaryFolderTest, EachMediumIsToldOnceAndLeavesNoCutCopy)
+{
+    if (!vqtest::underFailingDisk()) {
+        vqtest::expectRerunUnderFailingDiskPasses(VQ_ENOSPC_SHIM);
+        return;
+    }
+    ASSERT_TRUE(start());
+    fMedia = mediaDocuments();
+    ASSERT_FALSE(fMedia.empty());
+    const auto openAll = [&] {
+        for (int32_t doc : fMedia)
+            act([&] { app->openMediaDoc(doc, 0, 0); });
+    };
+    openAll();
+    ASSERT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
+    const std::string temp = home.privateFolder();
+    const std::map<std::string, off_t> before = filesUnder(temp);
+    // Past the copy's first piece, so that a copy is cut short rather than left empty; a
+    // page, smaller, fails at its first write.
+    const bool everyFile = std::string(GetParam().name) == "*";
+    setenv("VQ_ENOSPC_FROM", everyFile ? "5000" : "0", 1);
+    setenv("VQ_ENOSPC_CALLS", "write,flush", 1);
+    setenv("VQ_ENOSPC_ERROR", "ENOSPC", 1);
+    setenv("VQ_ENOSPC_AT", "1", 1);
+    setenv("VQ_ENOSPC_FULL", "1", 1);
+    setenv("VQ_ENOSPC_NAME", GetParam().name, 1);
+    setenv("VQ_ENOSPC_ROOT", temp.c_str(), 1);
+    size_t refused = 0;
+    for (int32_t doc : fMedia) {
+        SCOPED_TRACE(doc);
+        const size_t shown = vqtest::shownMessageBoxes().size();
+        act([&] { app->openMediaDoc(doc, 0, 0); });
+        const auto& boxes = vqtest::shownMessageBoxes();
+        ASSERT_LE(boxes.size(), shown + 1) << told();
+        if (boxes.size() == shown + 1) {
+            EXPECT_NE(boxes.back().text.find("dossier temporaire : le disque est plein"), std::string::npos)
+                << boxes.back().text;
+            ++refused;
+            // Nothing of it shows: a picture cut short is no picture.
+            if (ABitmapLayer* layer = mediaPicture())
+                EXPECT_FALSE(layer->hasPicture());
+        }
+    }
+    unsetenv("VQ_ENOSPC_ROOT");
+    unsetenv("VQ_ENOSPC_FROM");
+    EXPECT_GE(refused, 1u) << "a medium is copied in every edition";
+    EXPECT_FALSE(app->isQuitting()) << told();
+    EXPECT_FALSE(fLoopEnded) << told();
+    EXPECT_EQ(told().find("erreur interne"), std::string::npos) << told();
+    // No cut copy stays: what is new in the folder holds less than a copy's first piece
+    // (the reserved names are empty; the log's lines go on).
+    for (const auto& [path, size] : filesUnder(temp))
+        if (everyFile && !before.count(path))
+            EXPECT_LT(size, 4048) << path;
+    vqtest::resetDisplayRecords();
+    openAll();
+    EXPECT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
+    expectAPictureShows();
+}
+
+// The media's copies and any file there, or only the pages the movies are shown in.
+INSTANTIATE_TEST_SUITE_P(Editions, FullTemporaryFolderTest,
+                         ::testing::Values(FailingFile{"", "*"}, FailingFile{"", "*", kToldOnce, false, true},
+                                           FailingFile{"", "*.html"},
+                                           FailingFile{"", "*.html", kToldOnce, false, true}),
+                         caseName);
 
 } // namespace failingdata

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/application/object/app.h"
+#include "app/frame/appservices.h"
 #include "app/tested_app_support.h"
 #include "base/errors/berror.h"
 #include "base/errors/pathlog.h"
@@ -430,35 +431,57 @@ TEST_F(MediaPages, ANamedCopyIsMadeOnceUnderAPlainName)
     EXPECT_FALSE(std::filesystem::exists(tempFolder + "/cut.swf"));
 }
 
-TEST_F(MediaPages, AShortWriteRaisesTheFileError)
+// A full disk under a page or a copy of a medium: each is told once, in the reader's
+// words, leaves no file cut short and answers an empty path, for which its callers show
+// nothing. The error went to the program's hook, which ended the reader.
+TEST_F(MediaPages, AShortWriteOfAPageOrACopyIsToldAndLeavesNoFile)
 {
     const std::string big(100000, 'x');
     apptest::writeText(folder + "/big.html", "<title></title>" + big);
     apptest::writeText(folder + "/big.db", big);
     const AFileSpec spec(APath(vqtest::windowsPath(folder + "/big.db").c_str()), 1, nullptr, 0);
-    const std::vector<std::pair<const char*, std::function<void()>>> writers = {
-        {"page", [] { TheApp::buildFlashMediaPage("big.html", "", "", "", "", 0, 0, -1, "", "", "", ""); }},
-        {"copy",
+    const struct
+    {
+        const char* told;
+        std::function<AString()> write;
+    } writers[] = {
+        {"n'a pas pu copier la page de ce document dans son dossier temporaire : le disque est plein",
+         [] { return TheApp::buildFlashMediaPage("big.html", "", "", "", "", 0, 0, -1, "", "", "", ""); }},
+        {"n'a pas pu copier ce document dans son dossier temporaire : le disque est plein",
          [&spec] {
-             TheApp::copyDataToTempFile(ADataFileSpec(spec, ARange{0, 100000}, 0, ATextFilter()), ".swf");
+             return TheApp::copyDataToTempFile(ADataFileSpec(spec, ARange{0, 100000}, 0, ATextFilter()),
+                                               ".swf");
          }},
     };
-    for (const auto& [name, write] : writers) {
-        SCOPED_TRACE(name);
+    const std::string temp = linux(appServices().getTempFolder().path());
+    const auto cutFiles = [&] {
+        size_t n = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(temp))
+            n += entry.is_regular_file() && entry.file_size() > 0;
+        return n;
+    };
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.told);
+        vqtest::resetDisplayRecords();
+        const size_t before = cutFiles();
         std::string raised = "nothing";
+        AString path("unset");
         {
             // The file size limit stands for a full disk: writes past it fail with EFBIG.
             vqtest::FileSizeLimit full(50000);
             ASSERT_TRUE(full.set());
             try {
-                write();
+                path = w.write();
             } catch (const AError& e) {
                 raised = e.className();
-            } catch (...) {
-                raised = "another error";
             }
         }
-        EXPECT_EQ(raised, "AJQError");
+        EXPECT_EQ(raised, "nothing");
+        EXPECT_EQ(path.length(), 0u) << path.text();
+        const auto& boxes = vqtest::shownMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].text.find(w.told), std::string::npos) << boxes[0].text;
+        EXPECT_EQ(cutFiles(), before) << "a file cut short stays in " << temp;
     }
 }
 
