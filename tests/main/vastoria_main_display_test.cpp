@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -59,6 +60,17 @@ bool fileExists(const std::string& path)
 {
     struct stat st;
     return stat(path.c_str(), &st) == 0;
+}
+
+// The names of the sockets in a folder, a space after each.
+std::string socketsIn(const std::string& folder)
+{
+    std::string names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.is_socket())
+            names += entry.path().filename().string() + " ";
+    return names;
 }
 
 // A program started with its own environment; its standard output is kept.
@@ -647,6 +659,8 @@ TEST_F(RealDisplay, TheDisplayGoneEndsTheReaderWithItsFilesWritten)
     const std::string errors = fHome.dir().file("errors.txt");
     Child reader({"/bin/sh", "-c", "exec '" VQ_BUILD_DIR "/vastoria' 2>'" + errors + "'"}, env);
     ASSERT_FALSE(windowNamed(kReaderTitle).empty()) << "the reader's frame never appeared";
+    const std::string run = env["VQ_RUNTIME_DIR"];
+    ASSERT_NE(socketsIn(run), "") << "the reader listens on no socket";
     kill(fServer, SIGTERM);
     waitpid(fServer, nullptr, 0);
     fServer = -1;
@@ -664,6 +678,8 @@ TEST_F(RealDisplay, TheDisplayGoneEndsTheReaderWithItsFilesWritten)
     for (const char* file : {"vqprf.v13", "vqdos.v13", "vqnote.v13"})
         EXPECT_TRUE(fileExists(data + file)) << file << " was not written";
     EXPECT_FALSE(fileExists(data + "vq.sgm")) << "the description copy was left";
+    // As its quit removes them: the next start has none to clear.
+    EXPECT_EQ(socketsIn(run), "") << "the reader's sockets were left";
 }
 
 TEST_F(RealDisplay, MenuChosenFromTheKeyboardReachesTheReader)
