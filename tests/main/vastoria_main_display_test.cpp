@@ -630,7 +630,8 @@ TEST_F(RealDisplay, TheSessionEndingUnderABoxOrAMenuQuitsTheReader)
         // What the quit writes, made afresh by this case's reader.
         for (const char* file : {"vqprf.v13", "vqdos.v13", "vqnote.v13"})
             std::remove((data + file).c_str());
-        Child reader({VQ_BUILD_DIR "/vastoria"}, realEnv());
+        const std::string errors = fHome.dir().file("errors.txt");
+        Child reader({"/bin/sh", "-c", "exec '" VQ_BUILD_DIR "/vastoria' 2>'" + errors + "'"}, realEnv());
         std::string frame = windowNamed(kReaderTitle);
         ASSERT_FALSE(frame.empty()) << "the reader's frame never appeared";
         x("xdotool windowfocus --sync " + frame);
@@ -646,6 +647,11 @@ TEST_F(RealDisplay, TheSessionEndingUnderABoxOrAMenuQuitsTheReader)
         for (const char* file : {"vqprf.v13", "vqdos.v13", "vqnote.v13"})
             EXPECT_TRUE(fileExists(data + file)) << file << " was not written";
         EXPECT_FALSE(fileExists(data + "vq.sgm")) << "the description copy was left";
+        // What the box or the menu left behind it was not used once gone (GLib tells a
+        // freed loop it is asked about).
+        std::ifstream in(errors);
+        const std::string told((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(told.find("CRITICAL"), std::string::npos) << told;
     }
 }
 
