@@ -89,7 +89,7 @@ int appWinMain(HINSTANCE instance, const char* cmdLine, int showCommand)
         // (the start's check takes it again, and tells the person).
         int32_t holder = 0;
         bool otherInstance = FindWindowA(AApp::kFrameClass, nullptr) != nullptr ||
-                             VqLockProfile(&holder) != VqProfileLock::kTaken;
+                             VqTakeProfileLock(&holder) != VqProfileLock::kTaken;
         AFileTraceStream* log = gLogName && *gLogName && !otherInstance ? openLog(gLogName) : nullptr;
         if (log)
             setErrorStream(log);

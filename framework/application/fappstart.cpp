@@ -175,11 +175,28 @@ int16_t AApp::canStart()
     // A reader that the check above cannot see (another runtime folder, another session)
     // may work on the same files: it holds their lock, and this one does not start.
     int32_t holder = 0;
-    VqProfileLock lock = VqLockProfile(&holder);
-    // A reader started a moment before this one (the two starts of a double click) holds
-    // the lock before its frame shows: this one waits for that frame and hands over to it,
-    // as to a reader already running. A lock taken longer ago is a reader it cannot see.
-    while (lock == VqProfileLock::kHeld && VqProfileLockAge() < kStartingSeconds) {
+    VqProfileLock lock = VqTakeProfileLock(&holder);
+    // A reader started a moment before this one in this session (the two starts of a
+    // double click) holds the lock before its frame can be found: its socket is in this
+    // session's runtime folder from before it took the lock, and this start waits for its
+    // frame and hands over to it, as to a reader already running. One of another session
+    // never has its socket there: nothing to wait for. What the lock tells is read twice
+    // alike before this start gives up, as a holder writes its number just after it takes
+    // the lock, over what an earlier holder left.
+    int32_t askedAbout = 0;
+    bool inSession = false;
+    int32_t lastHolder = -1;
+    while (lock == VqProfileLock::kHeld) {
+        if (holder > 0 && holder != askedAbout) {
+            askedAbout = holder;
+            inSession = VqInstanceInSession(holder);
+        }
+        // A holder that wrote no number is waited for only while its lock is new.
+        const bool starting = holder > 0 ? inSession && VqProfileLockAge() < kStartingSeconds
+                                         : VqProfileLockAge() < kStartingSeconds;
+        if (!starting && holder == lastHolder)
+            break;
+        lastHolder = holder;
         // The session ending meanwhile ends this start, which has nothing of its own yet.
         if (VqEndRequested())
             return 0;
@@ -189,7 +206,7 @@ int16_t AApp::canStart()
             bringForward(other);
             return 0;
         }
-        lock = VqLockProfile(&holder);
+        lock = VqTakeProfileLock(&holder);
     }
     if (lock != VqProfileLock::kTaken) {
         const std::string text = profileLockText(lock, holder);

@@ -535,11 +535,13 @@ UINT VqGtkDisplay::trackMenu(HWND owner, HMENU menu, bool popup, POINT at)
     } else {
         std::fprintf(stderr, "vastoria: the menu could not be shown\n");
     }
-    g_main_loop_unref(run.loop);
     gMenuFollowsPointer = !popup && run.chosen >= kVqMenuTitle && run.chosen <= kVqMenuTitleLast;
     if (!popup && VqMenuMovedOn(run.chosen))
         keepKeysForTheNextMenu(gdkWin);
     gtk_widget_destroy(gmenu);
+    // Only once the menu is gone: one whose run the session's end ended is still up, and
+    // going it is deactivated, which asks its loop.
+    g_main_loop_unref(run.loop);
     return run.chosen;
 }
 

@@ -7,6 +7,7 @@
 
 #include "platform/display/display_module.h"
 #include "platform/kernel/module.h"
+#include "platform/user/user.h"
 
 namespace {
 
@@ -69,6 +70,8 @@ void VqDisplayLost(const char* display)
         if (gOnLost)
             gOnLost();
     }
-    // The libraries' exit handlers would reach the display that is gone.
+    // The libraries' exit handlers would reach the display that is gone. The quit's removal
+    // of the sockets is done here, so that the next start finds none left.
+    VqRemoveOwnSockets();
     _exit(1);
 }

@@ -3,6 +3,7 @@
 #include "platform/display/display.h"
 #include "platform/kernel/codepage.h"
 #include "platform/user/dde_wire.h"
+#include "platform/user/user_internal.h"
 
 #include <cerrno>
 #include <cstring>
@@ -439,6 +440,17 @@ UINT DdeInitializeA(DWORD* instance, PFNCALLBACK callback, DWORD flags, DWORD)
     *instance = id;
     return DMLERR_NO_ERROR;
 }
+
+namespace vq::user {
+
+void removeServiceSockets()
+{
+    for (auto& service : dde().services)
+        if (service->fd >= 0)
+            ::unlink(service->path.c_str());
+}
+
+} // namespace vq::user
 
 BOOL DdeUninitialize(DWORD instance)
 {

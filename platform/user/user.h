@@ -4,6 +4,7 @@
 // Menus and accelerators are in menu.h, the MDI client in mdi.h.
 #pragma once
 
+#include "platform/kernel/profile_lock.h"
 #include "platform/win32/windef.h"
 #include <vector>
 
@@ -225,6 +226,19 @@ BOOL EnumChildWindows(HWND parent, WNDENUMPROC proc, LPARAM param);
 // only a folder so named is used); such a handle answers IsWindow, IsIconic,
 // GetWindowTextA, ShowWindow and SetForegroundWindow by asking that instance.
 HWND FindWindowA(LPCSTR className, LPCSTR windowName);
+// The profile's lock (VqLockProfile), taken with this instance's socket made in the runtime
+// folder first, where the others find its windows: a start that reads this process in the
+// lock then finds its socket in its own runtime folder as soon as the lock names it. The
+// socket goes again when the lock is not taken, unless this process had it before.
+VqProfileLock VqTakeProfileLock(int32_t* holder);
+// Whether the instance with that process id listens in this runtime folder: a reader of this
+// session, whose frame can be handed over to once it is made. One of another session, or
+// one gone, does not.
+bool VqInstanceInSession(int32_t pid);
+// Removes the sockets this program listens on (its windows', its DDE services'), where it
+// ends without its exit handlers and its quit. Only unlinks them: fit for a handler of the
+// display's connection lost, which may reach no display.
+void VqRemoveOwnSockets();
 HWND FindWindowExA(HWND parent, HWND childAfter, LPCSTR className, LPCSTR windowName);
 int GetDlgCtrlID(HWND hwnd);
 HWND GetDlgItem(HWND dialog, int id);

@@ -4,6 +4,7 @@
 #include "platform/display/display.h"
 #include "platform/kernel/kernel_process.h"
 #include "platform/kernel/paths.h"
+#include "platform/kernel/profile_lock.h"
 #include "platform/user/user_internal.h"
 
 #include <dirent.h>
@@ -185,6 +186,19 @@ void removeSocket()
         unlink(s.path.c_str());
 }
 
+// Closed again: a start that does not take the profile is nobody to hand over to.
+void stopServer()
+{
+    Server& s = server();
+    if (s.fd < 0 || s.pid != getpid())
+        return;
+    if (s.source)
+        VqRemoveInputSource(s.source);
+    removeSocket();
+    close(s.fd);
+    s = Server{};
+}
+
 void startServer()
 {
     Server& s = server();
@@ -334,3 +348,54 @@ bool remoteRequest(Window* w, const std::string& verb, std::string* reply)
 }
 
 } // namespace vq::user
+
+using namespace vq::user;
+
+VqProfileLock VqTakeProfileLock(int32_t* holder)
+{
+    Server& s = server();
+    const bool had = s.fd >= 0 && s.pid == getpid();
+    // Before the lock names this process: whoever reads that name finds the socket.
+    startServer();
+    const VqProfileLock lock = VqLockProfile(holder);
+    if (lock != VqProfileLock::kTaken && !had)
+        stopServer();
+    return lock;
+}
+
+bool VqInstanceInSession(int32_t pid)
+{
+    const std::string dir = runtimeFolder();
+    if (dir.empty() || pid <= 0)
+        return false;
+    const std::string path = dir + "/win-" + std::to_string(pid) + ".sock";
+    struct stat st;
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (path.size() >= sizeof addr.sun_path || lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) ||
+        st.st_uid != getuid())
+        return false;
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    // Only whether it listens, not an answer: a reader still starting answers nothing yet.
+    // Without blocking: its queue may be full, which is a listener all the same.
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return false;
+    bool here = false;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0) {
+        ucred cred{};
+        socklen_t len = sizeof cred;
+        here = getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == getuid() &&
+               cred.pid == pid;
+    } else {
+        here = errno == EAGAIN || errno == EINPROGRESS;
+    }
+    close(fd);
+    return here;
+}
+
+void VqRemoveOwnSockets()
+{
+    removeSocket();
+    removeServiceSockets();
+}

@@ -390,6 +390,10 @@ void publishTopLevelWindows();
 HWND findRemoteWindow(const char* className, const char* title);
 bool remoteRequest(Window* w, const std::string& request, std::string* reply);
 
+// The sockets of the DDE services this process runs, removed where it ends without
+// stopping them (dde.cpp).
+void removeServiceSockets();
+
 // Clipboard (user_clipboard.cpp).
 void clipboardOwnerGoing(Window* w);
 

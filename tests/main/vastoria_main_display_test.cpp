@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -59,6 +60,17 @@ bool fileExists(const std::string& path)
 {
     struct stat st;
     return stat(path.c_str(), &st) == 0;
+}
+
+// The names of the sockets in a folder, a space after each.
+std::string socketsIn(const std::string& folder)
+{
+    std::string names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.is_socket())
+            names += entry.path().filename().string() + " ";
+    return names;
 }
 
 // A program started with its own environment; its standard output is kept.
@@ -649,7 +661,8 @@ TEST_F(RealDisplay, TheSessionEndingUnderABoxOrAMenuQuitsTheReader)
         // What the quit writes, made afresh by this case's reader.
         for (const char* file : {"vqprf.v13", "vqdos.v13", "vqnote.v13"})
             std::remove((data + file).c_str());
-        Child reader({VQ_BUILD_DIR "/vastoria"}, realEnv());
+        const std::string errors = fHome.dir().file("errors.txt");
+        Child reader({"/bin/sh", "-c", "exec '" VQ_BUILD_DIR "/vastoria' 2>'" + errors + "'"}, realEnv());
         std::string frame = windowNamed(kReaderTitle);
         ASSERT_FALSE(frame.empty()) << "the reader's frame never appeared";
         x("xdotool windowfocus --sync " + frame);
@@ -665,6 +678,11 @@ TEST_F(RealDisplay, TheSessionEndingUnderABoxOrAMenuQuitsTheReader)
         for (const char* file : {"vqprf.v13", "vqdos.v13", "vqnote.v13"})
             EXPECT_TRUE(fileExists(data + file)) << file << " was not written";
         EXPECT_FALSE(fileExists(data + "vq.sgm")) << "the description copy was left";
+        // What the box or the menu left behind it was not used once gone (GLib tells a
+        // freed loop it is asked about).
+        std::ifstream in(errors);
+        const std::string told((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(told.find("CRITICAL"), std::string::npos) << told;
     }
 }
 
@@ -678,6 +696,8 @@ TEST_F(RealDisplay, TheDisplayGoneEndsTheReaderWithItsFilesWritten)
     const std::string errors = fHome.dir().file("errors.txt");
     Child reader({"/bin/sh", "-c", "exec '" VQ_BUILD_DIR "/vastoria' 2>'" + errors + "'"}, env);
     ASSERT_FALSE(windowNamed(kReaderTitle).empty()) << "the reader's frame never appeared";
+    const std::string run = env["VQ_RUNTIME_DIR"];
+    ASSERT_NE(socketsIn(run), "") << "the reader listens on no socket";
     kill(fServer, SIGTERM);
     waitpid(fServer, nullptr, 0);
     fServer = -1;
@@ -695,6 +715,8 @@ TEST_F(RealDisplay, TheDisplayGoneEndsTheReaderWithItsFilesWritten)
     for (const char* file : {"vqprf.v13", "vqdos.v13", "vqnote.v13"})
         EXPECT_TRUE(fileExists(data + file)) << file << " was not written";
     EXPECT_FALSE(fileExists(data + "vq.sgm")) << "the description copy was left";
+    // As its quit removes them: the next start has none to clear.
+    EXPECT_EQ(socketsIn(run), "") << "the reader's sockets were left";
 }
 
 TEST_F(RealDisplay, MenuChosenFromTheKeyboardReachesTheReader)

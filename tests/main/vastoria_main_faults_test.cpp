@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,6 +56,42 @@ std::string headless(const std::string& shot, const std::string& errors, const s
 {
     return before + "env -u DISPLAY -u WAYLAND_DISPLAY VQ_DISPLAY=headless VQ_SNAPSHOT_ON_IDLE='" + shot +
            "' VQ_ATLAS_PORTS=0:0 '" VQ_BUILD_DIR "/vastoria' > /dev/null 2>'" + errors + "'";
+}
+
+// The one line a reader's socket answers to the request, or "" when it answers nothing
+// within two seconds.
+std::string askSocket(const std::string& path, const std::string& request)
+{
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    if (path.size() >= sizeof addr.sun_path)
+        return "";
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    std::string reply;
+    if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+        send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
+        for (char c = 0; reply.size() < 64;) {
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, 2000) != 1 || read(fd, &c, 1) != 1 || c == '\n')
+                break;
+            reply += c;
+        }
+    }
+    if (fd >= 0)
+        close(fd);
+    return reply;
+}
+
+// The request that finds the reader's frame by its window class.
+std::string findFrameRequest()
+{
+    std::string hex;
+    for (unsigned char c : std::string("JQ_MDIFrameWindow")) {
+        hex += "0123456789abcdef"[c >> 4];
+        hex += "0123456789abcdef"[c & 15];
+    }
+    return "FIND +" + hex + "\t-\n";
 }
 
 // The test's environment for a headless reader with a runtime folder of its own, which
@@ -132,11 +172,13 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
     }
-    // True once its frame is up: the other readers can find it.
+    // True once its frame is up: the other readers can find it. Its socket is there from
+    // its start; the frame is found through it once the reader's loop answers.
     bool framed(std::chrono::seconds limit)
     {
         const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!fs::exists(socket())) {
+        const std::string request = findFrameRequest();
+        for (std::string found; (found = askSocket(socket(), request)).empty() || found == "0";) {
             if (std::chrono::steady_clock::now() > deadline || waitpid(fPid, &fStatus, WNOHANG) == fPid)
                 return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -242,6 +284,124 @@ TEST(ProgramFaults, AReaderWaitingForAnotherToStartEndsWithTheSession)
     ASSERT_TRUE(second.ended(std::chrono::seconds(30), &status)) << "the second reader waited on";
     ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << second.told();
     EXPECT_EQ(second.told().find("message box"), std::string::npos) << second.told();
+    EXPECT_FALSE(fs::exists(home.dataHome() + "/VastoriaV13/vq.sgm")) << "the waiting reader wrote its files";
+}
+
+// Another reader of this session, still starting, as a reader starts: its socket in the
+// runtime folder, then the profile's lock taken and its number written; its frame found
+// only from the given lookup on (the lookups before are answered "none", as a reader's
+// loop not yet running answers none). What it was asked goes to the pipe, a letter each.
+class StartingHolder
+{
+public:
+    StartingHolder(const vqtest::IsolatedHome& home, const std::string& runtime, int framedFrom)
+    {
+        fs::create_directories(home.dataHome());
+        fs::create_directories(runtime);
+        if (pipe(fReady) != 0 || pipe(fAsked) != 0)
+            return;
+        const std::string lock = home.dataHome() + "/vastoria.lock";
+        fPid = fork();
+        if (fPid != 0) {
+            close(fReady[1]);
+            close(fAsked[1]);
+            char c = 0;
+            if (read(fReady[0], &c, 1) != 1 || c != 'y')
+                fPid = -1;
+            return;
+        }
+        const std::string path = runtime + "/win-" + std::to_string(getpid()) + ".sock";
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+        const int server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int fd = open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        const std::string number = std::to_string(getpid()) + "\n";
+        const bool ok = server >= 0 && bind(server, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 &&
+                        listen(server, 8) == 0 && fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+                        ftruncate(fd, 0) == 0 &&
+                        write(fd, number.data(), number.size()) == static_cast<ssize_t>(number.size());
+        char c = ok ? 'y' : 'n';
+        (void)!write(fReady[1], &c, 1);
+        int finds = 0;
+        for (;;) {
+            const int client = accept(server, nullptr, nullptr);
+            if (client < 0)
+                _exit(1);
+            char line[256];
+            size_t n = 0;
+            while (n < sizeof line - 1 && read(client, line + n, 1) == 1 && line[n] != '\n')
+                ++n;
+            line[n] = 0;
+            // F: a lookup answered none, H: the frame found, B: brought forward, Q: asked
+            // nothing (a look whether this reader listens), O: anything else.
+            const char* reply = "0\n";
+            char asked = 'O';
+            if (n == 0) {
+                asked = 'Q';
+            } else if (std::strncmp(line, "FIND ", 5) == 0) {
+                asked = ++finds >= framedFrom ? 'H' : 'F';
+                reply = asked == 'H' ? "7\n" : "0\n";
+            } else if (std::strcmp(line, "FOREGROUND 7") == 0 || std::strcmp(line, "ISWINDOW 7") == 0) {
+                asked = 'B';
+                reply = "1\n";
+            }
+            (void)!write(fAsked[1], &asked, 1);
+            if (n > 0)
+                (void)!send(client, reply, std::strlen(reply), MSG_NOSIGNAL);
+            close(client);
+        }
+    }
+    ~StartingHolder()
+    {
+        if (fPid > 0) {
+            kill(fPid, SIGKILL);
+            waitpid(fPid, nullptr, 0);
+        }
+        close(fReady[0]);
+        close(fAsked[0]);
+    }
+    StartingHolder(const StartingHolder&) = delete;
+    StartingHolder& operator=(const StartingHolder&) = delete;
+
+    pid_t pid() const { return fPid; }
+    // What it was asked so far, without waiting.
+    std::string asked()
+    {
+        fcntl(fAsked[0], F_SETFL, O_NONBLOCK);
+        char letters[256];
+        for (ssize_t n; (n = read(fAsked[0], letters, sizeof letters)) > 0;)
+            fLetters.append(letters, static_cast<size_t>(n));
+        return fLetters;
+    }
+
+private:
+    pid_t fPid = -1;
+    int fReady[2] = {-1, -1};
+    int fAsked[2] = {-1, -1};
+    std::string fLetters;
+};
+
+// A reader started while another of the same session is still starting (the two starts of
+// a double click) hands over to it once its frame can be found, however long that one's
+// loop answers no lookup: it tells no box of a reader elsewhere, and ends with status 0.
+TEST(ProgramFaults, ASecondReaderOfTheSessionWaitsForTheFirstStillStarting)
+{
+    vqtest::IsolatedHome home;
+    const std::string run = home.home() + "/run";
+    StartingHolder first(home, run, 4);
+    ASSERT_GT(first.pid(), 0) << "the other reader did not take the profile";
+    RunningReader second(home, "/run");
+    int status = 0;
+    ASSERT_TRUE(second.ended(std::chrono::seconds(120), &status)) << "the second reader never handed over";
+    ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << second.told();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << second.told();
+    EXPECT_EQ(second.told().find("message box"), std::string::npos) << second.told();
+    const std::string asked = first.asked();
+    EXPECT_EQ(std::count(asked.begin(), asked.end(), 'F'), 3)
+        << "it was not asked through its start: " << asked;
+    EXPECT_NE(asked.find('H'), std::string::npos) << asked;
+    EXPECT_NE(asked.find('B'), std::string::npos) << "it was not brought forward: " << asked;
     EXPECT_FALSE(fs::exists(home.dataHome() + "/VastoriaV13/vq.sgm")) << "the waiting reader wrote its files";
 }
 
@@ -584,11 +744,14 @@ TEST(ProgramFaults, ASecondReaderOnTheProfileSaysTheFirstRunsElsewhere)
     ASSERT_EQ(stat(log.c_str(), &logFile), 0);
     const std::string logBefore = readAll(log);
     const std::string errors = home.home() + "/errors.txt";
+    const auto asked = std::chrono::steady_clock::now();
     const int status =
         std::system(("VQ_RUNTIME_DIR='" + home.home() + "/run-second' XDG_STATE_HOME='" + home.home() +
                      "/state-second' " + headless(home.home() + "/shot.png", errors))
                         .c_str());
     ASSERT_TRUE(WIFEXITED(status)) << status;
+    // The first reader is not of this session: nothing to wait for, were it still starting.
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(60));
     const std::string told = readAll(errors);
     EXPECT_NE(told.find("d\xC3\xA9j\xC3\xA0 ouvert sur ce profil"), std::string::npos) << told;
     EXPECT_NE(told.find(std::to_string(first)), std::string::npos) << told;

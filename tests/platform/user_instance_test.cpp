@@ -2,6 +2,7 @@
 #include "user_support.h"
 
 #include "platform/display/display.h"
+#include "support/isolated_home.h"
 #include "support/tempdir.h"
 
 #include <poll.h>
@@ -13,6 +14,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
 
 namespace vqtest {
@@ -64,24 +67,44 @@ void onParentGone(void*)
     _exit(result);
 }
 
-TEST_F(InstanceTest, SecondInstanceFindsTheFirstAndBringsItForward)
+// A process forked to run the body, which writes a byte to its first pipe once ready and
+// holds on while the second stays open; the parent has waited for that byte.
+struct Forked
 {
+    pid_t pid = -1;
+    int ready = -1; // the parent's ends
+    int hold = -1;
+    char byte = 0; // what it wrote once ready, 0 when it wrote nothing
+};
+
+Forked forkReady(const std::function<void(int ready, int hold)>& body)
+{
+    Forked f;
     int ready[2], hold[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(hold), 0);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
+    if (pipe(ready) != 0 || pipe(hold) != 0)
+        return f;
+    f.pid = fork();
+    if (f.pid == 0) {
         close(ready[0]);
         close(hold[1]);
-        runFirstInstance(ready[1], hold[0]);
+        body(ready[1], hold[0]);
+        _exit(0);
     }
     close(ready[1]);
     close(hold[0]);
-    pollfd p{ready[0], POLLIN, 0};
-    ASSERT_EQ(poll(&p, 1, 10000), 1);
-    char byte = 0;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    f.ready = ready[0];
+    f.hold = hold[1];
+    pollfd p{f.ready, POLLIN, 0};
+    if (f.pid < 0 || poll(&p, 1, 10000) != 1 || read(f.ready, &f.byte, 1) != 1)
+        f.byte = 0;
+    return f;
+}
+
+TEST_F(InstanceTest, SecondInstanceFindsTheFirstAndBringsItForward)
+{
+    Forked child = forkReady(runFirstInstance);
+    ASSERT_NE(child.byte, 0) << "the first instance never became ready";
+    const pid_t pid = child.pid;
 
     EXPECT_EQ(FindWindowA("JQ_MDIFrameWindow", "Autre titre"), nullptr);
     HWND first = FindWindowA("JQ_MDIFrameWindow", "Vastoria");
@@ -102,12 +125,12 @@ TEST_F(InstanceTest, SecondInstanceFindsTheFirstAndBringsItForward)
     // Such a handle is no window of this process.
     EXPECT_FALSE(PostMessageA(first, WM_CLOSE, 0, 0));
 
-    close(hold[1]);
+    close(child.hold);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 3); // restored and active
-    close(ready[0]);
+    close(child.ready);
     // Gone with its process.
     EXPECT_FALSE(IsWindow(first));
     EXPECT_EQ(FindWindowA("JQ_MDIFrameWindow", "Vastoria"), nullptr);
@@ -143,6 +166,68 @@ TEST_F(InstanceTest, RuntimeFolderIsPrivateAndNeverALink)
     close(fd); // bound, never listening: like a crashed instance
     EXPECT_EQ(FindWindowA("NoSuchClass", nullptr), nullptr);
     EXPECT_NE(lstat(stale.c_str(), &st), 0);
+}
+
+// Whether a socket of that process lies in the folder.
+bool socketIn(const TempDir& folder, pid_t pid)
+{
+    struct stat st;
+    return lstat(folder.file("win-" + std::to_string(pid) + ".sock").c_str(), &st) == 0 &&
+           S_ISSOCK(st.st_mode);
+}
+
+// A start that reads another process in the profile's lock tells from its own runtime
+// folder whether that one is a reader of its session to hand over to: the holder's socket
+// is there before the lock names it, and a start that does not take the lock takes its own
+// socket away. A holder of another session, or one gone, is not found.
+TEST_F(InstanceTest, TheProfileIsTakenWithTheSocketMadeFirst)
+{
+    IsolatedHome home;
+    setenv("VQ_RUNTIME_DIR", dir.path().c_str(), 1);
+    std::filesystem::create_directories(home.dataHome());
+    Forked child = forkReady([this](int ready, int hold) {
+        int32_t holder = 0;
+        const bool taken = VqTakeProfileLock(&holder) == VqProfileLock::kTaken;
+        // Its socket was made before the lock; the lock names it.
+        const char byte = taken && socketIn(dir, getpid()) ? 'y' : 'n';
+        if (write(ready, &byte, 1) != 1)
+            _exit(100);
+        char c;
+        (void)!read(hold, &c, 1);
+        _exit(0); // gone without its exit handlers: its socket stays, nobody listening
+    });
+    EXPECT_EQ(child.byte, 'y') << "the holder took the lock with its socket made";
+    const pid_t pid = child.pid;
+
+    // A start beside it, in a process of its own as a start is (none of this test's earlier
+    // sockets): refused, its socket gone again, the holder found listening.
+    pid_t second = fork();
+    ASSERT_GE(second, 0);
+    if (second == 0) {
+        int32_t holder = 0;
+        const bool refused = VqTakeProfileLock(&holder) == VqProfileLock::kHeld && holder == pid;
+        _exit((refused ? 0 : 1) | (socketIn(dir, getpid()) ? 2 : 0) | (VqInstanceInSession(pid) ? 0 : 4) |
+              (VqInstanceInSession(getpid()) ? 8 : 0));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(second, &status, 0), second);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status) & 1, 0) << "the second start was not refused by the holder";
+    EXPECT_EQ(WEXITSTATUS(status) & 2, 0) << "a start that did not take the lock kept its socket";
+    EXPECT_EQ(WEXITSTATUS(status) & 4, 0) << "the holder was not found listening";
+    EXPECT_EQ(WEXITSTATUS(status) & 8, 0) << "the refused start still listens";
+    // Another session's runtime folder holds no socket of it.
+    TempDir elsewhere;
+    setenv("VQ_RUNTIME_DIR", elsewhere.path().c_str(), 1);
+    EXPECT_FALSE(VqInstanceInSession(pid));
+    setenv("VQ_RUNTIME_DIR", dir.path().c_str(), 1);
+    EXPECT_TRUE(VqInstanceInSession(pid));
+
+    close(child.hold);
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    close(child.ready);
+    ASSERT_TRUE(socketIn(dir, pid)) << "the holder's socket went with it";
+    EXPECT_FALSE(VqInstanceInSession(pid)) << "a socket left by a holder gone was taken for one listening";
 }
 
 } // namespace
