@@ -457,6 +457,8 @@ settle() {
     n=$("$TOUR_PROBE" diff "$shots/settle.ppm" "$shots/now.ppm" 0 0 99999 99999)
     [ "${n:-99999}" -lt 64 ] 2>/dev/null && return 0
   done
+  # Not a failure, but a wait that cost the whole bound: the group's notes name the step.
+  echo "$step: the screen never stilled (${n:-?} pixels moving)" >>"$out/unsettled"
 }
 # titled REGEX: a visible window of that title; its id in $shown_window.
 titled() {
