@@ -67,7 +67,10 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export VQ_DISPLAY=headless
 cd build/test
 # One process per test suite (cmake/VqTestSuites.cmake); a failing suite shows its output.
-step "tests" ctest --output-on-failure --no-tests=error -j "$jobs" -E '^tour\.'
+# A suite spends a good part of its time waiting on its display, its players and its
+# clocks (on two cores, one a core kept them 80 % busy, the optimised build included): half
+# as many suites again as cores keep the cores busy through those waits.
+step "tests" ctest --output-on-failure --no-tests=error -j "$((jobs + (jobs + 1) / 2))" -E '^tour\.'
 cd ../..
 # The optimised build's output, once it has ended; its warnings are errors. The tour walks
 # its reader too.

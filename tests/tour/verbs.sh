@@ -446,18 +446,27 @@ movie_loses() {
   poll colour_below "$@" 1 || fail "region $1,$2-$3,$4 still holds #$5 (${seen:-?} pixels)"
 }
 # Waits until two screens a moment apart are the same but for a blinking caret (at most
-# 64 pixels), at most the bound.
+# 64 pixels), at most the bound. settle L T R B leaves that region out: a movie playing
+# there never stills, and waiting on it would only wait out the bound.
 settle() {
-  local n end=$((SECONDS + (limit + 9) / 10))
+  local n inside end=$((SECONDS + (limit + 9) / 10))
   grab
   while [ "$SECONDS" -lt "$end" ]; do
     cp "$shots/now.ppm" "$shots/settle.ppm"
     nap 0.3
     grab
     n=$("$TOUR_PROBE" diff "$shots/settle.ppm" "$shots/now.ppm" 0 0 99999 99999)
+    if [ $# = 4 ] && [ -n "$n" ]; then
+      inside=$("$TOUR_PROBE" diff "$shots/settle.ppm" "$shots/now.ppm" "$1" "$2" "$3" "$4")
+      n=$((n - ${inside:-0}))
+    fi
     [ "${n:-99999}" -lt 64 ] 2>/dev/null && return 0
   done
+  # Not a failure, but a wait that cost the whole bound: the group's notes name the step.
+  echo "$step: the screen never stilled (${n:-?} pixels moving)" >>"$out/unsettled"
 }
+# The media window's movie, which plays on: the screen still but for it.
+settle_beside_movie() { settle 243 230 750 545; }
 # titled REGEX: a visible window of that title; its id in $shown_window.
 titled() {
   [ -n "$failed" ] && return 1
@@ -1228,7 +1237,9 @@ movie_loading() {
   limit=$((bound > 900 ? bound : 900))
   holds 243 230 750 545 AAC8EB 50000
   limit=$bound
-  lacks 400 360 600 420 FFFFFF
+  [ -n "$failed" ] && return 1
+  settle_beside_movie
+  colour_below 400 360 600 420 FFFFFF 1 || fail "region 400,360-600,420 holds #FFFFFF (${seen:-?} pixels)"
   media_close
 }
 # The movie's stop button rewinds it and stills it; its play button sets it going again.
