@@ -365,9 +365,11 @@ int32_t readOnlineReply(JQF_File* reply, JQ_BaseRef* base, int32_t support, int3
         first = records[0].number == top ? 0 : records[0].number;
         if (!haveTop || top < first)
             return kBadReply;
-        range = top - first;
-        if (range + 1 > kJqOnlineMaxRange)
+        // Far-apart numbers (a negative first one) pass the 32-bit range: the width is
+        // taken wide.
+        if (int64_t{top} - first + 1 > kJqOnlineMaxRange)
             return kJqNoMemory;
+        range = top - first;
         // Every number must fall inside the result range: the bit set holds no other.
         for (const Record& r : records)
             if (r.number < first || r.number > top || r.number >= kJqMaxCorrespondence) {

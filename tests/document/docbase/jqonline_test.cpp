@@ -235,6 +235,29 @@ TEST_F(OnlineReplies, HeadingsTheDiskCannotTakeAreRefusedAndTheCacheKeepsWhatItH
     EXPECT_EQ(cached(10), "first\t10");
 }
 
+// Binary records carry any 32-bit number: a first one so far below the top number that
+// their distance passes 32 bits is a range too large, refused as one, the cache unchanged.
+TEST_F(OnlineReplies, RangesPastThirtyTwoBitsAreRefusedAsTooLarge)
+{
+    fBase->compressOnline(1);
+    auto record = [](int32_t number) {
+        std::string out;
+        for (int32_t v : {number, 4, 4})
+            for (int shift = 0; shift < 32; shift += 8)
+                out += static_cast<char>((static_cast<uint32_t>(v) >> shift) & 0xFF);
+        return out + "abcd";
+    };
+    const std::string before = vqtest::TempDir::read(fBase->file("HDG1.dat"));
+    for (const auto& [top, first] :
+         {std::pair<int32_t, int32_t>{9, -2147483645}, {5, -2147483647}, {400000, -200000}}) {
+        EXPECT_EQ(read("COUNT:1\nMAXNODOC:" + std::to_string(top) + "\nDATACOMP:\n" + record(first)),
+                  kJqNoMemory)
+            << top << " " << first;
+        EXPECT_EQ(fState.bits, nullptr);
+        EXPECT_EQ(vqtest::TempDir::read(fBase->file("HDG1.dat")), before);
+    }
+}
+
 // A binary record whose plain length the compressed cache's index cannot hold is refused
 // whole: its number maps to nothing and its bytes stay out of the cache, so that the next
 // record is read from its own bytes and not from the refused one's.
