@@ -324,6 +324,7 @@ int16_t AMozillaView::loadUrl(const AString& url)
     const int32_t result = fInterfaces->fWebNavigation->LoadURI(JqMozillaToUnicode(url).c_str(),
                                                                 nsIWebNavigation::LOAD_FLAGS_NONE);
     fLoadRequested = 1;
+    fRequestedUrl = url;
     if (viewFailed(result)) {
         errorStream(5) << "Couldn't load URL:";
         return 0;
@@ -493,8 +494,15 @@ int16_t AMozillaView::reload()
 
 void AMozillaView::updateUrl(const char* location)
 {
-    if (!location || !*location || fUrl == location)
+    if (!location || !*location)
         return;
+    if (fUrl == location) {
+        // The page asked for, shown again where the view already is, tells no new address
+        // but has arrived: the next one (a link the person follows) is not the load's.
+        if (fLoadRequested && fRequestedUrl.text() && strcasecmp(fRequestedUrl.text(), location) == 0)
+            fLoadRequested = 0;
+        return;
+    }
     AMozillaUpdateUrlEvent event;
     event.fUrl = location;
     event.fFromLoad = fLoadRequested;

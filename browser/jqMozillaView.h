@@ -275,6 +275,7 @@ protected:
     AMozillaViewInterfaces* fInterfaces = nullptr;
     AString fUrl;
     int16_t fLoadRequested = 0;
+    AString fRequestedUrl; // the last load's address, as it was asked for
     AMozillaHandlerNodeList fHandlers;
     int16_t fActive = 0;
     AString fStatus;

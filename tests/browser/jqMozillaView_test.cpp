@@ -241,6 +241,32 @@ TEST_F(BrowserView, TheLoadsMarkWaitsForANewAddressAndATitleIsKeptBeforeItsEvent
     EXPECT_EQ(listener->fTitleSeen, "Nouveau titre");
 }
 
+// The page asked for where the view already is arrives with no new address: the mark goes
+// with it, and the next address, one the person went to, is not the load's. Another page's
+// repeat keeps the mark, in any case of letters.
+TEST_F(BrowserView, TheLoadsMarkGoesWithThePageShownAgain)
+{
+    AMozillaView* view = makeView(ARect(0, 0, 200, 200));
+    auto* listener = new LineListener(nullptr, 1);
+    view->addEventListener(listener, "AllEvent");
+    auto* engine = engineOf(view);
+    const auto report = [&](const char* url) {
+        engine->deliver([url](VqBrowserClient& c) { c.OnLocationChange(VqBrowserFrame::Top, url); });
+        return take();
+    };
+    EXPECT_EQ(report("file:///C:/Vastoria/accueil.htm"),
+              Lines{"UpdateUrl file:///C:/Vastoria/accueil.htm 0"});
+    view->loadUrl(AString("File:///C:/VASTORIA/accueil.htm"));
+    take();
+    EXPECT_TRUE(report("file:///C:/Vastoria/accueil.htm").empty());
+    EXPECT_EQ(view->isLoadRequested(), 0);
+    EXPECT_EQ(report("http://c.invalid/"), Lines{"UpdateUrl http://c.invalid/ 0"});
+    view->loadUrl(AString("http://d.invalid/"));
+    take();
+    EXPECT_TRUE(report("http://c.invalid/").empty());
+    EXPECT_EQ(report("http://d.invalid/"), Lines{"UpdateUrl http://d.invalid/ 1"});
+}
+
 TEST_F(BrowserView, LocationsAreReportedOnceAndOnlyForTheTopFrame)
 {
     AMozillaView* view = makeView(ARect(0, 0, 200, 200));

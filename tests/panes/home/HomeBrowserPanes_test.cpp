@@ -530,23 +530,25 @@ TEST_F(HomePanesTest, ComplementWithoutAnyPageShowsTheBlankPage)
     EXPECT_TRUE(ComplWebPane::namesNoPage(nullptr));
 }
 
+// The start's connection test, held until the test answers it.
+struct HeldTest : FakeNetAccess
+{
+    bool fetchQuietlyInBackground(const char*, FetchEnded done, void* with) override
+    {
+        ended = done;
+        closure = with;
+        return true;
+    }
+    FetchEnded ended = nullptr;
+    void* closure = nullptr;
+};
+
 // The start shows the home screen before its connection test, run in the background, has
 // answered: the complement chooses its page as with no connection, the local one. With
 // "Actualisation automatique" the online page follows once the test finds the service,
 // unless the person went to another page meanwhile; "a la demande" keeps the local one.
 TEST_F(HomePanesTest, TheOnlinePageFollowsTheStartsConnectionTestWhenThePreferencesAskForIt)
 {
-    struct HeldTest : FakeNetAccess
-    {
-        bool fetchQuietlyInBackground(const char*, FetchEnded done, void* with) override
-        {
-            ended = done;
-            closure = with;
-            return true;
-        }
-        FetchEnded ended = nullptr;
-        void* closure = nullptr;
-    };
     struct Case
     {
         const char* from;
@@ -592,6 +594,43 @@ TEST_F(HomePanesTest, TheOnlinePageFollowsTheStartsConnectionTestWhenThePreferen
             EXPECT_STREQ(complement->fUrl.text(), online.c_str());
         setNetAccess(&access);
     }
+}
+
+// The home page shown again (the home command while it is up, a start that loads it twice)
+// arrives where the pane already is: the engine tells no new address, and the load asked
+// for must not be taken for the next one. A link the person follows after it is theirs,
+// and the online page found by the start's connection test does not replace it.
+TEST_F(HomePanesTest, ALinkFollowedAfterTheHomePageShownAgainIsKeptWhenTheTestFindsTheService)
+{
+    HeldTest held;
+    setNetAccess(&held);
+    app->fSettings->set(1009, 1);
+    app->fSettings->set(1010, 1);
+    app->SetupConnectionStatus(0, nullptr);
+    ASSERT_NE(held.ended, nullptr);
+    auto* engine = dynamic_cast<VqRecordingBrowserView*>(complement->fBrowserView->getBrowser());
+    ASSERT_NE(engine, nullptr);
+    const auto arrive = [&] {
+        engine->processPendingEvents();
+        drain();
+    };
+    arrive();
+    for (int shown = 0; shown < 2; ++shown) {
+        goHome();
+        arrive();
+    }
+    EXPECT_EQ(complement->fBrowserView->isLoadRequested(), 0) << "the load arrived where the pane was";
+    const std::string link = "File:///C:/Vastoria/autre.htm";
+    engine->post([&](VqBrowserClient& c) { c.OnLocationChange(VqBrowserFrame::Top, link.c_str()); });
+    arrive();
+    EXPECT_STREQ(complement->fBrowserView->getUrl().text(), link.c_str());
+    takeCalls(complement->fBrowserView);
+    held.ended(1, held.closure);
+    drain();
+    EXPECT_EQ(held.mode, 2);
+    EXPECT_EQ(takeCalls(complement->fBrowserView), std::vector<std::string>{})
+        << "the person's page was replaced";
+    setNetAccess(&access);
 }
 
 TEST_F(HomePanesTest, FramePointersAreClearedWithThePanes)
