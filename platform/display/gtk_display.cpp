@@ -132,16 +132,16 @@ void speakFrenchInDialogs()
             return;
 }
 
-// GTK took the user's locale, but the reader's case, letters, numbers and order are those
-// of its Windows-1252 data, as headless, whatever the desktop's language: a Turkish one
-// folds "i" apart from "I" and the description's keys no longer match. The character type
-// stays UTF-8 for GTK's own text; the dates and paper of GTK's dialogs stay the user's.
+// GTK took the user's locale, but the reader's case, letters and numbers are those of its
+// Windows-1252 data, as headless, whatever the desktop's language: a Turkish one folds "i"
+// apart from "I" and the description's keys no longer match. The character type stays
+// UTF-8 for GTK's own text; the dates, paper and file lists' order of GTK's dialogs stay
+// the user's (the reader's own sorts follow its data's tables, never the locale's).
 void keepTheDataRules()
 {
     if (!setlocale(LC_CTYPE, "C.UTF-8"))
         setlocale(LC_CTYPE, "C");
     setlocale(LC_NUMERIC, "C");
-    setlocale(LC_COLLATE, "C");
 }
 
 // The page engine's shared-buffer renderer paints a page's view only when the page has drawn
