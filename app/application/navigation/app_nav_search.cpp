@@ -18,18 +18,22 @@
 #include "document/docbase/ucdnet.h"
 #include "framework/application/fappli.h"
 #include "framework/controls/fcursors.h"
+#include "framework/files/fextras.h"
 #include "search/engine/abpcore.h"
 #include "search/engine/engine.h"
 #include "search/filters/stopword.h"
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
 // Preferences: proximity search on, and its distance in words.
 constexpr int32_t kProximityOn = 1007;
 constexpr int32_t kProximityDistance = 1008;
+// An OK button and an exclamation icon.
+constexpr int32_t kWarningBox = 0x30;
 // A truncated word holds the mark and is at least this long, the mark included.
 constexpr size_t kShortestTruncation = 4;
 // Keys of a saved search state's texts: the text shown in the form, the query run.
@@ -78,7 +82,42 @@ void toldDamagedIndex(int32_t code)
         gDamagedIndexTold = true;
 }
 
+// A run whose result list the temporary folder's disk refused: told since
+// takeResultsRefused last looked, so that a search tells it once.
+bool gResultsRefused = false;
+
+// The list a run's hits make, with the file errors thrown here: a list file the temporary
+// folder's disk refuses is told once for the search, in the reader's words, and gives no
+// list. Its error went to the program's hook, which raised an internal error.
+template <class List, class Make> List* makeResultList(TheApp& app, const Make& make)
+{
+    AFileErrorsToCaller fileErrors;
+    try {
+        return make();
+    } catch (const AJQError&) {
+        if (gResultsRefused)
+            return nullptr;
+        gResultsRefused = true;
+        const std::string text = std::string("Vastoria n'a pas pu \xE9"
+                                             "crire les r\xE9sultats de la recherche dans son dossier "
+                                             "temporaire : ") +
+                                 AFileErrorsToCaller::cause() +
+                                 ".\nLes r\xE9sultats ne peuvent pas \xEAtre affich\xE9s.";
+        app.messageBox(text.c_str(), app.getAppTitle().text(), kWarningBox);
+        // The same disk refuses the saved results' files after the search: told already.
+        app.fToldResultsUnwritten = 1;
+        return nullptr;
+    }
+}
+
 } // namespace
+
+bool TheApp::takeResultsRefused()
+{
+    const bool refused = gResultsRefused;
+    gResultsRefused = false;
+    return refused;
+}
 
 void TheApp::tellDamagedIndex(int32_t runResult)
 {
@@ -202,7 +241,8 @@ ALoResult* TheApp::runFullTextSearch(const char* query, int16_t secondHalf, cons
     JQQuery* result = runSearch(kFullTextContext, relevance, secondHalf, query, proximity);
     if (hitCount(result) == 0)
         return nullptr;
-    return checkAlloc(new ALoResult(*result, relevance), kAppUnit, 4465);
+    return makeResultList<ALoResult>(
+        *this, [&] { return checkAlloc(new ALoResult(*result, relevance), kAppUnit, 4465); });
 }
 
 ALoFile* TheApp::runIndexSearch(const char* query, int16_t secondHalf, const char* proximity)
@@ -210,7 +250,7 @@ ALoFile* TheApp::runIndexSearch(const char* query, int16_t secondHalf, const cha
     JQQuery* result = runSearch(kIndexContext, 0, secondHalf, query, proximity);
     if (hitCount(result) == 0)
         return nullptr;
-    return checkAlloc(new ALoFile(*result), kAppUnit, 4480);
+    return makeResultList<ALoFile>(*this, [&] { return checkAlloc(new ALoFile(*result), kAppUnit, 4480); });
 }
 
 JQQuery* TheApp::runFilterSearch(const char* query)
