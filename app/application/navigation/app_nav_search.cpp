@@ -86,28 +86,18 @@ void toldDamagedIndex(int32_t code)
 // takeResultsRefused last looked, so that a search tells it once.
 bool gResultsRefused = false;
 
-// The list a run's hits make, with the file errors thrown here: a list file the temporary
-// folder's disk refuses is told once for the search, in the reader's words, and gives no
-// list. Its error went to the program's hook, which raised an internal error.
-template <class List, class Make> List* makeResultList(TheApp& app, const Make& make)
+// The person told, once for the search and in the reader's words, why its result list
+// could not be written: one written short was read back as no list, an internal error.
+void tellResultsRefused(TheApp& app)
 {
-    AFileErrorsToCaller fileErrors;
-    try {
-        return make();
-    } catch (const AJQError&) {
-        if (gResultsRefused)
-            return nullptr;
-        gResultsRefused = true;
-        const std::string text = std::string("Vastoria n'a pas pu \xE9"
-                                             "crire les r\xE9sultats de la recherche dans son dossier "
-                                             "temporaire : ") +
-                                 AFileErrorsToCaller::cause() +
-                                 ".\nLes r\xE9sultats ne peuvent pas \xEAtre affich\xE9s.";
-        app.messageBox(text.c_str(), app.getAppTitle().text(), kWarningBox);
-        // The same disk refuses the saved results' files after the search: told already.
-        app.fToldResultsUnwritten = 1;
-        return nullptr;
-    }
+    if (gResultsRefused)
+        return;
+    gResultsRefused = true;
+    const std::string text =
+        std::string("Vastoria n'a pas pu \xE9"
+                    "crire les r\xE9sultats de la recherche dans son dossier temporaire : ") +
+        AFileErrorsToCaller::cause() + ".\nLes r\xE9sultats ne peuvent pas \xEAtre affich\xE9s.";
+    app.messageBox(text.c_str(), app.getAppTitle().text(), kWarningBox);
 }
 
 } // namespace
@@ -241,8 +231,7 @@ ALoResult* TheApp::runFullTextSearch(const char* query, int16_t secondHalf, cons
     JQQuery* result = runSearch(kFullTextContext, relevance, secondHalf, query, proximity);
     if (hitCount(result) == 0)
         return nullptr;
-    return makeResultList<ALoResult>(
-        *this, [&] { return checkAlloc(new ALoResult(*result, relevance), kAppUnit, 4465); });
+    return checkAlloc(new ALoResult(*result, relevance), kAppUnit, 4465);
 }
 
 ALoFile* TheApp::runIndexSearch(const char* query, int16_t secondHalf, const char* proximity)
@@ -250,7 +239,14 @@ ALoFile* TheApp::runIndexSearch(const char* query, int16_t secondHalf, const cha
     JQQuery* result = runSearch(kIndexContext, 0, secondHalf, query, proximity);
     if (hitCount(result) == 0)
         return nullptr;
-    return makeResultList<ALoFile>(*this, [&] { return checkAlloc(new ALoFile(*result), kAppUnit, 4480); });
+    // The list's file goes to the temporary folder, whose disk may refuse it.
+    AFileErrorsToCaller fileErrors;
+    try {
+        return checkAlloc(new ALoFile(*result), kAppUnit, 4480);
+    } catch (const AJQError&) {
+        tellResultsRefused(*this);
+        return nullptr;
+    }
 }
 
 JQQuery* TheApp::runFilterSearch(const char* query)
