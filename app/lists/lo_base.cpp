@@ -533,6 +533,9 @@ void ALo::putHeaderFields(AFile* file)
     for (int i = 0; i < 7; ++i)
         putLE(header + 2 + 4 * i, static_cast<uint32_t>(fields[i]), 4);
     fDataStart = loWrite(file, header, kLoHeaderBytes);
+    // A header the disk refused would read back as no list at all.
+    if (fDataStart != kLoHeaderBytes)
+        throwJQError(AFileError(kLoUnit, __LINE__, JQF_ERRSYSTEM));
 }
 
 void ALo::getHeaderFields(AFile* file)

@@ -3,6 +3,7 @@
 #include "app/lists/lo_page.h"
 #include "app/lists/lo_query.h"
 #include "base/errors/berror.h"
+#include "base/files/jqfile.h"
 
 #include <new>
 
@@ -37,9 +38,19 @@ ALoFile::ALoFile(JQQuery& query) : ALoFile(AJQQueryResult(query).self()) {}
 
 ALoFile::ALoFile(ALoQueryResult& result) : ALoFile()
 {
-    ALoFile::reset();
-    fillFromOccurrences(result.occurrenceList());
-    ensureClosed();
+    try {
+        ALoFile::reset();
+        fillFromOccurrences(result.occurrenceList());
+        ensureClosed();
+    } catch (...) {
+        // A list its disk refused goes whole: a cut file would read back as a shorter list.
+        try {
+            ensureClosed();
+        } catch (...) {
+        }
+        dropFile();
+        throw;
+    }
     takeQuery(result);
 }
 
@@ -72,9 +83,25 @@ void ALoFile::createFile()
     fFile = loOpenFile(fPath, "w+", 1686);
     fDataStart = kLoHeaderBytes;
     fDataEnd = kLoHeaderBytes;
-    writeHeader(fFile, 0);
+    // The header reaches the disk at the close: one it refuses raises there, and the file
+    // goes, rather than be read back as no list.
+    try {
+        writeHeader(fFile, 0);
+        fFile->close();
+    } catch (...) {
+        delete fFile;
+        fFile = nullptr;
+        dropFile();
+        throw;
+    }
     delete fFile;
     fFile = nullptr;
+}
+
+void ALoFile::dropFile()
+{
+    if (!fPath.isEmpty())
+        JQF_Delete(&fPath.spec());
 }
 
 void ALoFile::openForWriting()

@@ -2,6 +2,7 @@
 
 #include "app/lists/lo_base.h"
 #include "base/errors/berror.h"
+#include "base/files/jqfile.h"
 
 #include <algorithm>
 #include <bit>
@@ -91,7 +92,9 @@ void ALoBitPage::writeBuffer(int32_t page)
     const int32_t position = fStart + page * fPageBytes;
     loCheck(loSeek(fFile, position) == position, 217);
     const int32_t written = loWrite(fFile, fBuffer, fPageBytes);
-    loCheck(written == fPageBytes, 219);
+    // A page the disk refused (a full disk) is the file's failure, not the list's.
+    if (written != fPageBytes)
+        throwJQError(AFileError(kLoUnit, 219, JQF_ERRSYSTEM));
     if (page > fLastPage)
         fLastPage = page;
     if (position + written > fEnd)

@@ -18,18 +18,22 @@
 #include "document/docbase/ucdnet.h"
 #include "framework/application/fappli.h"
 #include "framework/controls/fcursors.h"
+#include "framework/files/fextras.h"
 #include "search/engine/abpcore.h"
 #include "search/engine/engine.h"
 #include "search/filters/stopword.h"
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace {
 
 // Preferences: proximity search on, and its distance in words.
 constexpr int32_t kProximityOn = 1007;
 constexpr int32_t kProximityDistance = 1008;
+// An OK button and an exclamation icon.
+constexpr int32_t kWarningBox = 0x30;
 // A truncated word holds the mark and is at least this long, the mark included.
 constexpr size_t kShortestTruncation = 4;
 // Keys of a saved search state's texts: the text shown in the form, the query run.
@@ -78,7 +82,32 @@ void toldDamagedIndex(int32_t code)
         gDamagedIndexTold = true;
 }
 
+// A run whose result list the temporary folder's disk refused: told since
+// takeResultsRefused last looked, so that a search tells it once.
+bool gResultsRefused = false;
+
+// The person told, once for the search and in the reader's words, why its result list
+// could not be written: one written short was read back as no list, an internal error.
+void tellResultsRefused(TheApp& app)
+{
+    if (gResultsRefused)
+        return;
+    gResultsRefused = true;
+    const std::string text =
+        std::string("Vastoria n'a pas pu \xE9"
+                    "crire les r\xE9sultats de la recherche dans son dossier temporaire : ") +
+        AFileErrorsToCaller::cause() + ".\nLes r\xE9sultats ne peuvent pas \xEAtre affich\xE9s.";
+    app.messageBox(text.c_str(), app.getAppTitle().text(), kWarningBox);
+}
+
 } // namespace
+
+bool TheApp::takeResultsRefused()
+{
+    const bool refused = gResultsRefused;
+    gResultsRefused = false;
+    return refused;
+}
 
 void TheApp::tellDamagedIndex(int32_t runResult)
 {
@@ -210,7 +239,14 @@ ALoFile* TheApp::runIndexSearch(const char* query, int16_t secondHalf, const cha
     JQQuery* result = runSearch(kIndexContext, 0, secondHalf, query, proximity);
     if (hitCount(result) == 0)
         return nullptr;
-    return checkAlloc(new ALoFile(*result), kAppUnit, 4480);
+    // The list's file goes to the temporary folder, whose disk may refuse it.
+    AFileErrorsToCaller fileErrors;
+    try {
+        return checkAlloc(new ALoFile(*result), kAppUnit, 4480);
+    } catch (const AJQError&) {
+        tellResultsRefused(*this);
+        return nullptr;
+    }
 }
 
 JQQuery* TheApp::runFilterSearch(const char* query)

@@ -95,9 +95,20 @@ AVQLoSearchState* TheApp::runSimpleSearch(int16_t, const char* text, int16_t noS
     AString shown(text);
     const AString proximity = getProximityOperator();
     takeDamagedIndexTold();
+    takeResultsRefused();
     AHeldList full(runFullTextSearch(query.text(), 1, proximity.text()));
     AHeldList index(runIndexSearch(query.text(), 1, ""));
     int32_t found = full.count() + index.count();
+    // Results that could not be written were told: half of them would pass for the whole.
+    const auto refused = [&] {
+        if (!takeResultsRefused())
+            return false;
+        if (fFrame)
+            fFrame->hideMessageArea();
+        return true;
+    };
+    if (refused())
+        return nullptr;
     if (found == 0 && !noSoundAlike && fPhoneticSearch) {
         if (fPhoneticSearch->lookup(query.text()) > 0)
             showPhonetiseur(query.text());
@@ -111,6 +122,8 @@ AVQLoSearchState* TheApp::runSimpleSearch(int16_t, const char* text, int16_t noS
             full.reset(runFullTextSearch(query.text(), 1, ""));
             index.reset(runIndexSearch(query.text(), 1, ""));
             found = full.count() + index.count();
+            if (refused())
+                return nullptr;
         }
     }
     if (fFrame)

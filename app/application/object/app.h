@@ -442,6 +442,9 @@ public:
     // Whether a run since the last call stopped on a damaged index, the person told which:
     // its "no document" would be untrue.
     bool takeDamagedIndexTold();
+    // Whether a run since the last call had its result list refused by the temporary
+    // folder's disk, the person told: the search shows nothing more.
+    bool takeResultsRefused();
     // A search's run that ended with the engine's code: a damaged index is told by name,
     // once, and counted for takeDamagedIndexTold.
     void tellDamagedIndex(int32_t runResult);

@@ -13,7 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "app/data/readerfiles/appdataVQ_search.h"
+#include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
+#include "app/lists/lo_base.h"
 #include "app/tested_app_support.h"
 #include "base/errors/berror.h"
 #include "framework/drawing/fbmview.h"
@@ -279,6 +282,17 @@ protected:
                 files[entry.path().string()] = static_cast<off_t>(entry.file_size(error));
         return files;
     }
+    // The folder's disk full from now on for the files of the case's name, from that offset.
+    void fillTheDisk(const std::string& folder, const char* from) const
+    {
+        setenv("VQ_ENOSPC_FROM", from, 1);
+        setenv("VQ_ENOSPC_CALLS", "write,flush", 1);
+        setenv("VQ_ENOSPC_ERROR", "ENOSPC", 1);
+        setenv("VQ_ENOSPC_AT", "1", 1);
+        setenv("VQ_ENOSPC_FULL", "1", 1);
+        setenv("VQ_ENOSPC_NAME", GetParam().name, 1);
+        setenv("VQ_ENOSPC_ROOT", folder.c_str(), 1);
+    }
 };
 
 TEST_P(FullTemporaryFolderTest, EachMediumIsToldOnceAndLeavesNoCutCopy)
@@ -301,13 +315,7 @@ TEST_P(FullTemporaryFolderTest, EachMediumIsToldOnceAndLeavesNoCutCopy)
     // Past the copy's first piece, so that a copy is cut short rather than left empty; a
     // page, smaller, fails at its first write.
     const bool everyFile = std::string(GetParam().name) == "*";
-    setenv("VQ_ENOSPC_FROM", everyFile ? "5000" : "0", 1);
-    setenv("VQ_ENOSPC_CALLS", "write,flush", 1);
-    setenv("VQ_ENOSPC_ERROR", "ENOSPC", 1);
-    setenv("VQ_ENOSPC_AT", "1", 1);
-    setenv("VQ_ENOSPC_FULL", "1", 1);
-    setenv("VQ_ENOSPC_NAME", GetParam().name, 1);
-    setenv("VQ_ENOSPC_ROOT", temp.c_str(), 1);
+    fillTheDisk(temp, everyFile ? "5000" : "0");
     size_t refused = 0;
     for (int32_t doc : fMedia) {
         SCOPED_TRACE(doc);
@@ -347,5 +355,76 @@ INSTANTIATE_TEST_SUITE_P(Editions, FullTemporaryFolderTest,
                                            FailingFile{"", "*.html"},
                                            FailingFile{"", "*.html", kToldOnce, false, true}),
                          caseName);
+
+// A search with the temporary folder's disk full: its result list cannot be written there.
+// The person is told once, in the reader's words, that the search could not write its
+// results and why; the reader goes on, no cut list file stays, and the next search works
+// once there is room. The list's header, refused unseen when its file was closed, was read
+// back as no list at all: an internal error.
+class FullTemporaryFolderSearchTest : public FullTemporaryFolderTest
+{
+protected:
+    // The documents the search screen's state lists, -1 without a search shown.
+    int32_t shownHits() const
+    {
+        const AppState* state = frame() ? frame()->getAppState() : nullptr;
+        const AVQLoSearchState* search = state ? state->getSearchState() : nullptr;
+        if (!search)
+            return -1;
+        const ALo* full = search->getFullList();
+        const ALo* index = search->getIndexList();
+        return (full ? full->fCount : 0) + (index ? index->fCount : 0);
+    }
+};
+
+TEST_P(FullTemporaryFolderSearchTest, TheSearchIsToldOnceAndLeavesNoCutList)
+{
+    if (!vqtest::underFailingDisk()) {
+        vqtest::expectRerunUnderFailingDiskPasses(VQ_ENOSPC_SHIM);
+        return;
+    }
+    ASSERT_TRUE(start());
+    act([&] { app->searchAndShow(1, "suez", 0); });
+    ASSERT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
+    ASSERT_GT(shownHits(), 0);
+    const std::string temp = home.privateFolder();
+    const std::map<std::string, off_t> before = filesUnder(temp);
+    // Each search is told once; the list shown stays the last one written. The disk is full
+    // from the list's start (its header refused), then past its header (its pages refused).
+    struct Run
+    {
+        const char* word;
+        const char* fullFrom;
+    };
+    for (const Run& run : {Run{"bastille", "0"}, Run{"suez", "31"}}) {
+        SCOPED_TRACE(run.fullFrom);
+        fillTheDisk(temp, run.fullFrom);
+        const size_t shown = vqtest::shownMessageBoxes().size();
+        act([&] { app->searchAndShow(1, run.word, 0); });
+        const auto& boxes = vqtest::shownMessageBoxes();
+        ASSERT_EQ(boxes.size(), shown + 1) << told();
+        EXPECT_NE(boxes.back().text.find("recherche"), std::string::npos) << told();
+        EXPECT_NE(boxes.back().text.find("le disque est plein"), std::string::npos) << told();
+        EXPECT_GT(shownHits(), 0);
+    }
+    unsetenv("VQ_ENOSPC_ROOT");
+    unsetenv("VQ_ENOSPC_FROM");
+    EXPECT_FALSE(app->isQuitting()) << told();
+    EXPECT_FALSE(fLoopEnded) << told();
+    EXPECT_EQ(told().find("erreur interne"), std::string::npos) << told();
+    // No list file of the refused searches stays, cut short or empty.
+    for (const auto& [path, size] : filesUnder(temp))
+        EXPECT_FALSE(!before.count(path) &&
+                     std::filesystem::path(path).filename().string().rfind("lo", 0) == 0)
+            << path << " " << size;
+    vqtest::resetDisplayRecords();
+    act([&] { app->searchAndShow(1, "bastille", 0); });
+    EXPECT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
+    EXPECT_GT(shownHits(), 0);
+}
+
+// The result lists' own files, or any file of the folder.
+INSTANTIATE_TEST_SUITE_P(ResultLists, FullTemporaryFolderSearchTest,
+                         ::testing::Values(FailingFile{"", "lo*"}, FailingFile{"", "*"}), caseName);
 
 } // namespace failingdata
