@@ -275,7 +275,17 @@ ALoFile* TheApp::searchFilterWords(const char* text)
     JQQuery* result = runFilterSearch(query.text());
     if (hitCount(result) == 0)
         return nullptr;
-    return checkAlloc(new ALoFile(*result), kAppUnit, 4498);
+    // The list's file goes to the temporary folder, as a search's does; each word typed is
+    // a request of its own, told at each refusal.
+    AFileErrorsToCaller fileErrors;
+    try {
+        return checkAlloc(new ALoFile(*result), kAppUnit, 4498);
+    } catch (const AJQError&) {
+        takeResultsRefused();
+        tellResultsRefused(*this);
+        takeResultsRefused();
+        return nullptr;
+    }
 }
 
 AString& TheApp::getCurrentQueries(AString& out, int16_t* hasExpression)

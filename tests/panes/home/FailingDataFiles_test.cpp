@@ -17,6 +17,7 @@
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "app/lists/lo_base.h"
+#include "app/lists/lo_file.h"
 #include "app/tested_app_support.h"
 #include "base/errors/berror.h"
 #include "framework/drawing/fbmview.h"
@@ -421,6 +422,50 @@ TEST_P(FullTemporaryFolderSearchTest, TheSearchIsToldOnceAndLeavesNoCutList)
     act([&] { app->searchAndShow(1, "bastille", 0); });
     EXPECT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
     EXPECT_GT(shownHits(), 0);
+}
+
+// The words that narrow a list make a list file of their own: refused, each word typed is
+// told and narrows to nothing, where the file layer's error went to the program's hook.
+TEST_P(FullTemporaryFolderSearchTest, TheFilterWordsAreToldAtEachRefusalAndLeaveNoCutList)
+{
+    if (!vqtest::underFailingDisk()) {
+        vqtest::expectRerunUnderFailingDiskPasses(VQ_ENOSPC_SHIM);
+        return;
+    }
+    ASSERT_TRUE(start());
+    ALoFile* found = nullptr;
+    act([&] { found = app->searchFilterWords("bast"); });
+    ASSERT_NE(found, nullptr) << told();
+    delete found;
+    ASSERT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
+    const std::string temp = home.privateFolder();
+    const std::map<std::string, off_t> before = filesUnder(temp);
+    for (const char* fullFrom : {"0", "31"}) {
+        SCOPED_TRACE(fullFrom);
+        fillTheDisk(temp, fullFrom);
+        const size_t shown = vqtest::shownMessageBoxes().size();
+        act([&] { found = app->searchFilterWords("bast"); });
+        EXPECT_EQ(found, nullptr);
+        delete found;
+        const auto& boxes = vqtest::shownMessageBoxes();
+        ASSERT_EQ(boxes.size(), shown + 1) << told();
+        EXPECT_NE(boxes.back().text.find("recherche"), std::string::npos) << told();
+        EXPECT_NE(boxes.back().text.find("le disque est plein"), std::string::npos) << told();
+    }
+    unsetenv("VQ_ENOSPC_ROOT");
+    unsetenv("VQ_ENOSPC_FROM");
+    EXPECT_FALSE(app->isQuitting()) << told();
+    EXPECT_FALSE(fLoopEnded) << told();
+    EXPECT_EQ(told().find("erreur interne"), std::string::npos) << told();
+    for (const auto& [path, size] : filesUnder(temp))
+        EXPECT_FALSE(!before.count(path) &&
+                     std::filesystem::path(path).filename().string().rfind("lo", 0) == 0)
+            << path << " " << size;
+    vqtest::resetDisplayRecords();
+    act([&] { found = app->searchFilterWords("bast"); });
+    EXPECT_NE(found, nullptr) << told();
+    delete found;
+    EXPECT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
 }
 
 // The result lists' own files, or any file of the folder.
