@@ -937,7 +937,9 @@ TEST_F(RealDisplay, SaveChooserAsksAboutTheFileTheProgramWillWrite)
 
     question = typeName("MON EXPORT");
     ASSERT_FALSE(question.empty());
-    ASSERT_TRUE(answer(question, "Return"));
+    // A yes closes the box and the chooser with it: the moment between them is not waited for.
+    x("xdotool windowfocus --sync " + question + " key Return");
+    ASSERT_TRUE(within(10s, [&] { return windowsNamed("Exporter").size() <= 1; }));
     ASSERT_EQ(probe.waitExit(30s), 0);
     std::string printed = probe.output();
     printed.erase(printed.find_last_not_of('\n') + 1);
