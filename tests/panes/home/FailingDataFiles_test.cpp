@@ -376,6 +376,29 @@ protected:
         const ALo* index = search->getIndexList();
         return (full ? full->fCount : 0) + (index ? index->fCount : 0);
     }
+    // One box since `shown` boxes, saying that the search's results could not be written.
+    void expectOneRefusalToldSince(size_t shown) const
+    {
+        const auto& boxes = vqtest::shownMessageBoxes();
+        ASSERT_EQ(boxes.size(), shown + 1) << told();
+        EXPECT_NE(boxes.back().text.find("recherche"), std::string::npos) << told();
+        EXPECT_NE(boxes.back().text.find("le disque est plein"), std::string::npos) << told();
+    }
+    // The disk has room again: the reader went on, and no list file of the refused
+    // requests stays in the folder, cut short or empty.
+    void giveTheDiskBack(const std::string& temp, const std::map<std::string, off_t>& before)
+    {
+        unsetenv("VQ_ENOSPC_ROOT");
+        unsetenv("VQ_ENOSPC_FROM");
+        EXPECT_FALSE(app->isQuitting()) << told();
+        EXPECT_FALSE(fLoopEnded) << told();
+        EXPECT_EQ(told().find("erreur interne"), std::string::npos) << told();
+        for (const auto& [path, size] : filesUnder(temp))
+            EXPECT_FALSE(!before.count(path) &&
+                         std::filesystem::path(path).filename().string().rfind("lo", 0) == 0)
+                << path << " " << size;
+        vqtest::resetDisplayRecords();
+    }
 };
 
 TEST_P(FullTemporaryFolderSearchTest, TheSearchIsToldOnceAndLeavesNoCutList)
@@ -402,23 +425,10 @@ TEST_P(FullTemporaryFolderSearchTest, TheSearchIsToldOnceAndLeavesNoCutList)
         fillTheDisk(temp, run.fullFrom);
         const size_t shown = vqtest::shownMessageBoxes().size();
         act([&] { app->searchAndShow(1, run.word, 0); });
-        const auto& boxes = vqtest::shownMessageBoxes();
-        ASSERT_EQ(boxes.size(), shown + 1) << told();
-        EXPECT_NE(boxes.back().text.find("recherche"), std::string::npos) << told();
-        EXPECT_NE(boxes.back().text.find("le disque est plein"), std::string::npos) << told();
+        expectOneRefusalToldSince(shown);
         EXPECT_GT(shownHits(), 0);
     }
-    unsetenv("VQ_ENOSPC_ROOT");
-    unsetenv("VQ_ENOSPC_FROM");
-    EXPECT_FALSE(app->isQuitting()) << told();
-    EXPECT_FALSE(fLoopEnded) << told();
-    EXPECT_EQ(told().find("erreur interne"), std::string::npos) << told();
-    // No list file of the refused searches stays, cut short or empty.
-    for (const auto& [path, size] : filesUnder(temp))
-        EXPECT_FALSE(!before.count(path) &&
-                     std::filesystem::path(path).filename().string().rfind("lo", 0) == 0)
-            << path << " " << size;
-    vqtest::resetDisplayRecords();
+    giveTheDiskBack(temp, before);
     act([&] { app->searchAndShow(1, "bastille", 0); });
     EXPECT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
     EXPECT_GT(shownHits(), 0);
@@ -447,21 +457,9 @@ TEST_P(FullTemporaryFolderSearchTest, TheFilterWordsAreToldAtEachRefusalAndLeave
         act([&] { found = app->searchFilterWords("bast"); });
         EXPECT_EQ(found, nullptr);
         delete found;
-        const auto& boxes = vqtest::shownMessageBoxes();
-        ASSERT_EQ(boxes.size(), shown + 1) << told();
-        EXPECT_NE(boxes.back().text.find("recherche"), std::string::npos) << told();
-        EXPECT_NE(boxes.back().text.find("le disque est plein"), std::string::npos) << told();
+        expectOneRefusalToldSince(shown);
     }
-    unsetenv("VQ_ENOSPC_ROOT");
-    unsetenv("VQ_ENOSPC_FROM");
-    EXPECT_FALSE(app->isQuitting()) << told();
-    EXPECT_FALSE(fLoopEnded) << told();
-    EXPECT_EQ(told().find("erreur interne"), std::string::npos) << told();
-    for (const auto& [path, size] : filesUnder(temp))
-        EXPECT_FALSE(!before.count(path) &&
-                     std::filesystem::path(path).filename().string().rfind("lo", 0) == 0)
-            << path << " " << size;
-    vqtest::resetDisplayRecords();
+    giveTheDiskBack(temp, before);
     act([&] { found = app->searchFilterWords("bast"); });
     EXPECT_NE(found, nullptr) << told();
     delete found;
