@@ -48,6 +48,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     for (const Harness& harness : kHarnesses) {
         if (name == harness.name) {
             gRun = harness.run;
+            // The empty input once here, before any input is timed: the harnesses that start
+            // a whole reader do it then, which on a loaded machine outlasts an input's timeout.
+            const uint8_t none = 0;
+            gRun(&none, 0);
             return 0;
         }
     }

@@ -180,12 +180,13 @@ void takeOverAll(TheApp* app, const APath& previous)
 VQ_FUZZ_HARNESS(previous)
 {
     vqfuzz::setUpWithoutApp(vqfuzz::Policy::kOutsideInput);
-    if (size < 1 || size > 0x10000)
-        return 0;
+    // Started at the driver's empty input, before any input is timed.
     static Taker* taker = [] {
         __lsan::ScopedDisabler starting;
         return startTaker();
     }();
+    if (size < 1 || size > 0x10000)
+        return 0;
     TheApp* app = taker->app;
 
     // The reader's files as the start left them, and nothing else in the user folder.

@@ -189,12 +189,13 @@ enum class Frame { kSite, kSitePlainHttp, kSiteOtherPort, kWeb, kOwn, kBlank, kN
 VQ_FUZZ_HARNESS(scriptcall)
 {
     vqfuzz::setUpWithoutApp(vqfuzz::Policy::kOutsideInput);
-    if (size < 2 || size > 4096)
-        return 0;
+    // Started at the driver's empty input, before any input is timed.
     static Reader* reader = [] {
         __lsan::ScopedDisabler starting;
         return startReader();
     }();
+    if (size < 2 || size > 4096)
+        return 0;
     TheApp* app = reader->app;
     const Frame frame = static_cast<Frame>(data[0] % 8);
     const bool offline = data[1] & 1;
