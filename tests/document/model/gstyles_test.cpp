@@ -433,9 +433,15 @@ TEST(StyleFile, BadValuesStopTheReading)
     }
     const std::string good =
         dir.write("good.xml", "<Document><StyleSheets><StyleSheet Id=\"1\"><Color Prefix=\"1\" "
-                              "Rgb=\"0,0\"/><Style Font=\"x\"/></StyleSheet></StyleSheets></Document>");
+                              "Rgb=\"0,0\"/><Color Prefix=\"2\" Rgb=\"#ff8000\"/><Color Prefix=\"3\" "
+                              "Rgb=\"255,128,0\"/><Color Prefix=\"5\"/><Style Font=\"x\"/></StyleSheet>"
+                              "</StyleSheets></Document>");
     JqStyles table(windows(good), 0);
     EXPECT_EQ(table.getStyleSheet(1)->getColor(1), 0x02000000u);
+    // Red 255, green 128, blue 0 with the palette flag, written in hexadecimal or in decimals.
+    EXPECT_EQ(table.getStyleSheet(1)->getColor(2), 0x020080FFu);
+    EXPECT_EQ(table.getStyleSheet(1)->getColor(3), 0x020080FFu);
+    EXPECT_EQ(table.getStyleSheet(1)->getColor(5), 0x02000000u);
 
     // A tab list without text never uses its width: a negative one is no bad value there,
     // and the list keeps the width it had while its stops are emptied.
