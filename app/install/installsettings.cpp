@@ -8,7 +8,6 @@
 
 #include <cstdlib>
 #include <string>
-#include <strings.h>
 
 AInstallSettings* gInstallSettings = nullptr;
 
@@ -42,12 +41,6 @@ void makePrivateFolder(const APath& folder)
     std::string linuxPath;
     if (!folder.exists() && folder.text() && VqLinuxPathOf(folder.text(), &linuxPath))
         VqMakeFolders(linuxPath, 0700);
-}
-
-bool startsWithKey(const std::string& line, const char* key)
-{
-    const size_t n = std::strlen(key);
-    return line.size() >= n && strncasecmp(line.c_str(), key, n) == 0;
 }
 
 } // namespace
@@ -257,8 +250,8 @@ int16_t AInstallSettings::writeSetting(const char* key, const char* value)
         return 0;
     if (file.exists() && !VqReadWholeFile(linuxPath, &old))
         return 0;
-    // A key the file gives has every line that begins with it replaced; another is added
-    // on a line of its own at the end.
+    // A key the file gives has every line the readers take as its entry replaced (not a
+    // longer key's, nor a comment); another is added on a line of its own at the end.
     char found[kKeyBuffer] = "";
     std::string text;
     if (file.exists() && GetKeyFromfileByPath(file.text(), 0, key, found, sizeof found)) {
@@ -267,7 +260,7 @@ int16_t AInstallSettings::writeSetting(const char* key, const char* value)
             size_t end = old.find('\n', begin);
             end = end == std::string::npos ? old.size() : end + 1;
             const std::string line = old.substr(begin, end - begin);
-            text += startsWithKey(line, key) ? entry : line;
+            text += IsKeyFileEntry(line.c_str(), key) ? entry : line;
             begin = end;
         }
     } else {

@@ -222,6 +222,15 @@ TEST_F(InstallSettingsTest, SettingLinesAreReadByTheKeyRules)
     }
     EXPECT_EQ(settings->writeSetting("ValidQuit", "0"), 1);
     EXPECT_EQ(vqtest::TempDir::read(appFolder() + "/infov13.ini"), "Other=2\r\nValidQuit=0\r\n");
+
+    // A rewrite replaces the lines read as the key's entries alone: a longer key that
+    // begins with it and a comment naming it are kept.
+    home.dir().write("data/VastoriaV13/infov13.ini",
+                     "#ValidQuit=1\r\nValidQuitAt=5\r\nvalidquit = 1\r\nValidQuit2\r\n");
+    EXPECT_EQ(settings->writeSetting("ValidQuit", "0"), 1);
+    EXPECT_EQ(vqtest::TempDir::read(appFolder() + "/infov13.ini"),
+              "#ValidQuit=1\r\nValidQuitAt=5\r\nValidQuit=0\r\nValidQuit2\r\n");
+    EXPECT_STREQ(settings->readSetting("ValidQuitAt").text(), "5");
 }
 
 TEST_F(InstallSettingsTest, SettingsNeedTheirFolderAndNeverMakeIt)
