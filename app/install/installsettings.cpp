@@ -241,7 +241,7 @@ int16_t AInstallSettings::writeSetting(const char* key, const char* value)
     const APath folder = fIsNetwork ? getNetworkUserFolder() : getAppFolder(0);
     if (!folder.exists())
         return 0;
-    const std::string entry = std::string(key) + "=" + (value ? value : "") + "\r\n";
+    std::string entry = std::string(key) + "=" + (value ? value : "") + "\r\n";
     if (entry.size() > kSettingLineLimit)
         return 0;
     const APath file(folder, fSettingsFileName.text());
@@ -250,6 +250,13 @@ int16_t AInstallSettings::writeSetting(const char* key, const char* value)
         return 0;
     if (file.exists() && !VqReadWholeFile(linuxPath, &old))
         return 0;
+    // The readers take a file without a line feed as lines ended by CR alone (an old
+    // Macintosh file): its lines are cut, and the new one ended, as they are read; a line
+    // feed added to it would join them all into its first line.
+    const bool crOnly = old.find('\n') == std::string::npos && old.find('\r') != std::string::npos;
+    const char lineEnd = crOnly ? '\r' : '\n';
+    if (crOnly)
+        entry.pop_back();
     // A key the file gives has every line the readers take as its entry replaced (not a
     // longer key's, nor a comment); another is added on a line of its own at the end.
     char found[kKeyBuffer] = "";
@@ -257,7 +264,7 @@ int16_t AInstallSettings::writeSetting(const char* key, const char* value)
     if (file.exists() && GetKeyFromfileByPath(file.text(), 0, key, found, sizeof found)) {
         size_t begin = 0;
         while (begin < old.size()) {
-            size_t end = old.find('\n', begin);
+            size_t end = old.find(lineEnd, begin);
             end = end == std::string::npos ? old.size() : end + 1;
             const std::string line = old.substr(begin, end - begin);
             text += IsKeyFileEntry(line.c_str(), key) ? entry : line;
@@ -266,7 +273,7 @@ int16_t AInstallSettings::writeSetting(const char* key, const char* value)
     } else {
         text = old;
         if (!text.empty() && text.back() != '\n' && text.back() != '\r')
-            text += "\r\n";
+            text += crOnly ? "\r" : "\r\n";
         text += entry;
     }
     return VqReplaceFileAtomically(linuxPath, text, 0600) ? 1 : 0;

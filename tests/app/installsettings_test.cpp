@@ -231,6 +231,26 @@ TEST_F(InstallSettingsTest, SettingLinesAreReadByTheKeyRules)
     EXPECT_EQ(vqtest::TempDir::read(appFolder() + "/infov13.ini"),
               "#ValidQuit=1\r\nValidQuitAt=5\r\nValidQuit=0\r\nValidQuit2\r\n");
     EXPECT_STREQ(settings->readSetting("ValidQuitAt").text(), "5");
+
+    // A file of lines ended by CR alone keeps them so, its key's line replaced or the new
+    // one added after them: a line feed would make them all one line.
+    const struct
+    {
+        const char* file;
+        const char* written;
+    } crOnly[] = {
+        {"ValidHistoQuit=1\rValidQuit=1\rOther=2", "ValidHistoQuit=1\rValidQuit=0\rOther=2"},
+        {"ValidHistoQuit=1\rOther=2", "ValidHistoQuit=1\rOther=2\rValidQuit=0\r"},
+    };
+    for (const auto& c : crOnly) {
+        SCOPED_TRACE(c.file);
+        home.dir().write("data/VastoriaV13/infov13.ini", c.file);
+        EXPECT_EQ(settings->writeSetting("ValidQuit", "0"), 1);
+        EXPECT_EQ(vqtest::TempDir::read(appFolder() + "/infov13.ini"), c.written);
+        EXPECT_STREQ(settings->readSetting("ValidQuit").text(), "0");
+        EXPECT_STREQ(settings->readSetting("ValidHistoQuit").text(), "1");
+        EXPECT_STREQ(settings->readSetting("Other").text(), "2");
+    }
 }
 
 TEST_F(InstallSettingsTest, SettingsNeedTheirFolderAndNeverMakeIt)
