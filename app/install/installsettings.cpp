@@ -6,9 +6,9 @@
 #include "platform/kernel/module.h"
 #include "platform/kernel/paths.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
-#include <strings.h>
 
 AInstallSettings* gInstallSettings = nullptr;
 
@@ -42,12 +42,6 @@ void makePrivateFolder(const APath& folder)
     std::string linuxPath;
     if (!folder.exists() && folder.text() && VqLinuxPathOf(folder.text(), &linuxPath))
         VqMakeFolders(linuxPath, 0700);
-}
-
-bool startsWithKey(const std::string& line, const char* key)
-{
-    const size_t n = std::strlen(key);
-    return line.size() >= n && strncasecmp(line.c_str(), key, n) == 0;
 }
 
 } // namespace
@@ -248,7 +242,7 @@ int16_t AInstallSettings::writeSetting(const char* key, const char* value)
     const APath folder = fIsNetwork ? getNetworkUserFolder() : getAppFolder(0);
     if (!folder.exists())
         return 0;
-    const std::string entry = std::string(key) + "=" + (value ? value : "") + "\r\n";
+    std::string entry = std::string(key) + "=" + (value ? value : "") + "\r\n";
     if (entry.size() > kSettingLineLimit)
         return 0;
     const APath file(folder, fSettingsFileName.text());
@@ -257,23 +251,34 @@ int16_t AInstallSettings::writeSetting(const char* key, const char* value)
         return 0;
     if (file.exists() && !VqReadWholeFile(linuxPath, &old))
         return 0;
-    // A key the file gives has every line that begins with it replaced; another is added
-    // on a line of its own at the end.
-    char found[kKeyBuffer] = "";
+    // A NUL is no text of the file (a tail of zeros after a crash): the readers stop a line
+    // at it and pass over what follows it in the same read, which would hide the line set.
+    old.erase(std::remove(old.begin(), old.end(), '\0'), old.end());
+    // The readers take a file without a line feed as lines ended by CR alone (an old
+    // Macintosh file): its lines are cut, and the new one ended, as they are read; a line
+    // feed added to it would join them all into its first line.
+    const bool crOnly = old.find('\n') == std::string::npos && old.find('\r') != std::string::npos;
+    const char lineEnd = crOnly ? '\r' : '\n';
+    if (crOnly)
+        entry.pop_back();
+    // Every line the readers take as the key's entry is replaced (not a longer key's, nor a
+    // comment); without one, the entry is added on a line of its own at the end.
     std::string text;
-    if (file.exists() && GetKeyFromfileByPath(file.text(), 0, key, found, sizeof found)) {
-        size_t begin = 0;
-        while (begin < old.size()) {
-            size_t end = old.find('\n', begin);
-            end = end == std::string::npos ? old.size() : end + 1;
-            const std::string line = old.substr(begin, end - begin);
-            text += startsWithKey(line, key) ? entry : line;
-            begin = end;
-        }
-    } else {
-        text = old;
-        if (!text.empty() && text.back() != '\n' && text.back() != '\r')
-            text += "\r\n";
+    bool given = false;
+    for (size_t begin = 0; begin < old.size();) {
+        size_t end = old.find(lineEnd, begin);
+        end = end == std::string::npos ? old.size() : end + 1;
+        const std::string line = old.substr(begin, end - begin);
+        const bool entryLine = IsKeyFileEntry(line.c_str(), key);
+        given = given || entryLine;
+        text += entryLine ? entry : line;
+        begin = end;
+    }
+    if (!given) {
+        // The last line ended as the others are (a CR alone in a file of line feeds would
+        // join it to the entry).
+        if (!text.empty() && text.back() != lineEnd)
+            text += crOnly || text.back() == '\r' ? std::string(1, lineEnd) : "\r\n";
         text += entry;
     }
     return VqReplaceFileAtomically(linuxPath, text, 0600) ? 1 : 0;

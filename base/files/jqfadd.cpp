@@ -392,6 +392,11 @@ int32_t GetKeyFromfile(const JQF_PathSpec* file, int16_t scrambled, const char* 
     return result;
 }
 
+bool IsKeyFileEntry(const char* line, const char* key)
+{
+    return line && key && isEntryFor(line, key, nullptr);
+}
+
 bool GetKeyFromfileByPath(const char* path, int16_t scrambled, const char* key, char* value,
                           int32_t valueSize)
 {

@@ -42,6 +42,9 @@ int32_t GetKeyFromfile(const JQF_PathSpec* file, int16_t scrambled, const char* 
                        int32_t* position, int32_t valueSize);
 bool GetKeyFromfileByPath(const char* path, int16_t scrambled, const char* key, char* value,
                           int32_t valueSize);
+// Whether a line of such a file is an entry for the key, as the readers above take it:
+// the key (in any case) before its first "=", blanks aside; a "#" line is a comment.
+bool IsKeyFileEntry(const char* line, const char* key);
 // Sets the key, adding the entry (on a line of its own) when it is absent and creating
 // the file when it is missing; a file rewritten for a present key is replaced whole, in
 // one step. work (at least 300 bytes) receives the line written, cut to 299 characters.

@@ -222,6 +222,54 @@ TEST_F(InstallSettingsTest, SettingLinesAreReadByTheKeyRules)
     }
     EXPECT_EQ(settings->writeSetting("ValidQuit", "0"), 1);
     EXPECT_EQ(vqtest::TempDir::read(appFolder() + "/infov13.ini"), "Other=2\r\nValidQuit=0\r\n");
+
+    // A rewrite replaces the lines read as the key's entries alone: a longer key that
+    // begins with it and a comment naming it are kept.
+    home.dir().write("data/VastoriaV13/infov13.ini",
+                     "#ValidQuit=1\r\nValidQuitAt=5\r\nvalidquit = 1\r\nValidQuit2\r\n");
+    EXPECT_EQ(settings->writeSetting("ValidQuit", "0"), 1);
+    EXPECT_EQ(vqtest::TempDir::read(appFolder() + "/infov13.ini"),
+              "#ValidQuit=1\r\nValidQuitAt=5\r\nValidQuit=0\r\nValidQuit2\r\n");
+    EXPECT_STREQ(settings->readSetting("ValidQuitAt").text(), "5");
+
+    // A file of lines ended by CR alone keeps them so, its key's line replaced or the new
+    // one added after them: a line feed would make them all one line.
+    const struct
+    {
+        const char* file;
+        const char* written;
+    } crOnly[] = {
+        {"ValidHistoQuit=1\rValidQuit=1\rOther=2", "ValidHistoQuit=1\rValidQuit=0\rOther=2"},
+        {"ValidHistoQuit=1\rOther=2", "ValidHistoQuit=1\rOther=2\rValidQuit=0\r"},
+    };
+    for (const auto& c : crOnly) {
+        SCOPED_TRACE(c.file);
+        home.dir().write("data/VastoriaV13/infov13.ini", c.file);
+        EXPECT_EQ(settings->writeSetting("ValidQuit", "0"), 1);
+        EXPECT_EQ(vqtest::TempDir::read(appFolder() + "/infov13.ini"), c.written);
+        EXPECT_STREQ(settings->readSetting("ValidQuit").text(), "0");
+        EXPECT_STREQ(settings->readSetting("ValidHistoQuit").text(), "1");
+        EXPECT_STREQ(settings->readSetting("Other").text(), "2");
+    }
+
+    // A tail of zeros (a crash while the file was written) is no text of it: the mark set
+    // after it reads back, and so does a key the zeros hid.
+    home.dir().write("data/VastoriaV13/infov13.ini",
+                     std::string("ValidHistoQuit=1\r\n\0\0\0\0Other=2\r\n", 31));
+    EXPECT_STREQ(settings->readSetting("Other").text(), "");
+    EXPECT_EQ(settings->writeSetting("ValidQuit", "0"), 1);
+    EXPECT_EQ(vqtest::TempDir::read(appFolder() + "/infov13.ini"),
+              "ValidHistoQuit=1\r\nOther=2\r\nValidQuit=0\r\n");
+    EXPECT_STREQ(settings->readSetting("ValidQuit").text(), "0");
+    EXPECT_STREQ(settings->readSetting("Other").text(), "2");
+
+    // A last line ended by a CR alone in a file of line feeds gets its line feed before the
+    // mark: the mark would otherwise be read as the end of that line.
+    home.dir().write("data/VastoriaV13/infov13.ini", "Other=2\nA=1\r");
+    EXPECT_EQ(settings->writeSetting("ValidQuit", "0"), 1);
+    EXPECT_EQ(vqtest::TempDir::read(appFolder() + "/infov13.ini"), "Other=2\nA=1\r\nValidQuit=0\r\n");
+    EXPECT_STREQ(settings->readSetting("ValidQuit").text(), "0");
+    EXPECT_STREQ(settings->readSetting("A").text(), "1");
 }
 
 TEST_F(InstallSettingsTest, SettingsNeedTheirFolderAndNeverMakeIt)

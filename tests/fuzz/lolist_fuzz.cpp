@@ -1,6 +1,8 @@
 // Occurrence lists read from disc: a saved list (header and coded stream or bitmap) or a
-// file of document numbers. Whatever loads is walked to its end and
-// combined with a range, so that damaged data is met by every reader of a list.
+// file of document numbers. Whatever loads is walked to its end and combined with a range
+// (its bounds the input's second and third bytes, times 20), so that damaged data is met
+// by every reader of a list: where the walks are whole, the documents of "and", "or" and
+// "except" are those of the two lists' sets.
 #include "fuzz_support.h"
 
 #include "search/results/lo.h"
@@ -8,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,8 +21,9 @@ constexpr int32_t kDocs = 5000;
 using Entries = std::vector<std::array<int32_t, 3>>;
 
 // The list walked to its end one entry at a time, then a run at a time: both give the same
-// entries and stop with the same code, whatever the data.
-void walkHandles(int32_t h, int32_t capacity)
+// entries and stop with the same code, whatever the data. With `documents`, the documents
+// walked, each once, when the walk reached the list's end (answered).
+bool walkHandles(int32_t h, int32_t capacity, std::vector<int32_t>* documents = nullptr)
 {
     auto first = [h](Entries& out) {
         int32_t count = 0, doc = -1, pos = 0, fourth = 0;
@@ -32,8 +36,10 @@ void walkHandles(int32_t h, int32_t capacity)
     };
     Entries single, runs;
     int32_t code = first(single);
+    bool ended = code == -1;
     for (int32_t doc = 0, pos = 0, fourth = 0; code == 0 && single.size() < 20000;) {
         code = LoNext(h, &doc, &pos, &fourth);
+        ended = code == 0 && doc == -1;
         if (code != 0 || doc == -1)
             break;
         single.push_back({doc, pos, fourth});
@@ -52,6 +58,39 @@ void walkHandles(int32_t h, int32_t capacity)
     if (!std::equal(single.begin(), single.begin() + static_cast<ptrdiff_t>(n), runs.begin()) ||
         (single.size() < 20000 && runs.size() < 20000 && (single.size() != runs.size() || code != runCode)))
         std::abort();
+    if (documents) {
+        documents->clear();
+        if (ended)
+            for (const auto& entry : single)
+                if (documents->empty() || documents->back() != entry[0])
+                    documents->push_back(entry[0]);
+    }
+    return documents && ended;
+}
+
+using Documents = std::vector<int32_t>;
+enum class Op { kAnd, kOr, kExcept, kExceptFromRange };
+
+// The documents of two sets as the operation should leave them.
+Documents expected(Op op, const Documents& list, const Documents& range)
+{
+    Documents out;
+    auto to = std::back_inserter(out);
+    switch (op) {
+    case Op::kAnd:
+        std::set_intersection(list.begin(), list.end(), range.begin(), range.end(), to);
+        break;
+    case Op::kOr:
+        std::set_union(list.begin(), list.end(), range.begin(), range.end(), to);
+        break;
+    case Op::kExcept:
+        std::set_difference(list.begin(), list.end(), range.begin(), range.end(), to);
+        break;
+    case Op::kExceptFromRange:
+        std::set_difference(range.begin(), range.end(), list.begin(), list.end(), to);
+        break;
+    }
+    return out;
 }
 
 } // namespace
@@ -80,20 +119,52 @@ VQ_FUZZ_HARNESS(lolist)
         else
             code = LoLoad(path.c_str(), &h);
         if (code == 0 && h >= 0) {
-            walkHandles(h, capacity);
-            int32_t range = -1, both = -1, either = -1;
-            if (LoMakeRange(&range, nullptr, 3, 4000) == 0) {
-                if (LoAnd(h, range, &both, 0) == 0) {
-                    walkHandles(both, capacity);
-                    LoFree(&both);
-                }
-                if (LoOr(h, range, &either) == 0) {
-                    walkHandles(either, capacity);
-                    LoFree(&either);
-                }
-                LoFree(&range);
-            }
+            Documents members;
+            const bool whole = walkHandles(h, capacity, &members);
             LoFree(&h);
+            const int32_t first = data[1 % size] * 20, last = data[2 % size] * 20;
+            Documents range;
+            for (int32_t d = std::min(first, last); d <= std::max(first, last); ++d)
+                range.push_back(d);
+            // Each operation consumes its operands: both are made again for it.
+            const int32_t free = LoFreeHandles();
+            for (const Op op : {Op::kAnd, Op::kOr, Op::kExcept, Op::kExceptFromRange}) {
+                int32_t list = -1, span = -1, result = -1;
+                const int32_t loaded =
+                    mode & 1 ? LoLoadNumbers(&list, path.c_str(), name) : LoLoad(path.c_str(), &list);
+                if (loaded != 0 || list < 0)
+                    break;
+                if (LoMakeRange(&span, nullptr, first, last) != 0) {
+                    LoFree(&list);
+                    break;
+                }
+                int32_t answer = 0;
+                switch (op) {
+                case Op::kAnd:
+                    answer = LoAnd(list, span, &result, 0);
+                    break;
+                case Op::kOr:
+                    answer = LoOr(list, span, &result);
+                    break;
+                case Op::kExcept:
+                    answer = LoExcept(list, span, &result, 0);
+                    break;
+                case Op::kExceptFromRange:
+                    answer = LoExcept(span, list, &result, 0);
+                    break;
+                }
+                if (answer == 0 && result >= 0) {
+                    Documents got;
+                    if (walkHandles(result, capacity, &got) && whole && got != expected(op, members, range))
+                        std::abort(); // the operation's documents are not the sets'
+                    LoFree(&result);
+                }
+                // A failed operation leaves its operands to the engine, which clears every
+                // list after an evaluation; a done one has consumed them.
+                if (answer == 0 && LoFreeHandles() != free)
+                    std::abort(); // an operand or the result still holds its handle
+                LoResetPkg();
+            }
         }
     });
     LoEndPkg();
