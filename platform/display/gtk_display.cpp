@@ -4,6 +4,7 @@
 #include "platform/display/display_module.h"
 #include "platform/display/glib_wait.h"
 #include "platform/kernel/paths.h"
+#include "platform/kernel/person_environment.h"
 
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
@@ -119,10 +120,10 @@ namespace {
 // (print, page setup, files) follow. The environment is changed before GTK starts the
 // threads that read it (its settings' bus), as no thread may read it while it changes;
 // only the messages' category changes after GTK has set the locale up, so nothing else GTK
-// chose moves.
+// chose moves. A program the reader starts gets the person's language back.
 void askFrenchMessages()
 {
-    setenv("LANGUAGE", "fr", 1);
+    VqSetReaderVariable("LANGUAGE", "fr", true);
 }
 
 void speakFrenchInDialogs()
@@ -151,7 +152,7 @@ void keepTheDataRules()
 // GTK starts its threads, as the language is; a choice made in the environment stands.
 void paintPagesOnRequest()
 {
-    setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 0);
+    VqSetReaderVariable("WEBKIT_DISABLE_DMABUF_RENDERER", "1", false);
 }
 
 VqDisplay* openDisplay()
@@ -259,7 +260,16 @@ bool VqGtkDisplay::showHelp(const std::string& linuxPath, UINT, ULONG_PTR)
         g_clear_error(&error);
         return false;
     }
-    bool ok = g_app_info_launch_default_for_uri(uri, nullptr, &error);
+    // The person's viewer runs in the person's environment, not in what the reader set for itself.
+    GdkAppLaunchContext* launch = gdk_display_get_app_launch_context(gdk_display_get_default());
+    for (const VqPersonVariable& v : VqPersonVariables()) {
+        if (v.set)
+            g_app_launch_context_setenv(G_APP_LAUNCH_CONTEXT(launch), v.name.c_str(), v.value.c_str());
+        else
+            g_app_launch_context_unsetenv(G_APP_LAUNCH_CONTEXT(launch), v.name.c_str());
+    }
+    bool ok = g_app_info_launch_default_for_uri(uri, G_APP_LAUNCH_CONTEXT(launch), &error);
+    g_object_unref(launch);
     if (!ok) {
         std::fprintf(stderr, "vastoria: cannot show %s: %s\n", uri, error ? error->message : "");
         g_clear_error(&error);

@@ -5,6 +5,7 @@
 #include "platform/kernel/kernel_error.h"
 #include "platform/kernel/kernel_handle.h"
 #include "platform/kernel/paths.h"
+#include "platform/kernel/person_environment.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -26,8 +27,6 @@
 #include <system_error>
 #include <thread>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -228,12 +227,12 @@ BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIB
         SetLastError(ERROR_TOO_MANY_OPEN_FILES);
         return FALSE;
     }
-    // The caller's environment with the report descriptor; an inherited one is replaced.
+    // The person's environment, not the variables the reader set for itself, with the report
+    // descriptor; an inherited one is replaced.
     std::vector<std::string> env;
-    for (char** e = environ; e && *e; ++e)
-        if (std::strncmp(*e, kIdleVariable, sizeof kIdleVariable - 1) != 0 ||
-            (*e)[sizeof kIdleVariable - 1] != '=')
-            env.emplace_back(*e);
+    for (std::string& e : VqPersonEnvironment())
+        if (e.compare(0, sizeof kIdleVariable, std::string(kIdleVariable) + "=") != 0)
+            env.push_back(std::move(e));
     env.push_back(std::string(kIdleVariable) + "=" + std::to_string(fds[1]));
     std::vector<char*> argv, envp;
     for (auto& a : args)

@@ -772,6 +772,38 @@ TEST_F(RealDisplay, KeysTypedWhileTheNextMenuIsPreparedReachIt)
     EXPECT_EQ(probe.output(), "301\n");
 }
 
+// The reader sets GTK's language and the page engine's renderer for itself: the person's
+// viewer, which it starts for a help page, runs in the person's own environment, in the
+// person's language (it was French) and without the reader's renderer variable.
+TEST_F(RealDisplay, TheDesktopsViewerRunsInThePersonsEnvironment)
+{
+    const std::string seen = fHome.dir().file("seen");
+    const std::string viewer = fHome.dir().write("viewer.sh", "#!/bin/sh\nenv >'" + seen + ".part' && mv '" +
+                                                                  seen + ".part' '" + seen + "'\n");
+    ASSERT_EQ(chmod(viewer.c_str(), 0755), 0);
+    const std::string applications = fHome.dataHome() + "/applications";
+    std::filesystem::create_directories(applications);
+    std::ofstream(applications + "/vq-viewer.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Viewer\nExec=" << viewer << " %f\nMimeType=text/html;\n";
+    std::filesystem::create_directories(fHome.home() + "/config");
+    std::ofstream(fHome.home() + "/config/mimeapps.list")
+        << "[Default Applications]\ntext/html=vq-viewer.desktop\n";
+    const std::string page = fHome.dir().write("aide.html", "<html><body>Aide</body></html>");
+    // The person chose no renderer: the reader's own choice must not reach the viewer.
+    unsetenv("WEBKIT_DISABLE_DMABUF_RENDERER");
+    auto env = realEnv();
+    env["LANGUAGE"] = "de";
+    env["XDG_CONFIG_HOME"] = fHome.home() + "/config";
+    env["XDG_DATA_HOME"] = fHome.dataHome();
+    Child probe({VQ_BUILD_DIR "/tests/display_probe", "help", "Z:" + page}, env);
+    ASSERT_EQ(probe.waitExit(30s), 0);
+    ASSERT_EQ(probe.output(), "1\n") << "the page was not handed to the viewer";
+    ASSERT_TRUE(within(10s, [&] { return fileExists(seen); })) << "the viewer never ran";
+    const std::string environment = "\n" + vqtest::TempDir::read(seen);
+    EXPECT_NE(environment.find("\nLANGUAGE=de\n"), std::string::npos) << environment;
+    EXPECT_EQ(environment.find("\nWEBKIT_DISABLE_DMABUF_RENDERER="), std::string::npos) << environment;
+}
+
 // A box that no window owns (one the quit shows once the frame is gone) comes up in the
 // middle of the screen, as the system places such a box, not in its top-left corner.
 TEST_F(RealDisplay, ABoxThatNoWindowOwnsIsCentredOnTheScreen)

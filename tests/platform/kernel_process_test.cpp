@@ -3,6 +3,7 @@
 #include "platform/kernel/kernel_error.h"
 #include "platform/kernel/kernel_handle.h"
 #include "platform/kernel/kernel_process.h"
+#include "platform/kernel/person_environment.h"
 #include "support/isolated_home.h"
 #include "support/tempdir.h"
 
@@ -76,6 +77,55 @@ TEST(KernelProcess, CommandLineReachesTheProgramAsArgumentsWithoutAShell)
         std::sort(wanted.begin(), wanted.end());
         EXPECT_EQ(made, wanted) << c.line;
     }
+}
+
+// The reader sets a few variables for itself (GTK's language, the page engine's renderer):
+// a program it starts (the person's browser, a mail program) runs in the person's own
+// environment. The variables are the test's own, so that nothing else of the run moves.
+TEST(KernelProcess, AStartedProgramGetsThePersonsEnvironmentNotTheReaders)
+{
+    struct Case
+    {
+        const char* name;
+        const char* person; // nullptr: the person has none
+        bool overwrite;
+        const char* reader; // what the reader runs with
+    } cases[] = {
+        {"VQ_TEST_PERSON_LANGUAGE", "de", true, "fr"},
+        {"VQ_TEST_PERSON_NONE", nullptr, true, "1"},
+        {"VQ_TEST_PERSON_CHOICE", "0", false, "0"},
+        {"VQ_TEST_PERSON_RENDERER", nullptr, false, "1"},
+    };
+    for (const Case& c : cases) {
+        if (c.person)
+            setenv(c.name, c.person, 1);
+        else
+            unsetenv(c.name);
+        // A second change keeps the person's value, not the first change's.
+        if (c.overwrite)
+            VqSetReaderVariable(c.name, "first", true);
+        VqSetReaderVariable(c.name, c.reader, c.overwrite);
+        const char* now = std::getenv(c.name);
+        EXPECT_STREQ(now ? now : "(none)", c.reader) << c.name;
+    }
+    setenv("VQ_TEST_PERSON_UNTOUCHED", "kept", 1);
+    vqtest::TempDir dir;
+    Started s = start("/usr/bin/sh", "sh -c \"env >seen\"", dir.path());
+    ASSERT_TRUE(s.ok);
+    EXPECT_EQ(WaitForInputIdle(s.info.hProcess, INFINITE), WAIT_FAILED) << "ended without a window";
+    closeBoth(s);
+    const std::string seen = "\n" + vqtest::TempDir::read(dir.file("seen"));
+    for (const Case& c : cases) {
+        const std::string line = std::string("\n") + c.name + "=";
+        if (c.person)
+            EXPECT_NE(seen.find(line + c.person + "\n"), std::string::npos) << c.name << " in\n" << seen;
+        else
+            EXPECT_EQ(seen.find(line), std::string::npos) << c.name << " in\n" << seen;
+    }
+    EXPECT_NE(seen.find("\nVQ_TEST_PERSON_UNTOUCHED=kept\n"), std::string::npos) << seen;
+    for (const Case& c : cases)
+        unsetenv(c.name);
+    unsetenv("VQ_TEST_PERSON_UNTOUCHED");
 }
 
 TEST(KernelProcess, RefusesWhatCannotBeStarted)

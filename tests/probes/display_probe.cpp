@@ -38,6 +38,9 @@
 //                             prints the button answered, then ends.
 //   display_probe question [yesno]  the same with OK and Annuler (or Oui and Non), titled
 //                             "Question seule".
+//   display_probe help PAGE   hands the HTML page PAGE (a Windows path) to the desktop's
+//                             viewer as the program's help does, prints 1 when it was
+//                             handed, 0 when not, then ends.
 #include "../support/hex_text.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/kernel_memory.h"
@@ -316,6 +319,10 @@ int main(int argc, char** argv)
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
         }
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "help") == 0) {
+        std::printf("%d\n", WinHelpA(nullptr, argv[2], HELP_CONTEXT, 1) ? 1 : 0);
         return 0;
     }
     if (argc == 2 && std::strcmp(argv[1], "box") == 0) {

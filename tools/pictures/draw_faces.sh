@@ -209,12 +209,13 @@ strip classif_bottom_1106.png 67 "$narrow" 9 "DRAPEAU"
 strip classif_bottom_1072.png 69 "$narrow" 9 "ÉCONOMIE"
 strip classif_bottom_1088.png 66 "$narrow" 9 "ACTIVITÉS" on
 
-# The folders' and notes' windows. A push button has four faces side by side (normal,
-# under the pointer, pressed, disabled); a check button two rows of three (off: normal,
-# under the pointer, pressed; then disabled, on, on under the pointer), its box drawn
-# before the caption. The caption takes the largest size up to 8 points that fits.
-win_grounds=("rgb(29,79,134)" "rgb(47,109,176)" "rgb(15,53,96)" "rgb(137,153,171)")
-win_inks=("rgb(252,253,253)" "rgb(252,253,153)" "rgb(252,253,253)" "rgb(207,207,207)")
+# The folders' and notes' windows. A push button has four faces side by side (disabled,
+# normal, under the pointer, pressed); a check button two rows of three (off: normal, under
+# the pointer, pressed; then the same on), its box drawn before the caption: it has no
+# disabled face, as the windows hide a check button they cannot offer. The caption takes the
+# largest size up to 8 points that fits.
+win_grounds=("rgb(137,153,171)" "rgb(29,79,134)" "rgb(47,109,176)" "rgb(15,53,96)")
+win_inks=("rgb(207,207,207)" "rgb(252,253,253)" "rgb(252,253,153)" "rgb(252,253,253)")
 fit_points() { # <width> <text>: the points at which the caption fits the width
   local pt
   for pt in 8 7.5 7 6.5 6; do
@@ -238,15 +239,16 @@ win_button() { # <file> <face width> <height> <caption>
 win_check() { # <file> <face width> <height> <caption>
   local pt off=() on=() i
   pt=$(fit_points $(($2 - 6)) "□ $4")
-  for i in 0 1 2; do
+  for i in 1 2 3; do
     win_face "$tmp/c$i.png" "$2" "$3" "${win_grounds[$i]}" "${win_inks[$i]}" "$pt" "□ $4"
     off+=("$tmp/c$i.png")
   done
-  win_face "$tmp/d0.png" "$2" "$3" "${win_grounds[3]}" "${win_inks[3]}" "$pt" "■ $4"
-  win_face "$tmp/d1.png" "$2" "$3" "${win_grounds[0]}" "${win_inks[1]}" "$pt" "■ $4"
-  win_face "$tmp/d2.png" "$2" "$3" "${win_grounds[1]}" "${win_inks[0]}" "$pt" "■ $4"
+  # On: the box filled, the caption in the pointer's yellow, white under the pointer.
+  win_face "$tmp/d1.png" "$2" "$3" "${win_grounds[1]}" "${win_inks[2]}" "$pt" "■ $4"
+  win_face "$tmp/d2.png" "$2" "$3" "${win_grounds[2]}" "${win_inks[1]}" "$pt" "■ $4"
+  win_face "$tmp/d3.png" "$2" "$3" "${win_grounds[3]}" "${win_inks[2]}" "$pt" "■ $4"
   convert "${off[@]}" +append "$tmp/off.png"
-  convert "$tmp/d0.png" "$tmp/d1.png" "$tmp/d2.png" +append "$tmp/on.png"
+  convert "$tmp/d1.png" "$tmp/d2.png" "$tmp/d3.png" +append "$tmp/on.png"
   convert "$tmp/off.png" "$tmp/on.png" -append -type TrueColor "PNG24:$out/$1"
 }
 win_button folders_rename.png 58 15 "RENOMMER"

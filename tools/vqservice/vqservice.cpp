@@ -123,7 +123,7 @@ std::string complementsPage()
            "<style>body{margin:0;font-family:Arial,sans-serif;background:#ffffff;color:#132d4d}"
            "h1{margin:0;padding:10px 14px;background:#2e6b3a;color:#fff;font-size:16px}"
            "p,li{margin:8px 14px;font-size:12px}</style></head><body>"
-           "<h1>Compl\xE9ments du jour</h1><p>Nouveau cette semaine sur le service en ligne :</p><ul>"
+           "<h1>Compl\xE9ments du jour</h1><p>Nouveau cette semaine sur le service en ligne&nbsp;:</p><ul>"
            "<li><a href=\"/docs/actualite.htm\">L'actualit\xE9 du mois</a></li>"
            "<li><a href=\"/docs/dossier.htm\">Le dossier : les grands canaux</a></li>"
            "<li><a href=\"/docs/chiffres.htm\">Les chiffres mis \xE0 jour</a></li>"
