@@ -467,9 +467,10 @@ int32_t JqMozillaStreamUpLoad(const char* url, int16_t isFile, const char* data,
     traceCreated(load, false);
     waitForCompletion();
     // Without an answer, or with a refusal, the post did not arrive; an answer with or
-    // without a body did.
+    // without a body did, unless its body was cut short: those bytes are no answer.
     const uint32_t status = load.observer->getResponseStatus();
-    return traced(created == 0 && status >= 200 && status < 300 ? 0 : kStreamLoadNoBody);
+    const bool whole = !NS_FAILED(load.observer->getLoadStatus());
+    return traced(created == 0 && whole && status >= 200 && status < 300 ? 0 : kStreamLoadNoBody);
 }
 
 int32_t JqMozillaGetUrl(const char* url, LoadDataCallback callback, void* closure, int32_t limit)

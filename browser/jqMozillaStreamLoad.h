@@ -125,7 +125,8 @@ private:
 // another load runs. The limit's low 16 bits, read as a signed count, bound the body.
 int32_t JqMozillaStreamLoad(const char* url, LoadDataCallback callback, void* closure, int32_t limit);
 // POST of the text, or (isFile) of the file it names, as a form body: 0 when the server
-// answered with a 2xx status, even without a body; otherwise as the GET.
+// answered with a 2xx status, even without a body, but not with one cut short; otherwise
+// as the GET.
 int32_t JqMozillaStreamUpLoad(const char* url, int16_t isFile, const char* data, LoadDataCallback callback,
                               void* closure);
 

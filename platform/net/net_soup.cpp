@@ -307,6 +307,14 @@ gboolean onAcceptCertificate(SoupMessage*, GTlsCertificate* peer, GTlsCertificat
     return accepted;
 }
 
+// A body that runs to the end of the connection is whole only when TLS closed it with its
+// alert: without one, a connection cut midway would pass for the answer's end.
+void onNetworkEvent(SoupMessage*, GSocketClientEvent event, GIOStream* connection, gpointer)
+{
+    if (event == G_SOCKET_CLIENT_TLS_HANDSHAKING && G_IS_TLS_CONNECTION(connection))
+        g_tls_connection_set_require_close_notify(G_TLS_CONNECTION(connection), TRUE);
+}
+
 gboolean onTimeout(gpointer data)
 {
     auto* r = static_cast<VqNetRequest*>(data);
@@ -353,6 +361,7 @@ void send(VqNetRequest* r, GUri* uri)
     g_signal_connect(r->message, "authenticate", G_CALLBACK(onAuthenticate), r);
     g_signal_connect(r->message, "accept-certificate", G_CALLBACK(onAcceptCertificate), r);
     g_signal_connect(r->message, "restarted", G_CALLBACK(onRestarted), r);
+    g_signal_connect(r->message, "network-event", G_CALLBACK(onNetworkEvent), nullptr);
     r->cancellable = g_cancellable_new();
     armTimeout(r);
     if (s.waitHook) {

@@ -18,6 +18,7 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -724,3 +725,88 @@ TEST(PlatformCode, NamesThePlatformAndVersionOrWAloneWhenTheQueryFails)
 }
 
 } // namespace
+
+// Every operation, and the remark, against a service that fails each way: an answer is
+// taken only when it came whole; otherwise the account stays as it was and the one network
+// box says so, with no secret in the trace; and once the service answers again the same
+// operation works.
+TEST_F(ServiceCalls, AFailingServiceLeavesTheAccountAsItWasAndTheNextCallWorks)
+{
+    struct Operation
+    {
+        const char* name;
+        int16_t code; // 0: the remark
+        std::string body;
+        // Whether the account (or the box) shows the answer taken; false: as it was.
+        std::function<bool(VqNetInfo&)> taken;
+    };
+    const std::vector<Operation> operations = {
+        {"login", 2, "OK\nsession=neuf\n",
+         [](VqNetInfo& a) {
+             const bool cookie = std::string(a.getCookie2().text()) == "neuf";
+             const bool mode = a.getConnectionMode() == 4 && a.isIdentified() == 1;
+             EXPECT_EQ(cookie, mode) << "the account took part of the answer";
+             return cookie;
+         }},
+        {"password change", 4, "OK\nMot de passe modifi\xE9\n",
+         [](VqNetInfo& a) { return a.checkPassword(AString("nouveau/mot")) == 1; }},
+        {"update information", 8, "OK\n", [](VqNetInfo& a) { return a.getAccountVersion() == 13; }},
+        {"subscription", kSubscriptionOperation, "OK\nAbonnement annuel\n",
+         [](VqNetInfo& a) {
+             const std::string text = a.fServiceText.text();
+             EXPECT_TRUE(text.empty() || text.rfind("Abonnement annuel\n", 0) == 0) << text;
+             return !text.empty();
+         }},
+        {"remark", 0, "Merci de votre remarque",
+         [](VqNetInfo&) {
+             const std::vector<std::string> boxes = onlinetest::shownBoxes();
+             return boxes.size() == 1 && boxes[0].rfind(kCallCaption + ": Merci de votre remarque", 0) == 0;
+         }},
+    };
+    netSetTimeout(1500);
+    for (const Operation& op : operations) {
+        LoopbackHttpServer other({LoopbackHttpServer::reply(200, op.body)}, tls());
+        LoopbackHttpServer plain({LoopbackHttpServer::reply(200, op.body)});
+        for (const vqtest::FailingReply& mode : vqtest::failingReplies(op.body, other.url(), plain.url())) {
+            SCOPED_TRACE(std::string(op.name) + ", " + mode.mode);
+            SetUp();
+            account->setNewPassword(AString("nouveau/mot"));
+            account->setAccountVersion(10);
+            LoopbackHttpServer server(mode.replies, tls());
+            pointAt(server);
+            base.keys["VAN_POST_SERVERNAME"] = server.url();
+            base.keys["VAN_POST_URL"] = "/cgi/remarque";
+            auto call = [&] {
+                if (op.code) {
+                    run(op.code);
+                    return;
+                }
+                ANetServiceCall remark(&base, nullptr, account.get(), nullptr);
+                remark.setContext(0, 13, "", kCallCaption.c_str());
+                remark.postRemark("action=remarque&texte=x");
+            };
+            {
+                basetest::TraceCapture trace(5);
+                call();
+                for (const char* secret : {"passe", "nouveau", "c1%26", "c1&", "ancien"})
+                    EXPECT_EQ(trace.lines.find(secret), std::string::npos) << secret;
+            }
+            const bool taken = op.taken(*account);
+            if (mode.answer != vqtest::FailingReply::kMaybeTheAnswer)
+                EXPECT_EQ(taken, mode.answer == vqtest::FailingReply::kTheWholeAnswer);
+            if (!taken) {
+                EXPECT_EQ(onlinetest::shownBoxes(), std::vector<std::string>{kCallNetworkBox});
+                EXPECT_EQ(account->getAccountVersion(), 10);
+                EXPECT_EQ(account->checkPassword(AString("mot/de=passe")), 1);
+            }
+            // The service answers again.
+            vqtest::resetDisplayRecords();
+            server.rescript({LoopbackHttpServer::reply(200, op.body)});
+            // The typed password is forgotten once sent: it is typed again.
+            account->setNewPassword(AString("nouveau/mot"));
+            call();
+            EXPECT_TRUE(op.taken(*account)) << "the next call after the failure";
+        }
+    }
+    netSetTimeout(0);
+}
