@@ -136,13 +136,9 @@ TEST_F(OnlineFetch, RefusedRepliesLeaveTheFilesAsTheyWere)
 // document is fetched and read.
 TEST_F(OnlineFetch, AFailingServerLeavesTheFilesAsTheyWereAndTheNextFetchWorks)
 {
-    onlinetest::Certificates certificates;
-    ASSERT_TRUE(certificates.ok);
-    netSetExtraCaFile(certificates.authority().c_str());
-    httpWaitSeconds = 1;
     const std::string good = "<field>0#3\nabc";
-    LoopbackHttpServer other({LoopbackHttpServer::reply(200, good)}, certificates.identity("host"));
-    LoopbackHttpServer plain({LoopbackHttpServer::reply(200, good)});
+    vqtest::FailingServerSweep sweep(good);
+    ASSERT_TRUE(sweep.certificates.ok);
     auto files = [&] {
         std::string all;
         for (const char* name : {"TEXT1.dat", "TEXT1.cat", "TEXT1.cor"})
@@ -150,12 +146,12 @@ TEST_F(OnlineFetch, AFailingServerLeavesTheFilesAsTheyWereAndTheNextFetchWorks)
         return all;
     };
     int32_t document = 10;
-    for (const vqtest::FailingReply& mode : vqtest::failingReplies(good, other.url(), plain.url())) {
+    for (const vqtest::FailingReply& mode : sweep.modes()) {
         SCOPED_TRACE(mode.mode);
         // Each mode asks for a document the base does not hold yet.
         ++document;
         const std::string before = files();
-        LoopbackHttpServer server(mode.replies, certificates.identity("host"));
+        LoopbackHttpServer server(mode.replies, sweep.identity());
         connect(server);
         const int32_t rc = JQ_FetchDocument(&fBase->base, 1, document);
         if (mode.answer != vqtest::FailingReply::kMaybeTheAnswer)
@@ -168,8 +164,6 @@ TEST_F(OnlineFetch, AFailingServerLeavesTheFilesAsTheyWereAndTheNextFetchWorks)
         EXPECT_EQ(read(100 + document), "abc");
         fLink.reset();
     }
-    httpWaitSeconds = kHttpWaitSeconds;
-    netSetExtraCaFile(nullptr);
 }
 
 // A document that the disk cannot hold whole (a file-size limit stands for a full disk):
