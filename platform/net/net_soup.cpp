@@ -274,7 +274,10 @@ void onRestarted(SoupMessage* message, gpointer data)
     // reached then answers no form: its answer is not taken for the one asked for.
     const char* method = soup_message_get_method(message);
     const bool formLost = r->hasUpload && method && g_ascii_strcasecmp(method, r->method.c_str()) != 0;
-    if ((r->url.rfind("https:", 0) == 0 && !secure) || formLost) {
+    const int port = uri && g_uri_get_port(uri) > 0 ? g_uri_get_port(uri) : (secure ? 443 : 80);
+    const bool left = r->staysOnOrigin && (!uri || !g_uri_get_host(uri) || r->host != g_uri_get_host(uri) ||
+                                           r->port != port || (r->url.rfind("https:", 0) == 0) != secure);
+    if ((r->url.rfind("https:", 0) == 0 && !secure) || formLost || left) {
         r->answered = false;
         r->body.clear();
         g_cancellable_cancel(r->cancellable);
@@ -282,7 +285,7 @@ void onRestarted(SoupMessage* message, gpointer data)
     }
     if (uri && g_uri_get_host(uri)) {
         r->host = g_uri_get_host(uri);
-        r->port = g_uri_get_port(uri) > 0 ? g_uri_get_port(uri) : (secure ? 443 : 80);
+        r->port = port;
     }
 }
 

@@ -791,6 +791,10 @@ TEST_F(ServiceCalls, AFailingServiceLeavesTheAccountAsItWasAndTheNextCallWorks)
                 for (const char* secret : {"passe", "nouveau", "c1%26", "c1&", "ancien"})
                     EXPECT_EQ(trace.lines.find(secret), std::string::npos) << secret;
             }
+            // The account's secrets go to the service alone, wherever it redirects them.
+            for (const std::string& elsewhere : other.requests())
+                for (const char* field : {"p_password=", "p_cookie"})
+                    EXPECT_EQ(elsewhere.find(field), std::string::npos) << field << " went to another host";
             const bool taken = op.taken(*account);
             if (mode.answer != vqtest::FailingReply::kMaybeTheAnswer)
                 EXPECT_EQ(taken, mode.answer == vqtest::FailingReply::kTheWholeAnswer);
