@@ -92,9 +92,10 @@ protected:
         netSetExtraCaFile(nullptr);
     }
 
-    void pointAt(const LoopbackHttpServer& server)
+    void pointAt(const LoopbackHttpServer& server) { pointAt(server.url()); }
+    void pointAt(const std::string& service)
     {
-        base.keys["VQSITE"] = server.url();
+        base.keys["VQSITE"] = service;
         base.keys["CDKEY2"] = "/cgi/login";
         base.keys["CDKEY3"] = "/cgi/change";
         base.keys["REDIRECT"] = "/cgi/rappel";
@@ -765,29 +766,39 @@ TEST_F(ServiceCalls, AFailingServiceLeavesTheAccountAsItWasAndTheNextCallWorks)
     };
     netSetTimeout(1500);
     for (const Operation& op : operations) {
+        auto call = [&](const std::string& service) {
+            pointAt(service);
+            base.keys["VAN_POST_SERVERNAME"] = service;
+            base.keys["VAN_POST_URL"] = "/cgi/remarque";
+            if (op.code) {
+                run(op.code);
+                return;
+            }
+            ANetServiceCall remark(&base, nullptr, account.get(), nullptr);
+            remark.setContext(0, 13, "", kCallCaption.c_str());
+            remark.postRemark("action=remarque&texte=x");
+        };
+        // The account as it was, and the box of the one network failure.
+        auto leftAsItWas = [&] {
+            EXPECT_FALSE(op.taken(*account));
+            EXPECT_EQ(onlinetest::shownBoxes(), std::vector<std::string>{kCallNetworkBox});
+            EXPECT_EQ(account->getAccountVersion(), 10);
+            EXPECT_EQ(account->checkPassword(AString("mot/de=passe")), 1);
+        };
+        auto start = [&] {
+            SetUp();
+            account->setNewPassword(AString("nouveau/mot"));
+            account->setAccountVersion(10);
+        };
         LoopbackHttpServer other({LoopbackHttpServer::reply(200, op.body)}, tls());
         LoopbackHttpServer plain({LoopbackHttpServer::reply(200, op.body)});
         for (const vqtest::FailingReply& mode : vqtest::failingReplies(op.body, other.url(), plain.url())) {
             SCOPED_TRACE(std::string(op.name) + ", " + mode.mode);
-            SetUp();
-            account->setNewPassword(AString("nouveau/mot"));
-            account->setAccountVersion(10);
+            start();
             LoopbackHttpServer server(mode.replies, tls());
-            pointAt(server);
-            base.keys["VAN_POST_SERVERNAME"] = server.url();
-            base.keys["VAN_POST_URL"] = "/cgi/remarque";
-            auto call = [&] {
-                if (op.code) {
-                    run(op.code);
-                    return;
-                }
-                ANetServiceCall remark(&base, nullptr, account.get(), nullptr);
-                remark.setContext(0, 13, "", kCallCaption.c_str());
-                remark.postRemark("action=remarque&texte=x");
-            };
             {
                 basetest::TraceCapture trace(5);
-                call();
+                call(server.url());
                 for (const char* secret : {"passe", "nouveau", "c1%26", "c1&", "ancien"})
                     EXPECT_EQ(trace.lines.find(secret), std::string::npos) << secret;
             }
@@ -798,18 +809,33 @@ TEST_F(ServiceCalls, AFailingServiceLeavesTheAccountAsItWasAndTheNextCallWorks)
             const bool taken = op.taken(*account);
             if (mode.answer != vqtest::FailingReply::kMaybeTheAnswer)
                 EXPECT_EQ(taken, mode.answer == vqtest::FailingReply::kTheWholeAnswer);
-            if (!taken) {
-                EXPECT_EQ(onlinetest::shownBoxes(), std::vector<std::string>{kCallNetworkBox});
-                EXPECT_EQ(account->getAccountVersion(), 10);
-                EXPECT_EQ(account->checkPassword(AString("mot/de=passe")), 1);
-            }
+            if (!taken)
+                leftAsItWas();
             // The service answers again.
             vqtest::resetDisplayRecords();
             server.rescript({LoopbackHttpServer::reply(200, op.body)});
             // The typed password is forgotten once sent: it is typed again.
             account->setNewPassword(AString("nouveau/mot"));
-            call();
+            call(server.url());
             EXPECT_TRUE(op.taken(*account)) << "the next call after the failure";
+        }
+        // The service's own faults: a refused connection, a certificate of no authority the
+        // reader trusts, one for another host. Nothing is sent over a certificate that fails.
+        for (const char* fault : {"refused", "self", "other"}) {
+            SCOPED_TRACE(std::string(op.name) + ", " + fault);
+            start();
+            std::unique_ptr<LoopbackHttpServer> wrong;
+            std::string service = "https://127.0.0.1:" + std::to_string(LoopbackHttpServer::closedPort());
+            if (std::string(fault) != "refused") {
+                wrong = std::make_unique<LoopbackHttpServer>(
+                    std::vector<std::string>{LoopbackHttpServer::reply(200, op.body)},
+                    certificates->identity(fault));
+                service = wrong->url();
+            }
+            call(service);
+            leftAsItWas();
+            if (wrong)
+                EXPECT_TRUE(wrong->requests().empty()) << "asked over a certificate that fails";
         }
     }
     netSetTimeout(0);
