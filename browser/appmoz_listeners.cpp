@@ -90,14 +90,15 @@ AString downloadPackageFile(APackageVersions* store, const char* argument)
     }
     const std::string url = std::string(site.text()) + "/maj/" + package + "/" + file;
     std::string bytes;
-    // One byte past the most a file may have, so that a longer one shows.
+    // One byte past the most a file may have, so that a longer one shows; from the
+    // service's origin alone, wherever it redirects.
     const int32_t rc = JqMozillaStreamLoad(
         url.c_str(),
         [](const char* data, int32_t length, void* closure) {
             static_cast<std::string*>(closure)->assign(data, static_cast<size_t>(length));
             return 0;
         },
-        &bytes, static_cast<int32_t>(kMostDownloadedFile + 1));
+        &bytes, static_cast<int32_t>(kMostDownloadedFile + 1), kNetLoadStaysOnOrigin);
     // A file cut short or missing leaves its package part-made: none of it is kept.
     if (rc != 0)
         store->dropPartialPackage(package.c_str());

@@ -73,7 +73,8 @@ struct StreamLoad
 };
 
 // The address's channel with its callbacks; 0 or the failed step's code.
-int32_t newChannel(const char* url, nsIURI** uri, MyNotifications** notifications, nsIChannel** channel)
+int32_t newChannel(const char* url, nsIURI** uri, MyNotifications** notifications, nsIChannel** channel,
+                   uint32_t loadFlags = 0)
 {
     int32_t rv = NS_NewURI(uri, url);
     if (NS_FAILED(rv))
@@ -81,12 +82,12 @@ int32_t newChannel(const char* url, nsIURI** uri, MyNotifications** notification
     *notifications =
         checkAlloc(new (kJqMozillaFeatureUnit, __LINE__) MyNotifications, kJqMozillaFeatureUnit, __LINE__);
     (*notifications)->AddRef();
-    rv = NS_NewChannel(channel, *uri, nullptr, nullptr, *notifications, 0);
+    rv = NS_NewChannel(channel, *uri, nullptr, nullptr, *notifications, loadFlags);
     return NS_FAILED(rv) ? failed("NS_NewChannel", rv) : NS_OK;
 }
 
 // The steps a load and an upload share, up to the channel; 0 or the failed step's code.
-int32_t openChannel(StreamLoad& load, const char* url)
+int32_t openChannel(StreamLoad& load, const char* url, uint32_t loadFlags = 0)
 {
     // Before the engine's runtime starts, the thread's main context, which is its queue,
     // serves the wait alone.
@@ -95,7 +96,7 @@ int32_t openChannel(StreamLoad& load, const char* url)
         if (NS_FAILED(queued))
             return failed("JqGetEventQueue", queued);
     }
-    return newChannel(url, &load.uri, &load.notifications, &load.channel);
+    return newChannel(url, &load.uri, &load.notifications, &load.channel, loadFlags);
 }
 
 // A GET nobody waits for: it holds what the load needs until its end, which it tells.
@@ -416,12 +417,13 @@ int32_t MyStreamLoaderObserver::OnStreamComplete(nsIStreamLoader* loader, nsISup
 
 // ---- the loads ----------------------------------------------------------------------
 
-int32_t JqMozillaStreamLoad(const char* url, LoadDataCallback callback, void* closure, int32_t limit)
+int32_t JqMozillaStreamLoad(const char* url, LoadDataCallback callback, void* closure, int32_t limit,
+                            uint32_t loadFlags)
 {
     if (!mayStart("JqMozillaStreamLoad Url=", url))
         return NS_ERROR_FAILURE;
     StreamLoad load;
-    int32_t rv = openChannel(load, url);
+    int32_t rv = openChannel(load, url, loadFlags);
     if (NS_FAILED(rv))
         return rv;
     const auto low = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(limit) & 0xFFFFu));
@@ -467,9 +469,10 @@ int32_t JqMozillaStreamUpLoad(const char* url, int16_t isFile, const char* data,
     traceCreated(load, false);
     waitForCompletion();
     // Without an answer, or with a refusal, the post did not arrive; an answer with or
-    // without a body did.
+    // without a body did, unless its body was cut short: those bytes are no answer.
     const uint32_t status = load.observer->getResponseStatus();
-    return traced(created == 0 && status >= 200 && status < 300 ? 0 : kStreamLoadNoBody);
+    const bool whole = !NS_FAILED(load.observer->getLoadStatus());
+    return traced(created == 0 && whole && status >= 200 && status < 300 ? 0 : kStreamLoadNoBody);
 }
 
 int32_t JqMozillaGetUrl(const char* url, LoadDataCallback callback, void* closure, int32_t limit)

@@ -122,10 +122,13 @@ private:
 
 // GET: 0 when a body came whole (an answer of a status other than 2xx brings none); 955
 // without one, or with one cut short; the engine's failure code of a step that failed, NS_ERROR_FAILURE when
-// another load runs. The limit's low 16 bits, read as a signed count, bound the body.
-int32_t JqMozillaStreamLoad(const char* url, LoadDataCallback callback, void* closure, int32_t limit);
+// another load runs. The limit's low 16 bits, read as a signed count, bound the body; the
+// flags are the channel's (kNetLoadStaysOnOrigin).
+int32_t JqMozillaStreamLoad(const char* url, LoadDataCallback callback, void* closure, int32_t limit,
+                            uint32_t loadFlags = 0);
 // POST of the text, or (isFile) of the file it names, as a form body: 0 when the server
-// answered with a 2xx status, even without a body; otherwise as the GET.
+// answered with a 2xx status, even without a body, but not with one cut short; otherwise
+// as the GET.
 int32_t JqMozillaStreamUpLoad(const char* url, int16_t isFile, const char* data, LoadDataCallback callback,
                               void* closure);
 

@@ -1,5 +1,6 @@
 #include "online/appserver.h"
 
+#include "app/application/online/app_shared_online.h"
 #include "base/errors/berror.h"
 #include "base/strings/bstrutil.h"
 #include "browser/jqMozillaStreamLoad.h"
@@ -214,6 +215,15 @@ void AServerRequest::useProxy() const
         netSetProxy(gHttpContext ? gHttpContext->getProxyUrl().text() : "");
 }
 
+bool isHtmlPage(const char* reply)
+{
+    if (!reply)
+        return false;
+    while (*reply == ' ' || *reply == '\t' || *reply == '\r' || *reply == '\n')
+        ++reply;
+    return strncasecmp(reply, "<!doctype html", 14) == 0 || strncasecmp(reply, "<html", 5) == 0;
+}
+
 // ---- AServiceExchange --------------------------------------------------------------
 
 AServiceExchange::AServiceExchange(AServerConnection* connection, const char* proxyUrl,
@@ -227,6 +237,13 @@ AServiceExchange::~AServiceExchange() = default;
 
 int16_t AServiceExchange::handleReply()
 {
+    // Its first lines would make a box of markup: the page is told as the network's fault.
+    if (isHtmlPage(fBuffer)) {
+        fStatus = 0;
+        fShowMessage = 1;
+        fMessage = AString(kNetworkErrorText);
+        return 0;
+    }
     const AString reply(fBuffer);
     ASplitString lines(reply.text(), "\n", 0, "\n");
     const AString status(lines.item(0));

@@ -303,9 +303,13 @@ void ANetServiceCall::postRemark(const char* text)
     std::memset(reply, 0, sizeof reply);
     if (switchValue(fDocBase, "DISABLE_SERVER"))
         std::memcpy(reply, kRemarkTaken, sizeof kRemarkTaken);
-    else
-        request.post(path.text(), "", body.text(), reply, kServerReplyBuffer);
+    else if (!request.post(path.text(), "", body.text(), reply, kServerReplyBuffer))
+        reply[0] = 0; // the network box told it; what came of a cut answer is not shown
     reply[kServerReplyBuffer - 1] = 0;
+    if (isHtmlPage(reply)) {
+        reply[0] = 0;
+        AServerConnection::showNetworkError(nullptr, 0);
+    }
     showInformation(reply, fCaption, 0);
 }
 

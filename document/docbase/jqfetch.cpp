@@ -146,6 +146,12 @@ int32_t readParts(JQ_BaseRef* base, JQF_File* reply, int32_t support, std::vecto
         line[0] = 0;
     }
     memFree(line);
+    // A reply without one header (a portal's or a server's own page) is no document's:
+    // taken, it would store nothing and pass for an answer.
+    if (rc == 0 && parts->empty() && size > 0) {
+        JQ_SetLastErrorText("Not a document reply");
+        rc = kJqReadFailed;
+    }
     return rc;
 }
 

@@ -308,7 +308,7 @@ int32_t readOnlineReply(JQF_File* reply, JQ_BaseRef* base, int32_t support, int3
     std::vector<std::string> words;
     bool haveWords = false;
     std::vector<Record> records;
-    bool binary = false, haveData = false;
+    bool binary = false, haveData = false, haveKey = false;
     // The whole reply is read and checked before the state or the cache changes.
     while (!haveData && jqfGetLine(line.data(), kLine, reply)) {
         trim(line.data());
@@ -320,6 +320,8 @@ int32_t readOnlineReply(JQF_File* reply, JQ_BaseRef* base, int32_t support, int3
         const char* value = colon + 1;
         while (*value == ' ' || *value == '\t')
             ++value;
+        haveKey = haveKey || key == "COUNT" || key == "MAXNODOC" || key == "HIGH" || key == "DATA" ||
+                  key == "DATACOMP";
         if (key == "COUNT" || key == "MAXNODOC") {
             int32_t n = 0;
             if (!*value || !plainNumber(value, &n))
@@ -347,6 +349,12 @@ int32_t readOnlineReply(JQF_File* reply, JQ_BaseRef* base, int32_t support, int3
         } else if (key == "DATA" || key == "DATACOMP") {
             haveData = true;
         }
+    }
+    // Bytes without one line of the service's (a portal's or a server's own page) are no
+    // list: taken, the search would pass for one the service answered with nothing.
+    if (!haveKey && JQF_GetSize(reply) > 0) {
+        JQ_SetLastErrorText("Not a list of the service");
+        return kBadReply;
     }
     JQ_DbFile* db = nullptr;
     if (haveData) {

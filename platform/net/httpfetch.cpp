@@ -267,7 +267,7 @@ int32_t NS_NewURI(nsIURI** result, const char* spec)
 }
 
 int32_t NS_NewChannel(nsIChannel** result, nsIURI* uri, void*, void*, nsIInterfaceRequestor* callbacks,
-                      uint32_t)
+                      uint32_t loadFlags)
 {
     if (!result || !uri)
         return NS_ERROR_NULL_POINTER;
@@ -291,6 +291,7 @@ int32_t NS_NewChannel(nsIChannel** result, nsIURI* uri, void*, void*, nsIInterfa
     if (request->port <= 0)
         request->port = g_ascii_strcasecmp(scheme.c_str(), "https") == 0 ? 443 : 80;
     g_uri_unref(parsed);
+    request->staysOnOrigin = (loadFlags & kNetLoadStaysOnOrigin) != 0;
     request->callbacks = callbacks;
     if (callbacks)
         callbacks->AddRef();

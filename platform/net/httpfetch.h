@@ -150,8 +150,13 @@ private:
 
 // The address of a load; a failure for what is no absolute address.
 int32_t NS_NewURI(nsIURI** result, const char* spec);
+// The load flag of a request that never follows a redirect to another origin (scheme, host
+// or port): its answer is the one its own origin gives, or none.
+constexpr uint32_t kNetLoadStaysOnOrigin = 1;
+
 // A channel for an http or https address (any other scheme: NS_ERROR_UNKNOWN_PROTOCOL);
-// the callbacks give its prompter and progress sink. The service and load group stay null.
+// the callbacks give its prompter and progress sink, the flags its kNetLoad* bounds. The
+// service and load group stay null.
 int32_t NS_NewChannel(nsIChannel** result, nsIURI* uri, void* ioService, void* loadGroup,
                       nsIInterfaceRequestor* callbacks, uint32_t loadFlags);
 // The body of a POST: the text up to its NUL, or (isFile) the file of that Windows path.

@@ -43,6 +43,7 @@ struct VqNetRequest
     std::string uploadType;
     std::string uploadBody;
     bool hasUpload = false;
+    bool staysOnOrigin = false;
     nsIInterfaceRequestor* callbacks = nullptr;
 
     // While it runs.

@@ -274,7 +274,10 @@ void onRestarted(SoupMessage* message, gpointer data)
     // reached then answers no form: its answer is not taken for the one asked for.
     const char* method = soup_message_get_method(message);
     const bool formLost = r->hasUpload && method && g_ascii_strcasecmp(method, r->method.c_str()) != 0;
-    if ((r->url.rfind("https:", 0) == 0 && !secure) || formLost) {
+    const int port = uri && g_uri_get_port(uri) > 0 ? g_uri_get_port(uri) : (secure ? 443 : 80);
+    const bool left = r->staysOnOrigin && (!uri || !g_uri_get_host(uri) || r->host != g_uri_get_host(uri) ||
+                                           r->port != port || (r->url.rfind("https:", 0) == 0) != secure);
+    if ((r->url.rfind("https:", 0) == 0 && !secure) || formLost || left) {
         r->answered = false;
         r->body.clear();
         g_cancellable_cancel(r->cancellable);
@@ -282,7 +285,7 @@ void onRestarted(SoupMessage* message, gpointer data)
     }
     if (uri && g_uri_get_host(uri)) {
         r->host = g_uri_get_host(uri);
-        r->port = g_uri_get_port(uri) > 0 ? g_uri_get_port(uri) : (secure ? 443 : 80);
+        r->port = port;
     }
 }
 
@@ -305,6 +308,14 @@ gboolean onAcceptCertificate(SoupMessage*, GTlsCertificate* peer, GTlsCertificat
     if (accepted)
         VqBrowserTrustCertificate(r->host, peer);
     return accepted;
+}
+
+// A body that runs to the end of the connection is whole only when TLS closed it with its
+// alert: without one, a connection cut midway would pass for the answer's end.
+void onNetworkEvent(SoupMessage*, GSocketClientEvent event, GIOStream* connection, gpointer)
+{
+    if (event == G_SOCKET_CLIENT_TLS_HANDSHAKING && G_IS_TLS_CONNECTION(connection))
+        g_tls_connection_set_require_close_notify(G_TLS_CONNECTION(connection), TRUE);
 }
 
 gboolean onTimeout(gpointer data)
@@ -353,6 +364,7 @@ void send(VqNetRequest* r, GUri* uri)
     g_signal_connect(r->message, "authenticate", G_CALLBACK(onAuthenticate), r);
     g_signal_connect(r->message, "accept-certificate", G_CALLBACK(onAcceptCertificate), r);
     g_signal_connect(r->message, "restarted", G_CALLBACK(onRestarted), r);
+    g_signal_connect(r->message, "network-event", G_CALLBACK(onNetworkEvent), nullptr);
     r->cancellable = g_cancellable_new();
     armTimeout(r);
     if (s.waitHook) {

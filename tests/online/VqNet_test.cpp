@@ -741,6 +741,50 @@ TEST_F(AccountOperations, ThePackageDownloadTakesNoFileBeyondItsBound)
     netSetExtraCaFile(certificates->authority().c_str());
 }
 
+// The update page's download from a service that fails each way: a file is saved only
+// when it came whole from the service itself, otherwise the page hears "" and nothing is
+// saved; once the service answers again the same file is downloaded.
+TEST_F(AccountOperations, ADownloadFromAFailingServiceSavesNothingCutAndTheNextOneWorks)
+{
+    apptest::ProgramErrors programErrors;
+    const std::string site = VqUrlOrigin(server->url());
+    AAppScriptListener listener;
+    const std::string body = "Notes de la mise \xE0 jour\n";
+    vqtest::LoopbackHttpServer other({vqtest::LoopbackHttpServer::reply(200, body)},
+                                     certificates->identity("host"));
+    vqtest::LoopbackHttpServer plain({vqtest::LoopbackHttpServer::reply(200, body)});
+    netSetTimeout(1500);
+    int file = 0;
+    for (const vqtest::FailingReply& mode : vqtest::failingReplies(body, other.url(), plain.url())) {
+        SCOPED_TRACE(mode.mode);
+        // Each mode downloads a file of its own name.
+        const std::string name = "maj/f" + std::to_string(++file);
+        const std::string saved = home.privateFolder() + "/" + name;
+        server->rescript(mode.replies);
+        const std::string answer = listener.callFrom(site.c_str(), "download", 0, name.c_str()).text();
+        std::string bytes;
+        const bool kept = VqReadWholeFile(saved, &bytes);
+        EXPECT_EQ(kept, answer == "OK");
+        // A package's file may be any bytes, a page among them: one the service sends whole
+        // is a file like another.
+        const bool page = std::string(mode.mode) == "an HTML page where text is expected";
+        if (kept && !page)
+            EXPECT_EQ(bytes, body) << "a file saved that is not the one the service sent";
+        // The file comes from the service alone, never from where a redirect sends it.
+        const bool elsewhere = std::string(mode.mode).find("another host") != std::string::npos;
+        if (elsewhere || (!page && mode.answer != vqtest::FailingReply::kMaybeTheAnswer))
+            EXPECT_EQ(kept, !elsewhere && mode.answer == vqtest::FailingReply::kTheWholeAnswer);
+        EXPECT_TRUE(other.requests().empty()) << "the file was asked of another host";
+        server->rescript({vqtest::LoopbackHttpServer::reply(200, body)});
+        EXPECT_STREQ(listener.callFrom(site.c_str(), "download", 0, name.c_str()).text(), "OK")
+            << "the next download";
+    }
+    netSetTimeout(0);
+    vqtest::answerNextMessageBox(IDOK);
+    listener.callFrom(site.c_str(), "stopdownload", 0, "");
+    drain();
+}
+
 // An update downloads no more than its bound of files and bytes, however the page asks;
 // its end takes the folders it never registered away, and the next update starts afresh.
 TEST_F(AccountOperations, AnUpdatesDownloadsAreBoundedAndCleanedUpWhenItEnds)

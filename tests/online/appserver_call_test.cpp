@@ -18,6 +18,7 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -91,9 +92,10 @@ protected:
         netSetExtraCaFile(nullptr);
     }
 
-    void pointAt(const LoopbackHttpServer& server)
+    void pointAt(const LoopbackHttpServer& server) { pointAt(server.url()); }
+    void pointAt(const std::string& service)
     {
-        base.keys["VQSITE"] = server.url();
+        base.keys["VQSITE"] = service;
         base.keys["CDKEY2"] = "/cgi/login";
         base.keys["CDKEY3"] = "/cgi/change";
         base.keys["REDIRECT"] = "/cgi/rappel";
@@ -724,3 +726,117 @@ TEST(PlatformCode, NamesThePlatformAndVersionOrWAloneWhenTheQueryFails)
 }
 
 } // namespace
+
+// Every operation, and the remark, against a service that fails each way: an answer is
+// taken only when it came whole; otherwise the account stays as it was and the one network
+// box says so, with no secret in the trace; and once the service answers again the same
+// operation works.
+TEST_F(ServiceCalls, AFailingServiceLeavesTheAccountAsItWasAndTheNextCallWorks)
+{
+    struct Operation
+    {
+        const char* name;
+        int16_t code; // 0: the remark
+        std::string body;
+        // Whether the account (or the box) shows the answer taken; false: as it was.
+        std::function<bool(VqNetInfo&)> taken;
+    };
+    const std::vector<Operation> operations = {
+        {"login", 2, "OK\nsession=neuf\n",
+         [](VqNetInfo& a) {
+             const bool cookie = std::string(a.getCookie2().text()) == "neuf";
+             const bool mode = a.getConnectionMode() == 4 && a.isIdentified() == 1;
+             EXPECT_EQ(cookie, mode) << "the account took part of the answer";
+             return cookie;
+         }},
+        {"password change", 4, "OK\nMot de passe modifi\xE9\n",
+         [](VqNetInfo& a) { return a.checkPassword(AString("nouveau/mot")) == 1; }},
+        {"update information", 8, "OK\n", [](VqNetInfo& a) { return a.getAccountVersion() == 13; }},
+        {"subscription", kSubscriptionOperation, "OK\nAbonnement annuel\n",
+         [](VqNetInfo& a) {
+             const std::string text = a.fServiceText.text();
+             EXPECT_TRUE(text.empty() || text.rfind("Abonnement annuel\n", 0) == 0) << text;
+             return !text.empty();
+         }},
+        {"remark", 0, "Merci de votre remarque",
+         [](VqNetInfo&) {
+             const std::vector<std::string> boxes = onlinetest::shownBoxes();
+             return boxes.size() == 1 && boxes[0].rfind(kCallCaption + ": Merci de votre remarque", 0) == 0;
+         }},
+    };
+    netSetTimeout(1500);
+    for (const Operation& op : operations) {
+        auto call = [&](const std::string& service) {
+            pointAt(service);
+            base.keys["VAN_POST_SERVERNAME"] = service;
+            base.keys["VAN_POST_URL"] = "/cgi/remarque";
+            if (op.code) {
+                run(op.code);
+                return;
+            }
+            ANetServiceCall remark(&base, nullptr, account.get(), nullptr);
+            remark.setContext(0, 13, "", kCallCaption.c_str());
+            remark.postRemark("action=remarque&texte=x");
+        };
+        // The account as it was, and the box of the one network failure.
+        auto leftAsItWas = [&] {
+            EXPECT_FALSE(op.taken(*account));
+            EXPECT_EQ(onlinetest::shownBoxes(), std::vector<std::string>{kCallNetworkBox});
+            EXPECT_EQ(account->getAccountVersion(), 10);
+            EXPECT_EQ(account->checkPassword(AString("mot/de=passe")), 1);
+        };
+        auto start = [&] {
+            SetUp();
+            account->setNewPassword(AString("nouveau/mot"));
+            account->setAccountVersion(10);
+        };
+        LoopbackHttpServer other({LoopbackHttpServer::reply(200, op.body)}, tls());
+        LoopbackHttpServer plain({LoopbackHttpServer::reply(200, op.body)});
+        for (const vqtest::FailingReply& mode : vqtest::failingReplies(op.body, other.url(), plain.url())) {
+            SCOPED_TRACE(std::string(op.name) + ", " + mode.mode);
+            start();
+            LoopbackHttpServer server(mode.replies, tls());
+            {
+                basetest::TraceCapture trace(5);
+                call(server.url());
+                for (const char* secret : {"passe", "nouveau", "c1%26", "c1&", "ancien"})
+                    EXPECT_EQ(trace.lines.find(secret), std::string::npos) << secret;
+            }
+            // The account's secrets go to the service alone, wherever it redirects them.
+            for (const std::string& elsewhere : other.requests())
+                for (const char* field : {"p_password=", "p_cookie"})
+                    EXPECT_EQ(elsewhere.find(field), std::string::npos) << field << " went to another host";
+            const bool taken = op.taken(*account);
+            if (mode.answer != vqtest::FailingReply::kMaybeTheAnswer)
+                EXPECT_EQ(taken, mode.answer == vqtest::FailingReply::kTheWholeAnswer);
+            if (!taken)
+                leftAsItWas();
+            // The service answers again.
+            vqtest::resetDisplayRecords();
+            server.rescript({LoopbackHttpServer::reply(200, op.body)});
+            // The typed password is forgotten once sent: it is typed again.
+            account->setNewPassword(AString("nouveau/mot"));
+            call(server.url());
+            EXPECT_TRUE(op.taken(*account)) << "the next call after the failure";
+        }
+        // The service's own faults: a refused connection, a certificate of no authority the
+        // reader trusts, one for another host. Nothing is sent over a certificate that fails.
+        for (const char* fault : {"refused", "self", "other"}) {
+            SCOPED_TRACE(std::string(op.name) + ", " + fault);
+            start();
+            std::unique_ptr<LoopbackHttpServer> wrong;
+            std::string service = "https://127.0.0.1:" + std::to_string(LoopbackHttpServer::closedPort());
+            if (std::string(fault) != "refused") {
+                wrong = std::make_unique<LoopbackHttpServer>(
+                    std::vector<std::string>{LoopbackHttpServer::reply(200, op.body)},
+                    certificates->identity(fault));
+                service = wrong->url();
+            }
+            call(service);
+            leftAsItWas();
+            if (wrong)
+                EXPECT_TRUE(wrong->requests().empty()) << "asked over a certificate that fails";
+        }
+    }
+    netSetTimeout(0);
+}

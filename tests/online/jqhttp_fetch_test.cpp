@@ -131,6 +131,41 @@ TEST_F(OnlineFetch, RefusedRepliesLeaveTheFilesAsTheyWere)
     EXPECT_EQ(read(109), "abc");
 }
 
+// A document asked of a support whose server fails each way: the base's files are left as
+// they were unless the document came whole, and once the server answers again the same
+// document is fetched and read.
+TEST_F(OnlineFetch, AFailingServerLeavesTheFilesAsTheyWereAndTheNextFetchWorks)
+{
+    const std::string good = "<field>0#3\nabc";
+    vqtest::FailingServerSweep sweep(good);
+    ASSERT_TRUE(sweep.certificates.ok);
+    auto files = [&] {
+        std::string all;
+        for (const char* name : {"TEXT1.dat", "TEXT1.cat", "TEXT1.cor"})
+            all += vqtest::TempDir::read(fBase->file(name)) + '|';
+        return all;
+    };
+    int32_t document = 10;
+    for (const vqtest::FailingReply& mode : sweep.modes()) {
+        SCOPED_TRACE(mode.mode);
+        // Each mode asks for a document the base does not hold yet.
+        ++document;
+        const std::string before = files();
+        LoopbackHttpServer server(mode.replies, sweep.identity());
+        connect(server);
+        const int32_t rc = JQ_FetchDocument(&fBase->base, 1, document);
+        if (mode.answer != vqtest::FailingReply::kMaybeTheAnswer)
+            EXPECT_EQ(rc == 0, mode.answer == vqtest::FailingReply::kTheWholeAnswer) << rc;
+        if (rc != 0) {
+            EXPECT_TRUE(files() == before) << "the files changed";
+            server.rescript({LoopbackHttpServer::reply(200, good)});
+            EXPECT_EQ(JQ_FetchDocument(&fBase->base, 1, document), 0) << "the next fetch";
+        }
+        EXPECT_EQ(read(100 + document), "abc");
+        fLink.reset();
+    }
+}
+
 // A document that the disk cannot hold whole (a file-size limit stands for a full disk):
 // the fetch fails, the document is not taken for one the cache holds, and once there is
 // room again it is fetched and read whole.

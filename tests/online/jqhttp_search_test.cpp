@@ -233,4 +233,41 @@ TEST_F(OnlineForms, AFailedServerFailsTheQueryAndKeepsNothing)
     EXPECT_EQ(vqtest::TempDir::read(fBase->file("HDG1.dat")), "") << "nothing stored";
 }
 
+// An online search whose server fails each way: the query fails and keeps none of the
+// server's headings unless its list came whole, and once the server answers again the
+// same query finds the server's documents.
+TEST_F(OnlineForms, AFailingServerFailsTheQueryKeepsNothingAndTheNextRunWorks)
+{
+    vqtest::FailingServerSweep sweep("COUNT:2\nMAXNODOC:40\nHIGH:chat\nDATA:\nLe chat\t31\nLes chats\t40\n");
+    ASSERT_TRUE(sweep.certificates.ok);
+    const std::vector<uint32_t> found{makeDocRef(0, 0, nullptr), makeDocRef(3, 0, nullptr),
+                                      makeDocRef(31, 1, nullptr), makeDocRef(40, 1, nullptr)};
+    for (const vqtest::FailingReply& mode : sweep.modes()) {
+        SCOPED_TRACE(mode.mode);
+        const std::string headings = vqtest::TempDir::read(fBase->file("HDG1.dat"));
+        LoopbackHttpServer server(mode.replies, sweep.identity());
+        connect(server);
+        ASSERT_EQ(JQ_OpenQuery(&fBase->base, "F", &fQuery, nullptr), 0);
+        ASSERT_EQ(JQ_SetRequest(fQuery, 1, 0, 0, "CHAT", 0), 0);
+        const int32_t rc = JQ_RunQuery(fQuery, 0, nullptr, 1);
+        if (mode.answer != vqtest::FailingReply::kMaybeTheAnswer)
+            EXPECT_EQ(rc == 0, mode.answer == vqtest::FailingReply::kTheWholeAnswer) << rc;
+        if (rc == 0) {
+            EXPECT_EQ(walk(), found);
+        } else {
+            EXPECT_EQ(JQ_GetRequestStatus(fQuery, 0), JQ_StatusFailed);
+            EXPECT_EQ(vqtest::TempDir::read(fBase->file("HDG1.dat")), headings) << "nothing stored";
+        }
+        JQ_CloseQuery(&fQuery);
+        // The server answers again.
+        server.rescript({LoopbackHttpServer::reply(200, sweep.answer)});
+        ASSERT_EQ(JQ_OpenQuery(&fBase->base, "F", &fQuery, nullptr), 0);
+        ASSERT_EQ(JQ_SetRequest(fQuery, 1, 0, 0, "CHAT", 0), 0);
+        EXPECT_EQ(JQ_RunQuery(fQuery, 0, nullptr, 1), 0) << "the next run";
+        EXPECT_EQ(walk(), found);
+        JQ_CloseQuery(&fQuery);
+        fLink.reset();
+    }
+}
+
 } // namespace

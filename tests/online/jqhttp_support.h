@@ -4,11 +4,14 @@
 
 #include "document/description/darora.h"
 #include "online/jqhttp.h"
+#include "platform/net/httpfetch.h"
+#include "support/certificates.h"
 #include "support/http_server.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace vqtest {
 
@@ -44,6 +47,32 @@ struct LoopbackConnection
     char script[16] = "cgi/docs";
     char user[16] = "reader";
     char password[16] = "pa55word";
+};
+
+// The client's side of a sweep of the ways a server fails: the test authority trusted, a
+// wait of a second for each piece of a reply, and the two servers the redirects lead to,
+// each giving the answer; all put back when it goes.
+struct FailingServerSweep
+{
+    explicit FailingServerSweep(const std::string& answer)
+        : other({LoopbackHttpServer::reply(200, answer)}, certificates.identity("host")),
+          plain({LoopbackHttpServer::reply(200, answer)}), answer(answer)
+    {
+        netSetExtraCaFile(certificates.authority().c_str());
+        httpWaitSeconds = 1;
+    }
+    ~FailingServerSweep()
+    {
+        httpWaitSeconds = kHttpWaitSeconds;
+        netSetExtraCaFile(nullptr);
+    }
+    std::vector<FailingReply> modes() const { return failingReplies(answer, other.url(), plain.url()); }
+    TlsIdentity identity() const { return certificates.identity("host"); }
+
+    TestCertificates certificates;
+    LoopbackHttpServer other;
+    LoopbackHttpServer plain;
+    std::string answer;
 };
 
 } // namespace vqtest

@@ -162,7 +162,13 @@ const char LoopbackHttpServer::kDropConnection[] = "(the connection dropped)";
 namespace {
 const char kHeld[] = "(the connection held)";
 const char kUnclosed[] = "(the connection ended unclosed)";
+const char kDripped[] = "(the reply dripped)";
 } // namespace
+
+std::string LoopbackHttpServer::dripped(const std::string& sent)
+{
+    return kDripped + sent;
+}
 
 std::string LoopbackHttpServer::held(const std::string& sent)
 {
@@ -241,21 +247,38 @@ void LoopbackHttpServer::serve(int client)
             ++fNext;
         }
     }
-    const bool hold = answer.rfind(kHeld, 0) == 0;
-    if (hold)
+    const bool drip = answer.rfind(kDripped, 0) == 0;
+    if (drip)
+        answer.erase(0, sizeof kDripped - 1);
+    const bool hold = drip || answer.rfind(kHeld, 0) == 0;
+    if (hold && !drip)
         answer.erase(0, sizeof kHeld - 1);
     const bool unclosed = answer.rfind(kUnclosed, 0) == 0;
     if (unclosed)
         answer.erase(0, sizeof kUnclosed - 1);
-    if (session) {
-        for (size_t sent = 0; sent < answer.size();) {
-            const ssize_t w = gnutls_record_send(session, answer.data() + sent, answer.size() - sent);
+    auto sendBytes = [&](const char* bytes, size_t size) {
+        if (!session)
+            return sendAll(client, bytes, size);
+        for (size_t sent = 0; sent < size;) {
+            const ssize_t w = gnutls_record_send(session, bytes + sent, size - sent);
             if (w <= 0)
-                break;
+                return false;
             sent += static_cast<size_t>(w);
         }
+        return true;
+    };
+    if (drip) {
+        // The pause is the server's pace; a client that leaves ends it.
+        for (size_t k = 0; k < answer.size() && !stopping(); ++k) {
+            pollfd p{client, POLLIN, 0};
+            char bytes[512];
+            if (::poll(&p, 1, 50) > 0 && ::recv(client, bytes, sizeof bytes, MSG_PEEK | MSG_DONTWAIT) <= 0)
+                break;
+            if (!sendBytes(answer.data() + k, 1))
+                break;
+        }
     } else {
-        sendAll(client, answer.data(), answer.size());
+        sendBytes(answer.data(), answer.size());
     }
     // Held: nothing more until the client closes its end (or the test ends).
     while (hold && !stopping()) {
@@ -270,6 +293,44 @@ void LoopbackHttpServer::serve(int client)
         gnutls_deinit(session);
     }
     ::shutdown(client, SHUT_WR);
+}
+
+std::vector<FailingReply> failingReplies(const std::string& body, const std::string& otherTlsServer,
+                                         const std::string& plainServer)
+{
+    using S = LoopbackHttpServer;
+    const std::string length = "Content-Length: " + std::to_string(body.size()) + "\r\n";
+    const std::string whole = S::reply(200, body, length);
+    const std::string half = S::reply(200, body.substr(0, body.size() / 2), length);
+    const std::string headers = "HTTP/1.0 200 Reply\r\nContent-Type: text/plain\r\n" + length;
+    const std::string html = "<!DOCTYPE html>\n<html><head><title>Erreur</title></head>\n"
+                             "<body><h1>Service indisponible</h1></body></html>\n";
+    const std::string htmlType = "Content-Type: text/html\r\n";
+    auto moved = [&](int status, const std::string& to) {
+        return S::reply(status, html, "Location: " + to + "/ailleurs\r\n" + htmlType);
+    };
+    return {
+        {"whole", {whole}, FailingReply::kTheWholeAnswer},
+        {"cut in the status line", {whole.substr(0, 7)}},
+        {"cut in the headers", {headers.substr(0, headers.size() - 6)}},
+        {"cut in the body, its length told", {half}},
+        {"cut in the body, TLS left unclosed", {S::unclosed(S::reply(200, body.substr(0, body.size() / 2)))}},
+        {"a length longer than the body",
+         {S::reply(200, body, "Content-Length: " + std::to_string(body.size() + 64) + "\r\n")}},
+        {"the connection reset", {S::kDropConnection}},
+        {"accepted and never answered", {S::held()}},
+        {"held in the middle of the body", {S::held(half)}},
+        {"a slow drip", {S::dripped(whole)}},
+        {"301 to the same host", {moved(301, ""), whole}, FailingReply::kMaybeTheAnswer},
+        {"302 to another host", {moved(302, otherTlsServer)}, FailingReply::kMaybeTheAnswer},
+        {"307 to another host", {moved(307, otherTlsServer)}, FailingReply::kMaybeTheAnswer},
+        {"307 to plain http", {moved(307, plainServer)}},
+        {"404 with an HTML page", {S::reply(404, html, htmlType)}},
+        {"500 with an HTML page", {S::reply(500, html, htmlType)}},
+        {"503 with an HTML page", {S::reply(503, html, htmlType)}},
+        {"an HTML page where text is expected", {S::reply(200, html, htmlType)}},
+        {"a huge reply", {S::reply(200, body + std::string(4 << 20, 'x'))}, FailingReply::kMaybeTheAnswer},
+    };
 }
 
 LoopbackProxy::LoopbackProxy(std::string credentials)

@@ -43,6 +43,10 @@ public:
     // closing alert, as a server killed midway ends it.
     static std::string unclosed(const std::string& sent);
 
+    // A scripted reply sent a byte at a time, one every 50 ms, after which the connection
+    // is held as by held(): a service that drips slower than any client waits for.
+    static std::string dripped(const std::string& sent);
+
     // A reply with a status line, the given header lines and the body.
     static std::string reply(int status, const std::string& body, const std::string& headers = "");
 
@@ -56,6 +60,26 @@ private:
     mutable std::mutex fLock;
     std::vector<std::string> fRequests;
 };
+
+// One way a service fails an exchange: its scripted replies (the first one answers the
+// exchange's request, the next ones any request it leads to) and whether what the client
+// gets in the end is the whole answer the exchange asked for: never, always, or it may be
+// (a redirect the client may follow or not, a reply beyond what it reads).
+struct FailingReply
+{
+    enum Answer { kNotTheAnswer, kTheWholeAnswer, kMaybeTheAnswer };
+    const char* mode;
+    std::vector<std::string> replies;
+    Answer answer = kNotTheAnswer;
+};
+
+// The table of the ways a service fails, made from the body of the answer the exchange
+// expects (served with a 200 where a mode leads on to it), the address of another server
+// over TLS and that of one over plain http, each scripted with that answer. The refused
+// connection, the wrong certificate and the refusing proxy are servers' set-ups, not
+// replies: the tests make those themselves.
+std::vector<FailingReply> failingReplies(const std::string& body, const std::string& otherTlsServer,
+                                         const std::string& plainServer);
 
 class LoopbackProxy : public LoopbackServer
 {

@@ -1517,8 +1517,10 @@ PY
 # base's searches, which it takes and never answers, holding the connection open, as a
 # service that hangs does; in the mode "cut" the first document of the online base, whose
 # answer it sends without its length and cut after its first field, then ends the
-# connection without TLS's closing alert, as a service killed midway does. It logs "port N"
-# once it listens, each document asked and each request it held or cut.
+# connection without TLS's closing alert, as a service killed midway does; in the mode
+# "page" the online base's searches and the remarks, which it answers with an HTML page of
+# its own, as a portal or a failing server does. It logs "port N" once it listens, each
+# document asked and each request it held, cut or answered with its page.
 service_front() {
   local keys
   keys=$(dirname "${VQ_SERVICE_CA:-}")
@@ -1559,6 +1561,14 @@ def serve(raw):
             log.write("held %s\n" % path)
             while s.recv(1):
                 pass
+            return
+        if mode == "page" and (path.startswith("/cgi/docs?search") or path == "/cgi/remarque"):
+            log.write("page %s\n" % path)
+            page = (b"<!DOCTYPE html>\n<html><head><title>Service indisponible</title></head>\n"
+                    b"<body><h1>Service indisponible</h1></body></html>\n")
+            s.sendall(b"HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: %d\r\n\r\n" % len(page) + page)
+            s.unwrap()
+            s.close()
             return
         if path.startswith("/cgi/docs?docu"):
             log.write("document %s\n" % path)
@@ -1626,6 +1636,65 @@ stalled_search() {
     changed 0 80 1024 744 50000
   fi
   reader_on_group_service "$front" "$group_service"
+}
+# on_page_front VERB ARG...: the reader started again on the service's front in the mode
+# "page" (service_front), whose log is $page_log, VERB run with its arguments, then the
+# group's reader started again on the group's service.
+on_page_front() {
+  [ -n "$failed" ] && return 1
+  stop_reader
+  local group_service=$VQ_SERVICE_URL front
+  page_log=$out/page.log
+  service_front page "$page_log" || return 1
+  reader_on_listener "$page_log"
+  [ -n "$failed" ] || "$@"
+  reader_on_group_service "$front" "$group_service"
+}
+# page_answered PATH: the service's front answered a request for PATH with its page, and a
+# box says a network problem stopped what was asked, not the page's text.
+page_answered() {
+  limit=100
+  poll grep -q "^page $1" "$page_log" || fail "nothing reached the service at $1"
+  limit=$pass_limit
+  box_text
+  box_copies "Suite à un problème de connexion réseau"
+}
+# page_search WORD: WORD, which only the service's documents hold, searched on the home
+# screen while the service answers with its page (on_page_front): the page is no list of
+# documents, and the box says a network problem stopped the search, not that nothing was
+# found; then the chronology's card opens its screen.
+page_search() { on_page_front searched_on_page "$1"; }
+searched_on_page() {
+  home
+  click 120 123
+  type_text "$1"
+  key Return
+  page_answered /cgi/docs?search
+  close_box
+  mark
+  click 582 325
+  changed 0 80 1024 744 50000
+}
+# page_remark: a suggestion typed in "Vos remarques" and sent while the service answers with
+# its page (on_page_front): the page is no answer of its, and the box that follows says a
+# network problem stopped the remark, not the page's markup; Escape then closes the window.
+page_remark() { on_page_front remarked_on_page; }
+remarked_on_page() {
+  home
+  menu 340 58 124
+  titled 'De Vous'
+  settle
+  click_in 'De Vous' 220 329
+  settle
+  click_in 'De Vous' 259 267
+  type_text 'Un sujet'
+  click_in 'De Vous' 191 446
+  page_answered /cgi/remarque
+  # As the box of the service's answer is, over the window that sent it.
+  key Return
+  settle
+  key Escape
+  no_window 'De Vous'
 }
 # cut_document: the reader started again on the service's front in the mode "cut"
 # (service_front); "canal" searched and the online block's first document clicked: its
