@@ -280,6 +280,7 @@ TEST_F(GeneratedBase, InflectedFormsFindEitherFormThroughTheTextsIndex)
     }
     ASSERT_EQ(buildCorpus(planted, dir.path(), &articles), "");
     EXPECT_FALSE(std::filesystem::exists(built + "/index/flexions.abp"));
+    EXPECT_FALSE(std::filesystem::exists(built + "/res/formes")) << "the thesaurus is kept under one name";
 
     const struct
     {

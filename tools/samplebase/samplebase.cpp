@@ -157,7 +157,7 @@ std::string singularOf(const std::string& key)
 
 // A thesaurus base and its terms. The description names the base with the index extension,
 // and a search form hands that name to the engine, which opens the ".dct" file that takes
-// its extension's place; the base is also kept under its own name.
+// its extension's place: the base is kept under that name alone, no copy under its stem.
 std::string writeThesaurusBase(const std::string& path, const std::vector<vqindex::ThesaurusEntry>& entries,
                                uint32_t* width)
 {
@@ -166,9 +166,9 @@ std::string writeThesaurusBase(const std::string& path, const std::vector<vqinde
     if (!error.empty())
         return error;
     std::error_code ec;
-    fs::copy_file(path, path + ".abp", fs::copy_options::overwrite_existing, ec);
+    fs::rename(path, path + ".abp", ec);
     if (ec)
-        return "cannot copy the thesaurus base " + path;
+        return "cannot name the thesaurus base " + path + ".abp";
     *width = info.widthArgument;
     return "";
 }
