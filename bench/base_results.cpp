@@ -3,7 +3,7 @@
 // through the objects its panes use, for the documents of searches (the simple form; the
 // advanced form's words as typed and with their inflected forms, each word, its other form,
 // a prefix, a phrase) and for the articles' texts and titles.
-//   vq_base_results <base folder> [words=400]
+//   vq_base_results <base folder> [words=400] [base id: only its forms, and no articles]
 // The words are the base's index keys, taken evenly over their order, with their other
 // forms (a plural in S, a singular without it) whether the texts hold them or not.
 #include "app/data/records/udataman.h"
@@ -74,6 +74,7 @@ int main(int argc, char** argv)
     }
     const std::string folder = argv[1];
     const size_t wanted = argc > 2 ? size_t(std::strtoul(argv[2], nullptr, 10)) : 400;
+    const std::string only = argc > 3 ? argv[3] : "";
     const std::vector<std::string> keys = sampledKeys(folder + "/index/texte.abp", wanted);
     if (keys.empty()) {
         std::fprintf(stderr, "vq_base_results: no keys in %s/index/texte.abp\n", folder.c_str());
@@ -109,6 +110,8 @@ int main(int argc, char** argv)
     } asked[] = {
         {"VQ", "SIMPLE", 1}, {"VQ", "AVANCEE", 1}, {"EXPERT", "SEARCH", 1}, {"EXPERT", "SEARCH", 13}};
     for (const auto& a : asked) {
+        if (!only.empty() && only != a.base)
+            continue;
         JQ_BaseRef* opened = nullptr;
         JQ_QueryRef* q = nullptr;
         if (JQ_OpenBase(gDocBase->fCommon, a.base, &opened) != 0 ||
@@ -128,7 +131,7 @@ int main(int argc, char** argv)
         JQ_CloseBase(opened);
     }
     // The articles' texts and titles, as the article pane and the lists read them.
-    {
+    if (only.empty()) {
         std::unique_ptr<JQAccessor> texts(gDocBase->makeAccessor("TEXT:DOC,VQ:ART", nullptr));
         std::unique_ptr<JQAccessor> titles(gDocBase->makeAccessor("TEXT:TITLE", nullptr));
         if (!texts || !titles) {
