@@ -3,7 +3,8 @@
 // through the objects its panes use, for the documents of searches (the simple form; the
 // advanced form's words as typed and with their inflected forms, each word, its other form,
 // a prefix, a phrase) and for the articles' texts and titles.
-//   vq_base_results <base folder> [words=400] [base id: only its forms, and no articles]
+//   vq_base_results <base folder> [words=400] [base id, or id:request: only its forms or that
+//   request, and no articles]
 // The words are the base's index keys, taken evenly over their order, with their other
 // forms (a plural in S, a singular without it) whether the texts hold them or not.
 #include "app/data/records/udataman.h"
@@ -110,7 +111,7 @@ int main(int argc, char** argv)
     } asked[] = {
         {"VQ", "SIMPLE", 1}, {"VQ", "AVANCEE", 1}, {"EXPERT", "SEARCH", 1}, {"EXPERT", "SEARCH", 13}};
     for (const auto& a : asked) {
-        if (!only.empty() && only != a.base)
+        if (!only.empty() && only != a.base && only != std::string(a.base) + ":" + std::to_string(a.request))
             continue;
         JQ_BaseRef* opened = nullptr;
         JQ_QueryRef* q = nullptr;
