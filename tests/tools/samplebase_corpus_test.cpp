@@ -260,6 +260,61 @@ TEST_F(GeneratedBase, TextFormsFindEveryArticleHoldingAWord)
     EXPECT_EQ(JQ_CloseDescFile(&record), 0);
 }
 
+// The advanced search's inflected forms: a word finds the articles that hold it, its
+// singular or its plural, or a form that shares one with it, whether the texts hold the
+// typed form or not, each looked up in the texts' own index (no second index of the same
+// places is written). The words are planted in articles of a generated corpus; the words
+// as typed find only themselves.
+TEST_F(GeneratedBase, InflectedFormsFindEitherFormThroughTheTextsIndex)
+{
+    std::vector<vqindex::Document> planted = vqindex::articleCorpus(list, 40, 5);
+    const std::vector<std::pair<int32_t, const char*>> words = {
+        {10, "zorbites"}, {11, "zorbite"}, {12, "quenaux"}, {13, "vrax"},
+        {14, "vra"},      {15, "vras"},    {16, "glimbe"},
+    };
+    for (const auto& [n, word] : words) {
+        std::string& text = planted[size_t(n)].fields[0].text;
+        const size_t paragraph = text.find('\n');
+        ASSERT_NE(paragraph, std::string::npos);
+        text.insert(paragraph + 1, std::string(word) + " ");
+    }
+    ASSERT_EQ(buildCorpus(planted, dir.path(), &articles), "");
+    EXPECT_FALSE(std::filesystem::exists(built + "/index/flexions.abp"));
+    EXPECT_FALSE(std::filesystem::exists(built + "/res/formes")) << "the thesaurus is kept under one name";
+
+    const struct
+    {
+        int16_t request; // 1 the words as typed, 13 with their inflected forms
+        const char* typed;
+        std::set<int32_t> want;
+    } cases[] = {
+        {13, "zorbite", {10, 11}},  {13, "zorbites", {10, 11}}, {1, "zorbite", {11}},
+        {1, "zorbites", {10}},      {13, "quenaux", {12}},      {13, "quenau", {12}},
+        {1, "quenau", {}},          {13, "vrax", {13, 14, 15}}, {13, "vra", {13, 14, 15}},
+        {13, "vras", {13, 14, 15}}, {1, "vras", {15}},          {13, "glimbe", {16}},
+        {13, "glimbes", {16}},      {1, "glimbes", {}},         {13, "glimb*", {16}},
+    };
+    JQ_CommonRef* record = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openBuilt(&record));
+    JQ_BaseRef* opened = nullptr;
+    ASSERT_EQ(JQ_OpenBase(record, "EXPERT", &opened), 0) << JQ_LastErrorText;
+    JQ_QueryRef* q = nullptr;
+    ASSERT_EQ(JQ_OpenQuery(opened, "SEARCH", &q, nullptr), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.request << " " << c.typed);
+        ASSERT_EQ(JQ_SetRequest(q, c.request, 0, 0, c.typed, 0), 0);
+        const int32_t ran = JQ_RunQuery(q, 0, nullptr, 1);
+        std::set<int32_t> got;
+        if (ran == 0)
+            ASSERT_NO_FATAL_FAILURE(found(q, &got));
+        EXPECT_EQ(got, c.want) << "code " << ran;
+        ASSERT_EQ(JQ_SetRequest(q, c.request, 0, 0, "", 0), 0);
+    }
+    EXPECT_EQ(JQ_CloseQuery(&q), 0);
+    EXPECT_EQ(JQ_CloseBase(opened), 0);
+    EXPECT_EQ(JQ_CloseDescFile(&record), 0);
+}
+
 // The articles' titles and the pictures are stored once: the text data set, the list
 // panes' filter words and the pictures' data set read the main base's files, each document
 // as the reader's accessor reads it; the searched bases' headings are heading files alone.

@@ -602,8 +602,8 @@ TEST_F(SampleBaseTest, StopWordsAndThesaurusReadBack)
 
     Thesaurus t{};
     ThesaurusSetKeyWidth(form->thes->file.nbdoc);
-    std::string name = form->thes->file.spec.fPath.fPath;
-    name = name.substr(0, name.rfind('.'));
+    // Opened as the search opens it: by the name the description gives, its terms beside it.
+    const std::string name = form->thes->file.spec.fPath.fPath;
     ThesaurusInit(&t, name.c_str(), "");
     ASSERT_EQ(ThesaurusOpen(&t, 1), 0);
     char out[140];

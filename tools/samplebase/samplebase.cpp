@@ -157,7 +157,7 @@ std::string singularOf(const std::string& key)
 
 // A thesaurus base and its terms. The description names the base with the index extension,
 // and a search form hands that name to the engine, which opens the ".dct" file that takes
-// its extension's place; the base is also kept under its own name.
+// its extension's place: the base is kept under that name alone, no copy under its stem.
 std::string writeThesaurusBase(const std::string& path, const std::vector<vqindex::ThesaurusEntry>& entries,
                                uint32_t* width)
 {
@@ -166,67 +166,47 @@ std::string writeThesaurusBase(const std::string& path, const std::vector<vqinde
     if (!error.empty())
         return error;
     std::error_code ec;
-    fs::copy_file(path, path + ".abp", fs::copy_options::overwrite_existing, ec);
+    fs::rename(path, path + ".abp", ec);
     if (ec)
-        return "cannot copy the thesaurus base " + path;
+        return "cannot name the thesaurus base " + path + ".abp";
     *width = info.widthArgument;
     return "";
 }
 
-// The index of inflected forms from the words' own records (in key order): key k holds the
-// places of every word whose singular or plural is k, and of k itself. The search asking for
-// the inflected forms widens a word through its thesaurus's TG relation: the forms' own
-// thesaurus gives each word of the texts the other form the texts hold, so that the forms
-// found are the words shown highlighted (and no narrower term of another kind is).
-std::string writeInflectedIndex(std::vector<vqindex::PackedKeyRecord> words, uint32_t documentCount,
-                                const std::string& path, uint32_t* width,
-                                std::vector<vqindex::ThesaurusEntry>* forms)
+// The inflected forms searched when the reader asks for them. A word is looked up in the
+// texts' own index and widened through the forms' thesaurus (its TG relation) to every word
+// of the texts that it stands for: itself, the words whose singular it is, for a word with no
+// singular its plural in S, and what its other form in the texts stands for. A word the texts
+// hold only under its other form ("PEINTRE" where they say "PEINTRES") is a headword too, so
+// that it still finds them. The words given are the texts' index keys, in key order.
+std::vector<vqindex::ThesaurusEntry> inflectedForms(const std::vector<std::string>& words)
 {
-    std::map<std::string, std::vector<size_t>> sources;
-    std::set<std::string> present;
-    for (size_t i = 0; i < words.size(); ++i) {
-        const std::string& word = words[i].key;
-        present.insert(word);
-        sources[word].push_back(i);
+    std::map<std::string, std::set<std::string>> sources;
+    const std::set<std::string> present(words.begin(), words.end());
+    std::map<std::string, std::vector<std::string>> otherForms;
+    for (const std::string& word : words) {
+        sources[word].insert(word);
         const std::string singular = singularOf(word);
         if (!singular.empty())
-            sources[singular].push_back(i);
+            sources[singular].insert(word);
         else if (word.size() + 1 <= 126)
-            sources[word + "S"].push_back(i);
+            sources[word + "S"].insert(word);
+        if (!singular.empty() && present.count(singular)) {
+            otherForms[word].push_back(singular);
+            otherForms[singular].push_back(word);
+        }
     }
-    for (const std::string& word : present) {
-        const std::string singular = singularOf(word);
-        if (singular.empty() || !present.count(singular))
-            continue;
-        forms->push_back({word, 2, {singular}});
-        forms->push_back({singular, 2, {word}});
-    }
-    std::vector<vqindex::PackedKeyRecord> records;
-    std::vector<vqindex::Occurrence> places;
+    std::vector<vqindex::ThesaurusEntry> forms;
     for (const auto& [key, from] : sources) {
-        places.clear();
-        for (size_t i : from)
-            words[i].occurrences.forEach([&](const vqindex::Occurrence& o) { places.push_back(o); });
-        std::sort(places.begin(), places.end(),
-                  [](const vqindex::Occurrence& x, const vqindex::Occurrence& y) {
-                      return x.doc != y.doc ? x.doc < y.doc : x.pos < y.pos;
-                  });
-        places.erase(std::unique(places.begin(), places.end(),
-                                 [](const vqindex::Occurrence& x, const vqindex::Occurrence& y) {
-                                     return x.doc == y.doc && x.pos == y.pos;
-                                 }),
-                     places.end());
-        vqindex::PackedOccurrences packed(true);
-        for (const vqindex::Occurrence& o : places)
-            packed.add(o.doc, o.pos);
-        records.push_back({key, places.front().doc, std::move(packed)});
+        std::set<std::string> related = from;
+        if (const auto other = otherForms.find(key); other != otherForms.end())
+            for (const std::string& form : other->second)
+                related.insert(sources[form].begin(), sources[form].end());
+        related.erase(key);
+        if (!related.empty())
+            forms.push_back({key, 2, {related.begin(), related.end()}});
     }
-    vqindex::BaseLayout layout;
-    layout.documentCount = documentCount;
-    vqindex::BaseInfo info;
-    std::string error = vqindex::writeIndexBase(path, records, layout, &info);
-    *width = info.widthArgument;
-    return error;
+    return forms;
 }
 
 std::string replaceAll(std::string text, const std::string& from, const std::string& to)
@@ -803,6 +783,7 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
 
     // Full-text indexes of the fields the search forms name.
     std::map<std::string, uint32_t> widths;
+    std::vector<std::string> textWords;
     const IndexSpec indexes[] = {
         {"texte", 7, {1, 2}}, {"titres", 7, {1}}, {"themes", 0, {3}}, {"lieux", 0, {4}}, {"dates", 0, {5}},
     };
@@ -826,7 +807,11 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
             layout.documentCount = set == &cards ? widths[ix.id] : uint32_t(articles.size());
             vqindex::BaseInfo info;
             std::string path = outDir + (set == &cards ? "/index/fiches/" : "/index/") + ix.id + ".abp";
-            if (!(error = vqindex::writeIndexBase(path, inverter.take(), layout, &info)).empty())
+            std::vector<vqindex::PackedKeyRecord> records = inverter.take();
+            if (set == &articles && std::string(ix.id) == "texte")
+                for (const vqindex::PackedKeyRecord& r : records)
+                    textWords.push_back(r.key);
+            if (!(error = vqindex::writeIndexBase(path, std::move(records), layout, &info)).empty())
                 return error;
             if (set == &articles)
                 widths[ix.id] = info.widthArgument;
@@ -834,19 +819,10 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
                 return "the cards' index " + path + " is wider than the articles'";
         }
 
-    std::vector<vqindex::ThesaurusEntry> inflections;
     // The inflected forms searched when the reader asks for them: each word of the titles
     // and texts is found under itself, its singular and its plural ("PEINTRE" and
-    // "PEINTRES" lead to the same places).
-    {
-        vqindex::PackedInverter inverter(7, keys.bytes);
-        for (size_t n = 0; n < articles.size(); ++n)
-            inverter.add(keyedDocumentOf(articles[n], int32_t(n), {1, 2}));
-        if (!(error = writeInflectedIndex(inverter.take(), uint32_t(articles.size()),
-                                          outDir + "/index/flexions.abp", &widths["flexions"], &inflections))
-                 .empty())
-            return error;
-    }
+    // "PEINTRES" lead to the same places) through the texts' index and the forms' thesaurus.
+    const std::vector<vqindex::ThesaurusEntry> inflections = inflectedForms(textWords);
 
     // The titles of the pictures and media, by document number, with the words' places so
     // that phrases and proximity find them as in the texts.
@@ -1091,7 +1067,6 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
     text = replaceAll(text, "@PHONETIQUE@", std::to_string(widths["phonetique"]));
     text = replaceAll(text, "@PHONEM@", std::to_string(widths["phonem"]));
     text = replaceAll(text, "@MEDIAS@", std::to_string(widths["medias"]));
-    text = replaceAll(text, "@FLEXIONS@", std::to_string(widths["flexions"]));
     for (const char* id : {"pxrmots", "pxrdate", "pxrpays"}) {
         std::string upper = id;
         for (char& c : upper)

@@ -91,14 +91,15 @@ const char kPhoneticSearchIndex[] = "<hdg db=\"HDG\" docdb=\"HDG\">\r\n<index><i
 // articles' themes, so that a theme narrows to its articles), the tenth the query in the
 // titles alone; the fifth and the twelfth search the titles of the pictures and media.
 // Its proximity words (in words, fields, paragraphs) are the form's " P/" and its like: a
-// phrase is searched as its words one apart.
+// phrase is searched as its words one apart. The inflected forms are the texts' own index
+// widened by the forms' thesaurus: "FLEXIONS" names the file of "TEXTE".
 const char kExpertSearchIndex[] =
     "<hdg db=\"HDG\" docdb=\"HDG\">\r\n<index><idx id=\"TEXTE\" prox=\"PROXW\" nbdoc=\"@TEXTE@\">texte</idx>"
     "<idx id=\"TITRES\" prox=\"PROXW\" nbdoc=\"@TITRES@\">titres</idx>"
     "<idx id=\"THEMES\" nbdoc=\"@THEMES@\">themes</idx>"
     "<idx id=\"DATES\" nbdoc=\"@DATES@\">dates</idx>"
     "<idx id=\"MEDIAS\" prox=\"PROXW\" nbdoc=\"@MEDIAS@\">medias</idx>"
-    "<idx id=\"FLEXIONS\" prox=\"PROXW\" nbdoc=\"@FLEXIONS@\">flexions</idx></index>";
+    "<idx id=\"FLEXIONS\" prox=\"PROXW\" nbdoc=\"@TEXTE@\">texte</idx></index>";
 
 // The words of a date's period, in the engine's order: within, before, up to, after, from.
 const char kDateWords[] = " EN AVANT JUSQUE APRES DEPUIS ";
