@@ -2,11 +2,12 @@
 // relevance filter (a filter source, compiled as the base's filter files are), the words
 // typed and the entries the index gives. Whatever they hold, every entry gets a class from
 // 1 to 7, and a ranker that has moved on to its table of bytes ranks each entry as a fresh
-// ranker of its own does.
+// ranker of its own does (an entry holding a NUL as its text before it).
 //
 // Input: a byte (bit 0: a relevance filter, bit 1: the base's filter spells its text
-// through it too), the filter source's size (two bytes) and the source, then NUL-separated
-// texts: the labels RM, PC, RG and IT, the query, and the entries.
+// through it too, bit 2: a byte 1 of an entry stands for a NUL), the filter source's size
+// (two bytes) and the source, then NUL-separated texts: the labels RM, PC, RG and IT, the
+// query, and the entries.
 #include "fuzz_support.h"
 
 #include "base/text/textfilter.h"
@@ -14,6 +15,7 @@
 #include "search/filters/xkfilter.h"
 #include "search/results/relevance.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,7 +81,11 @@ VQ_FUZZ_HARNESS(relevance)
     for (size_t i = 0; i < 4; ++i)
         gLabels[i] = texts[i];
     const std::string& query = texts[4];
-    const std::vector<std::string> entries(texts.begin() + 5, texts.end());
+    std::vector<std::string> entries(texts.begin() + 5, texts.end());
+    // A stored text ends at its first NUL: with bit 2, a byte 1 of an entry is one.
+    if (flags & 4)
+        for (std::string& entry : entries)
+            std::replace(entry.begin(), entry.end(), '\x01', '\0');
 
     CharFilter* compiled = nullptr;
     if (flags & 1) {
