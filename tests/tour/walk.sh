@@ -21,6 +21,7 @@ mkdir -p "$out"
 : >"$out/events"
 . "$here/../support/xdrive.sh"
 . "$here/verbs.sh"
+keyboard_letters
 
 # The verbs of the walk. Those of "ci" pass on today's reader; the known ones reach faults
 # being mended (docs/tour.md lists them and the seeds that meet them) and join the CI's once
