@@ -31,7 +31,7 @@ restore_size unmap az restart select note word strip dock bar type folders prefs
 chrono atlas lookup media history export phonetic criteria rooms azkeys shortcut window_size \
 dictionary move"
 # Verbs newer than the CI's: they join it once walks of their own have passed.
-new_verbs="stats room postit_drag"
+new_verbs="stats room postit_drag chrono_dock"
 known_verbs="back forward tiny_size frame_minimise"
 case ${WALK_VERBS:-all} in
   all) verbs="$ci_verbs $new_verbs $known_verbs" ;;
@@ -363,6 +363,14 @@ draw_step() {
     postit_drag)
       pick "${mark_drops[@]}"
       action="walk_postit_drag $picked"
+      ;;
+    chrono_dock)
+      draw 6
+      local what=$drawn_value
+      draw 13
+      local row=$drawn_value
+      pick "${words[@]}"
+      action="walk_chrono_dock $what $row '${picked:0:3}'"
       ;;
     *) action="fail 'the walk has no verb $picked'" ;;
   esac
@@ -933,6 +941,36 @@ walk_stats() {
       ;;
     4) click 40 $((300 + 20 * $3)) ;;
     5) wheel 100 500 down 3 ;;
+  esac
+}
+# walk_chrono_dock WHAT ROW LETTERS: the chronology (from the search tool's pop-up), then in
+# its left dock WHAT of: the themes' tab and its row ROW (0), or the "+" of its first theme
+# (1); the keywords' tab and its row ROW (2), then the first of the keyword's events, whose
+# article opens (3); LETTERS typed in the keywords' field and Return (4); the dock's button
+# that turns the page between the timeline and the article (5).
+walk_chrono_dock() {
+  walk_front
+  open_chrono || return 1
+  case $1 in
+    0 | 1)
+      click 20 176
+      if [ "$1" = 0 ]; then click 80 $((198 + 18 * ($2 % 6))); else click 10 218; fi
+      ;;
+    2 | 3)
+      click 68 176
+      click 40 $((246 + 14 * $2))
+      [ "$1" = 2 ] && return 0
+      settle
+      click 60 463
+      ;;
+    4)
+      click 68 176
+      click 120 202
+      key ctrl+a
+      type_text "$3"
+      key Return
+      ;;
+    5) click 207 176 ;;
   esac
 }
 # walk_room Y [X Y]: the room at the item Y of the tool bar's rooms pop-up, then, once its
