@@ -1228,6 +1228,10 @@ check_step() {
   check_files
 }
 
+# The walk itself in one block, which bash reads whole before it runs it: a script is read as
+# it runs, and a walk.sh changed meanwhile (the tree edited during a long walk) would go on
+# from the same offset of the new text.
+{
 end=$((SECONDS + minutes * 60))
 n=0
 status=0
@@ -1278,3 +1282,4 @@ fi
 stop_reader
 echo "walk: seed $seed: $n steps, $([ "$status" = 0 ] && echo passed || echo failed)"
 exit $status
+}
