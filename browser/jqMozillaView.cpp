@@ -324,14 +324,16 @@ int16_t AMozillaView::loadUrl(const AString& url)
         return 1;
     // A script address runs in the page shown and leaves its loads alone: a player that
     // fetches its code once the page has loaded would lose it to a stop.
-    if (!isScriptAddress(url.text()))
+    if (!isScriptAddress(url.text())) {
         stop();
+        // The program's load takes the place of the page's own, under way or not.
+        fPageNavigating = 0;
+    }
     // The address goes whole, however long.
     const int32_t result = fInterfaces->fWebNavigation->LoadURI(JqMozillaToUnicode(url).c_str(),
                                                                 nsIWebNavigation::LOAD_FLAGS_NONE);
     fLoadRequested = 1;
     fRequestedUrl = url;
-    fPageNavigating = 0;
     if (viewFailed(result)) {
         errorStream(5) << "Couldn't load URL:";
         return 0;
