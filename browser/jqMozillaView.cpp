@@ -157,8 +157,14 @@ int32_t AMozillaView::createBrowser()
 VqBrowserDecision AMozillaView::pagePolicy(void* view, const VqBrowserNavigation& navigation,
                                            std::string* newUrl)
 {
-    return gPagePolicy ? gPagePolicy(static_cast<AMozillaView*>(view), navigation, newUrl)
-                       : VqBrowserDecision::Accept;
+    auto* self = static_cast<AMozillaView*>(view);
+    const VqBrowserDecision decision =
+        gPagePolicy ? gPagePolicy(self, navigation, newUrl) : VqBrowserDecision::Accept;
+    // The engine tells the new address only once the page arrives: until then the view is
+    // on its way elsewhere, and a load of the program's own would cut the person's link.
+    if (self && decision != VqBrowserDecision::Refuse && navigation.mainFrame && !navigation.origin.empty())
+        self->fPageNavigating = 1;
+    return decision;
 }
 
 void AMozillaView::detachFromParent()
@@ -318,8 +324,11 @@ int16_t AMozillaView::loadUrl(const AString& url)
         return 1;
     // A script address runs in the page shown and leaves its loads alone: a player that
     // fetches its code once the page has loaded would lose it to a stop.
-    if (!isScriptAddress(url.text()))
+    if (!isScriptAddress(url.text())) {
         stop();
+        // The program's load takes the place of the page's own, under way or not.
+        fPageNavigating = 0;
+    }
     // The address goes whole, however long.
     const int32_t result = fInterfaces->fWebNavigation->LoadURI(JqMozillaToUnicode(url).c_str(),
                                                                 nsIWebNavigation::LOAD_FLAGS_NONE);
@@ -496,6 +505,7 @@ void AMozillaView::updateUrl(const char* location)
 {
     if (!location || !*location)
         return;
+    fPageNavigating = 0;
     if (fUrl == location) {
         // The page asked for, shown again where the view already is, tells no new address
         // but has arrived: the next one (a link the person follows) is not the load's.

@@ -262,6 +262,8 @@ public:
     int16_t isActive() const { return fActive; }
     int16_t isObserving() const { return fObserving; }
     int16_t isLoadRequested() const { return fLoadRequested; }
+    // The page went to another address (a link followed) that has not arrived yet.
+    int16_t isPageNavigating() const { return fPageNavigating; }
     const AString& getStatus() const { return fStatus; }
     int16_t handlerCount() const { return fHandlers.count(); }
 
@@ -276,6 +278,7 @@ protected:
     AString fUrl;
     int16_t fLoadRequested = 0;
     AString fRequestedUrl; // the last load's address, as it was asked for
+    int16_t fPageNavigating = 0;
     AMozillaHandlerNodeList fHandlers;
     int16_t fActive = 0;
     AString fStatus;

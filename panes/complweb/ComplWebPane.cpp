@@ -168,6 +168,9 @@ void ComplWebPane::connectionFound()
     TheApp* app = gTheAppObject;
     const AString chosen = fChosenWhileTesting;
     fChosenWhileTesting = AString();
+    // A link the person followed is theirs to keep, also while its page still loads.
+    if (fBrowserView && fBrowserView->isPageNavigating())
+        return;
     if (app && netAccess() && chosen.length() != 0 && !(app->getHomePageUrl(0) == chosen))
         loadHomePage(0);
 }

@@ -2,7 +2,8 @@
 # The tour's screen probe counts as ImageMagick does: the pixels of a colour, those darker
 # than 40 % grey, and those that differ between two pictures, over regions partly outside
 # the picture; on 8-bit and 16-bit PPM files; and it refuses a cut or foreign file. The
-# screen it takes is the one ImageMagick takes.
+# screen it takes is the one ImageMagick takes, and the keys it puts on the keyboard are
+# those xkbcomp reads back.
 # Usage: probe_check.sh PROBE
 set -u
 probe=$1
@@ -23,6 +24,17 @@ if [ "${2:-}" = --grab ]; then
   [ "$("$probe" colour "$4/probe.ppm" 40 30 360 230 132D4D)" -gt 0 ] || { echo "the picture never showed"; exit 0; }
   import -window root "$4/import.ppm" || { echo "import failed"; exit 0; }
   compare -metric AE "$4/probe.ppm" "$4/import.ppm" null: 2>&1 | cut -d' ' -f1
+  exit 0
+fi
+# On a display of its own: the keys given put on the keyboard, as xkbcomp reads the server's
+# keymap back; once only, however often asked; an unknown keysym an error.
+if [ "${2:-}" = --keys ]; then
+  "$probe" keys eacute:Eacute oe:OE || echo "keys refused"
+  "$probe" keys eacute:Eacute || echo "keys refused again"
+  xkbcomp "$DISPLAY" - 2>/dev/null | grep -c '\[ *eacute, *Eacute *\]'
+  xkbcomp "$DISPLAY" - 2>/dev/null | grep -c '\[ *oe, *OE *\]'
+  "$probe" keys nosuchkeysym 2>/dev/null
+  echo "status $?"
   exit 0
 fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/vq-probe.XXXXXX") || exit 1
@@ -82,6 +94,8 @@ done
 # The screen as ImageMagick reads it.
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xauth >/dev/null; then
   check "the screen grabbed" "$(bash "$here/../support/xvfb_session.sh" bash "$0" "$probe" --grab "$work/a.ppm" "$work")" 0
+  check "the keys put on the keyboard" "$(bash "$here/../support/xvfb_session.sh" bash "$0" "$probe" --keys | tr '\n' ' ')" \
+    "1 1 status 2 "
 else
   echo "probe_check: no Xvfb: the screen's grab not checked"
 fi

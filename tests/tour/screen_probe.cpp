@@ -14,6 +14,11 @@
 //   screen_probe ping WINDOW MS                 the window's program answers the window
 //                                               manager's ping within MS milliseconds
 //                                               (status 0), or not (status 1)
+//   screen_probe keys KEYSYM[:KEYSYM]...        each key (its plain and its shifted keysym)
+//                                               put on a keycode of the keyboard that had
+//                                               none, unless a key holds it already; some
+//                                               keycodes are left free (status 1 when too
+//                                               few were)
 //
 // A region is [L, R) x [T, B), cut to the picture. A count goes to the standard output; a
 // file that cannot be read or written ends the program with status 2 and says why.
@@ -261,6 +266,52 @@ int pingWindow(const char* id, long ms)
     return 1;
 }
 
+// The keys given put on keycodes that held nothing. xdotool types a letter no key holds by
+// lending it such a keycode for the time of its press, then taking it back: a program slow
+// to read its input reads the key once it is taken back, and the letter is lost. A few are
+// left free for what xdotool lends still.
+int bindKeys(int count, char** keys)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        quit("cannot open the display");
+    int low = 0, high = 0, per = 0;
+    XDisplayKeycodes(display, &low, &high);
+    KeySym* map = XGetKeyboardMapping(display, static_cast<KeyCode>(low), high - low + 1, &per);
+    // From the top: the lowest keycodes may name no key of the server's keyboard, which
+    // then keeps nothing put on them.
+    std::vector<int> empty;
+    for (int code = high; map && code >= low; --code)
+        if (std::all_of(map + (code - low) * per, map + (code - low + 1) * per,
+                        [](KeySym sym) { return sym == NoSymbol; }))
+            empty.push_back(code);
+    if (map)
+        XFree(map);
+    constexpr size_t kLeftFree = 2;
+    int status = 0;
+    for (int k = 0; k < count; ++k) {
+        const std::string key = keys[k];
+        const size_t colon = key.find(':');
+        KeySym syms[2] = {XStringToKeysym(key.substr(0, colon).c_str()),
+                          colon == std::string::npos ? NoSymbol
+                                                     : XStringToKeysym(key.substr(colon + 1).c_str())};
+        if (syms[0] == NoSymbol || (colon != std::string::npos && syms[1] == NoSymbol))
+            quit("no keysym " + key);
+        if (XKeysymToKeycode(display, syms[0]) != 0)
+            continue;
+        if (empty.size() <= kLeftFree) {
+            status = 1;
+            break;
+        }
+        XChangeKeyboardMapping(display, empty.front(), syms[1] == NoSymbol ? 1 : 2, syms, 1);
+        empty.erase(empty.begin());
+        // Each change is known to the server before the next key is looked for.
+        XSync(display, False);
+    }
+    XCloseDisplay(display);
+    return status;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -326,6 +377,8 @@ int main(int argc, char** argv)
     }
     if (verb == "ping" && argc == 4)
         return pingWindow(argv[2], std::strtol(argv[3], nullptr, 10));
+    if (verb == "keys" && argc >= 3)
+        return bindKeys(argc - 2, argv + 2);
     quit("usage: screen_probe grab OUT | diff A B L T R B | colour FILE L T R B RRGGBB... | "
-         "dark FILE L T R B | rule FILE L T R B | ping WINDOW MS");
+         "dark FILE L T R B | rule FILE L T R B | ping WINDOW MS | keys KEYSYM[:KEYSYM]...");
 }

@@ -44,6 +44,7 @@ mkdir -p "$out"
 : >"$out/events"
 . "$here/../support/xdrive.sh"
 . "$here/verbs.sh"
+keyboard_letters
 limit=150
 why=
 failed=

@@ -15,6 +15,7 @@ mkdir -p "$out"
 : >"$out/events"
 . "$here/../support/xdrive.sh"
 . "$here/verbs.sh"
+keyboard_letters
 
 # Every bounded wait of a verb, in tenths of a second of polling: 30 s for a step marked
 # "pass" (a loaded two-core machine running a sanitized reader with WebKit and the Flash

@@ -365,6 +365,17 @@ key() {
   [ -n "$failed" ] && return 1
   xdotool key --delay 80 "$@"
 }
+# keyboard_letters: the accented letters the tour types (the sample's French) put on keys of
+# the display's keyboard, as a French keyboard holds them, before the reader starts. xdotool
+# types a letter no key holds by lending it a key for the time of its press; a reader slow to
+# read its input under load reads that key once it has been taken back, and the letter is
+# lost: "Alésia" was searched as "Alsia".
+keyboard_letters() {
+  "$TOUR_PROBE" keys eacute:Eacute egrave:Egrave agrave:Agrave acircumflex:Acircumflex ecircumflex:Ecircumflex \
+    ugrave:Ugrave icircumflex:Icircumflex ocircumflex:Ocircumflex ccedilla:Ccedilla ucircumflex:Ucircumflex \
+    oe:OE ediaeresis:Ediaeresis idiaeresis:Idiaeresis ae:AE udiaeresis:Udiaeresis ||
+    echo "the display's keyboard has no room for all the letters the tour types" >>"$out/events"
+}
 type_text() {
   [ -n "$failed" ] && return 1
   # "--": a text that starts with "-" (a year before our era) is typed, not read as an option.

@@ -21,6 +21,7 @@ mkdir -p "$out"
 : >"$out/events"
 . "$here/../support/xdrive.sh"
 . "$here/verbs.sh"
+keyboard_letters
 
 # The verbs of the walk. Those of "ci" pass on today's reader; the known ones reach faults
 # being mended (docs/tour.md lists them and the seeds that meet them) and join the CI's once
@@ -29,9 +30,11 @@ ci_verbs="home search search search menu menu escape link link row row event key
 restore_size unmap az restart select note word strip dock bar type folders prefs notes print \
 chrono atlas lookup media history export phonetic criteria rooms azkeys shortcut window_size \
 dictionary move"
+# Verbs newer than the CI's: they join it once walks of their own have passed.
+new_verbs="stats room postit_drag chrono_dock"
 known_verbs="back forward tiny_size frame_minimise"
 case ${WALK_VERBS:-all} in
-  all) verbs="$ci_verbs $known_verbs" ;;
+  all) verbs="$ci_verbs $new_verbs $known_verbs" ;;
   ci) verbs=$ci_verbs ;;
   *) verbs=$WALK_VERBS ;;
 esac
@@ -66,8 +69,8 @@ mapfile -t words < <(cat "$here"/../../samples/articles/*.txt | iconv -f WINDOWS
 words+=(vapeur Seine merle phares canal 'système solaire' zzzz)
 # The tool bar's pop-ups and their items (button's middle X, item's Y), from the tour's steps.
 menu_items=("68 84" "68 104" "68 124" "68 144" "68 164" "104 84" "104 164" "186 103" "268 84" "268 104"
-  "268 124" "268 144" "268 164" "268 184" "268 224" "268 244" "268 324" "304 104" "304 204" "340 84"
-  "340 104" "340 124")
+  "268 124" "268 144" "268 164" "268 184" "268 204" "268 224" "268 244" "268 324" "304 84" "304 104"
+  "304 124" "304 144" "304 164" "304 184" "304 204" "340 84" "340 104" "340 124")
 sizes=("800 600" "640 480" "500 400" "1024 600")
 keys=(Page_Down Page_Up End Home Down Up Tab Return)
 # The page's lines of text at 1024x768 (an article's title, its first paragraphs), and where a
@@ -88,9 +91,10 @@ bar_items=("22 28 60 54" "68 28 100 54" "68 28 100 79" "68 28 100 104" "68 28 10
 # history saved, the extensions hidden, working offline), with or without the media, the
 # updates automatic or asked for; then the lists of the history's stack and of the distance
 # of the near search (the arrow's X Y, its first entry's Y, its count of entries), and the
-# proxy's "Modifier ...".
+# proxy's "Modifier ...". The parental control's two "Modifier ..." and the connection's
+# picture beside "Travailler hors connexion" are among the choices.
 pref_choices=("735 223" "780 223" "829 223" "735 251" "805 251" "735 275" "805 275" "735 299"
-  "735 319" "735 343" "805 343" "735 435" "805 435" "735 459" "735 477")
+  "735 319" "735 343" "805 343" "735 435" "805 435" "735 459" "735 477" "836 504" "836 532" "872 437")
 pref_lists=("773 369 385 4" "773 395 411 5")
 # The frame's keyboard shortcuts: the room screens Ctrl+1 to Ctrl+9, the quit (its question
 # answered by the checks with its cancel), the clipboard's and "Sélectionner tout", the two
@@ -104,6 +108,13 @@ window_sizes=("300 200" "900 700" "640 480" "60 40")
 # The ways a person drags a window by its caption: a little, across the screen, and far past
 # each of its edges.
 moves=("40 30" "-150 120" "400 300" "-2000 0" "2000 0" "0 -2000" "0 2000" "-2000 -2000")
+# The rooms of the tool bar's rooms pop-up (their items' Y), and where their movies are
+# clicked: the tab buttons of a room's movie, its middle, its foot.
+room_items=(84 104 124 144 164 184 204 224 244 264 284 304)
+room_clicks=("410 400" "780 400" "460 360" "620 520" "900 650")
+# Where a note's mark is dropped, from where it is: along its line, to the lines below and
+# above, onto the title, out of the text onto the left dock and the bottom strip.
+mark_drops=("120 0" "-200 0" "0 40" "300 90" "0 -60" "0 -400" "-500 100" "0 600")
 # The years a person types in the chronology's field: in its span, before and past it, and
 # what is no year at all.
 chrono_years=(1789 -500 1914 2030 -2000000000 99999999999 abc)
@@ -330,6 +341,36 @@ draw_step() {
       local what=$drawn_value
       draw 6
       action="walk_dictionary $what $drawn_value"
+      ;;
+    stats)
+      draw 6
+      local what=$drawn_value
+      pick "${words[@]}"
+      local word=$picked
+      draw 12
+      action="walk_stats $what '$word' $drawn_value"
+      ;;
+    room)
+      pick "${room_items[@]}"
+      local item=$picked
+      draw $((${#room_clicks[@]} + 1))
+      if [ "$drawn_value" -lt ${#room_clicks[@]} ]; then
+        action="walk_room $item ${room_clicks[$drawn_value]}"
+      else
+        action="walk_room $item"
+      fi
+      ;;
+    postit_drag)
+      pick "${mark_drops[@]}"
+      action="walk_postit_drag $picked"
+      ;;
+    chrono_dock)
+      draw 6
+      local what=$drawn_value
+      draw 13
+      local row=$drawn_value
+      pick "${words[@]}"
+      action="walk_chrono_dock $what $row '${picked:0:3}'"
       ;;
     *) action="fail 'the walk has no verb $picked'" ;;
   esac
@@ -876,6 +917,98 @@ walk_dictionary() {
       ;;
   esac
 }
+# walk_stats WHAT WORD ROW: the statistics by country from the home screen's line, then WHAT
+# of: WORD typed in its search field and its search button (0) or Return (1); the country
+# chooser "Choix du pays" opened and closed with Escape (2) or its close box (3); the list's
+# entry ROW chosen (4); the wheel turned down over the list (5).
+walk_stats() {
+  walk_front
+  home
+  click 100 360
+  settle
+  case $1 in
+    0 | 1)
+      click 100 173
+      key ctrl+a
+      type_text "$2"
+      if [ "$1" = 0 ]; then click 205 173; else key Return; fi
+      ;;
+    2 | 3)
+      click 12 233
+      titled '^Choix du pays$' || return 1
+      settle
+      if [ "$1" = 2 ]; then key Escape; else click 902 143; fi
+      ;;
+    4) click 40 $((300 + 20 * $3)) ;;
+    5) wheel 100 500 down 3 ;;
+  esac
+}
+# walk_chrono_dock WHAT ROW LETTERS: the chronology (from the search tool's pop-up), then in
+# its left dock WHAT of: the themes' tab and its row ROW (0), or the "+" of its first theme
+# (1); the keywords' tab and its row ROW (2), then the first of the keyword's events, whose
+# article opens (3); LETTERS typed in the keywords' field and Return (4); the dock's button
+# that turns the page between the timeline and the article (5).
+walk_chrono_dock() {
+  walk_front
+  open_chrono || return 1
+  case $1 in
+    0 | 1)
+      click 20 176
+      if [ "$1" = 0 ]; then click 80 $((198 + 18 * ($2 % 6))); else click 10 218; fi
+      ;;
+    2 | 3)
+      click 68 176
+      click 40 $((246 + 14 * $2))
+      [ "$1" = 2 ] && return 0
+      settle
+      click 60 463
+      ;;
+    4)
+      click 68 176
+      click 120 202
+      key ctrl+a
+      type_text "$3"
+      key Return
+      ;;
+    5) click 207 176 ;;
+  esac
+}
+# walk_room Y [X Y]: the room at the item Y of the tool bar's rooms pop-up, then, once its
+# movie had the time to show, a click at X Y of it (the tabs' buttons, its middle, its foot).
+walk_room() {
+  walk_front
+  home
+  menu 104 58 "$1" || return 1
+  [ $# -ge 3 ] || return 0
+  settle
+  click "$2" "$3"
+}
+# walk_postit_drag DX DY: a note's mark shown in the page's text (a navy mark that nothing
+# else of the text draws; a note added at a word of the page first when none shows) dragged
+# by DX, DY, as a person moves the note to another word. Wherever it is dropped, the note
+# stays: its mark is still on the page, at its new word or, dropped where no note can go (a
+# link, a picture, out of the text), where it was.
+walk_postit_drag() {
+  walk_front
+  local limit=10
+  if ! poll colour_pixel 258 160 962 688 132D4D; then
+    walk_note 420 248 "Note $n" || return 0
+    settle
+    poll colour_pixel 258 160 962 688 132D4D || return 0
+  fi
+  local x=$((258 + ${seen%,*} + 2)) y=$((160 + ${seen#*,} + 3))
+  local to_x=$((x + $1)) to_y=$((y + $2))
+  to_x=$((to_x < 0 ? 0 : to_x > 1023 ? 1023 : to_x))
+  to_y=$((to_y < 0 ? 0 : to_y > 767 ? 767 : to_y))
+  xdotool mousemove "$x" "$y" mousedown 1 mousemove $(((x + to_x) / 2)) $(((y + to_y) / 2)) \
+    mousemove "$to_x" "$to_y" mouseup 1 2>/dev/null
+  # Judged only where nothing of the reader's came over the page meanwhile (a box).
+  settle
+  alone_over_frame "$window" || return 0
+  limit=50
+  poll colour_pixel 258 160 962 688 132D4D ||
+    walk_fault="a note's mark dragged from $x,$y to $to_x,$to_y left the page: the note is gone"
+}
 # walk_move TITLE X Y DX DY: the reader's window of that title (opened from the tool bar
 # pop-up at X, item Y, when it is not shown) dragged by its caption by DX, DY, as a person
 # moves it, then clicked in its middle. It must follow the pointer: where the release falls
@@ -1095,6 +1228,10 @@ check_step() {
   check_files
 }
 
+# The walk itself in one block, which bash reads whole before it runs it: a script is read as
+# it runs, and a walk.sh changed meanwhile (the tree edited during a long walk) would go on
+# from the same offset of the new text.
+{
 end=$((SECONDS + minutes * 60))
 n=0
 status=0
@@ -1145,3 +1282,4 @@ fi
 stop_reader
 echo "walk: seed $seed: $n steps, $([ "$status" = 0 ] && echo passed || echo failed)"
 exit $status
+}

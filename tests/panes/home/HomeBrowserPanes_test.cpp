@@ -599,38 +599,49 @@ TEST_F(HomePanesTest, TheOnlinePageFollowsTheStartsConnectionTestWhenThePreferen
 // The home page shown again (the home command while it is up, a start that loads it twice)
 // arrives where the pane already is: the engine tells no new address, and the load asked
 // for must not be taken for the next one. A link the person follows after it is theirs,
-// and the online page found by the start's connection test does not replace it.
+// and the online page found by the start's connection test does not replace it: neither
+// once the link's page has arrived, nor while it still loads (its address not yet told).
 TEST_F(HomePanesTest, ALinkFollowedAfterTheHomePageShownAgainIsKeptWhenTheTestFindsTheService)
 {
-    HeldTest held;
-    setNetAccess(&held);
-    app->fSettings->set(1009, 1);
-    app->fSettings->set(1010, 1);
-    app->SetupConnectionStatus(0, nullptr);
-    ASSERT_NE(held.ended, nullptr);
-    auto* engine = dynamic_cast<VqRecordingBrowserView*>(complement->fBrowserView->getBrowser());
-    ASSERT_NE(engine, nullptr);
-    const auto arrive = [&] {
-        engine->processPendingEvents();
-        drain();
-    };
-    arrive();
-    for (int shown = 0; shown < 2; ++shown) {
-        goHome();
+    for (const bool arrived : {true, false}) {
+        SCOPED_TRACE(arrived ? "the link's page arrived" : "the link's page still loading");
+        HeldTest held;
+        setNetAccess(&held);
+        app->fSettings->set(1009, 1);
+        app->fSettings->set(1010, 1);
+        app->SetupConnectionStatus(0, nullptr);
+        ASSERT_NE(held.ended, nullptr);
+        auto* engine = dynamic_cast<VqRecordingBrowserView*>(complement->fBrowserView->getBrowser());
+        ASSERT_NE(engine, nullptr);
+        const auto arrive = [&] {
+            engine->processPendingEvents();
+            drain();
+        };
         arrive();
+        for (int shown = 0; shown < 2; ++shown) {
+            goHome();
+            arrive();
+        }
+        EXPECT_EQ(complement->fBrowserView->isLoadRequested(), 0) << "the load arrived where the pane was";
+        const std::string link = "File:///C:/Vastoria/autre.htm";
+        if (arrived) {
+            engine->post([&](VqBrowserClient& c) { c.OnLocationChange(VqBrowserFrame::Top, link.c_str()); });
+            arrive();
+            EXPECT_STREQ(complement->fBrowserView->getUrl().text(), link.c_str());
+        } else {
+            ASSERT_NE(engine->pageNavigates(link), VqBrowserDecision::Refuse);
+            drain();
+        }
+        takeCalls(complement->fBrowserView);
+        held.ended(1, held.closure);
+        drain();
+        EXPECT_EQ(held.mode, 2);
+        EXPECT_EQ(takeCalls(complement->fBrowserView), std::vector<std::string>{})
+            << "the person's page was replaced";
+        arrive();
+        EXPECT_STREQ(complement->fBrowserView->getUrl().text(), link.c_str());
+        setNetAccess(&access);
     }
-    EXPECT_EQ(complement->fBrowserView->isLoadRequested(), 0) << "the load arrived where the pane was";
-    const std::string link = "File:///C:/Vastoria/autre.htm";
-    engine->post([&](VqBrowserClient& c) { c.OnLocationChange(VqBrowserFrame::Top, link.c_str()); });
-    arrive();
-    EXPECT_STREQ(complement->fBrowserView->getUrl().text(), link.c_str());
-    takeCalls(complement->fBrowserView);
-    held.ended(1, held.closure);
-    drain();
-    EXPECT_EQ(held.mode, 2);
-    EXPECT_EQ(takeCalls(complement->fBrowserView), std::vector<std::string>{})
-        << "the person's page was replaced";
-    setNetAccess(&access);
 }
 
 TEST_F(HomePanesTest, FramePointersAreClearedWithThePanes)
