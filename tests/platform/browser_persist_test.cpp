@@ -3,6 +3,7 @@
 // and through the network's own load) and alone, with and without leave to replace.
 #include "platform/browser/browser_persist.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 
 #include "platform/browser/browser_engine.h"
 #include "platform/kernel/paths.h"
+#include "platform/net/httpfetch.h"
+#include "support/certificates.h"
 #include "support/http_server.h"
 #include "support/tempdir.h"
 
@@ -144,6 +147,45 @@ TEST_F(PagePersist, WithoutLeaveToReplaceAFileAlreadyThereIsKept)
     EXPECT_EQ(vqtest::TempDir::read(dir.file("seule.html")), page);
     EXPECT_EQ(vqtest::namesIn(dir.path()),
               (std::vector<std::string>{"copie.html", "copie_files", "seule.html", "site"}));
+}
+
+// A page's picture from a server that fails each way: the saved copy holds the picture
+// only as it came whole, else the page keeps the picture's address and the save says it
+// is partial; a picture the server answers with an error page is not saved as the picture.
+TEST_F(PagePersist, AFileFromAFailingServerIsSavedWholeOrNotAtAll)
+{
+    vqtest::TestCertificates certificates;
+    ASSERT_TRUE(certificates.ok);
+    netSetExtraCaFile(certificates.authority().c_str());
+    netSetTimeout(1500);
+    const std::string picture = "GIF89a-une-image-entiere";
+    LoopbackHttpServer other({LoopbackHttpServer::reply(200, picture)}, certificates.identity("host"));
+    LoopbackHttpServer plain({LoopbackHttpServer::reply(200, picture)});
+    int copy = 0;
+    for (const vqtest::FailingReply& mode : vqtest::failingReplies(picture, other.url(), plain.url())) {
+        SCOPED_TRACE(mode.mode);
+        LoopbackHttpServer server(mode.replies, certificates.identity("host"));
+        const std::string name = "copie" + std::to_string(++copy);
+        const std::string page = "<img src=\"" + server.url() + "/image.gif\">";
+        const int32_t rc = VqPersistDocument(page, fileUrl("site/page.html"), windowsPath(name + ".html"),
+                                             windowsPath(name + "_files"), true);
+        const std::string saved = vqtest::TempDir::read(dir.file(name + "_files/1.gif"));
+        const bool kept = !saved.empty();
+        EXPECT_EQ(kept, rc == NS_OK);
+        if (kept && std::string(mode.mode) != "an HTML page where text is expected")
+            EXPECT_EQ(saved, picture) << "a picture saved that is not the one the server sent";
+        if (mode.answer != vqtest::FailingReply::kMaybeTheAnswer &&
+            std::string(mode.mode) != "an HTML page where text is expected")
+            EXPECT_EQ(kept, mode.answer == vqtest::FailingReply::kTheWholeAnswer);
+        EXPECT_EQ(vqtest::TempDir::read(dir.file(name + ".html")),
+                  kept ? "<img src=\"" + name + "_files/1.gif\">" : page);
+        // The connection a load left before its answer's end is closed on the main
+        // context, as the reader's message loop turns it; the server waits on it.
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+    }
+    netSetTimeout(0);
+    netSetExtraCaFile(nullptr);
 }
 
 } // namespace
