@@ -215,15 +215,6 @@ void AServerRequest::useProxy() const
         netSetProxy(gHttpContext ? gHttpContext->getProxyUrl().text() : "");
 }
 
-bool isHtmlPage(const char* reply)
-{
-    if (!reply)
-        return false;
-    while (*reply == ' ' || *reply == '\t' || *reply == '\r' || *reply == '\n')
-        ++reply;
-    return strncasecmp(reply, "<!doctype html", 14) == 0 || strncasecmp(reply, "<html", 5) == 0;
-}
-
 // ---- AServiceExchange --------------------------------------------------------------
 
 AServiceExchange::AServiceExchange(AServerConnection* connection, const char* proxyUrl,

@@ -14,10 +14,6 @@ inline constexpr char kAppserverUnit[] = "appserver";
 // The operation that asks the service what the logged-in account's subscription is.
 inline constexpr int16_t kSubscriptionOperation = 9;
 
-// Whether a reply is an HTML page (a portal's, a proxy's or a server's own error page)
-// rather than the service's text.
-bool isHtmlPage(const char* reply);
-
 class AHttpContext;
 class APackageVersions;
 class JQDocBase;

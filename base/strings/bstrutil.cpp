@@ -13,6 +13,7 @@
 
 #include <cstring>
 #include <string>
+#include <strings.h>
 
 int strcmpi(const char* a, const char* b)
 {
@@ -554,4 +555,13 @@ int32_t leadingDigits(const char* text)
     for (; text && std::isdigit(static_cast<unsigned char>(*text)) && number <= (INT32_MAX - 9) / 10; ++text)
         number = number * 10 + (*text - '0');
     return number;
+}
+
+bool isHtmlPage(const char* reply)
+{
+    if (!reply)
+        return false;
+    while (*reply == ' ' || *reply == '\t' || *reply == '\r' || *reply == '\n')
+        ++reply;
+    return strncasecmp(reply, "<!doctype html", 14) == 0 || strncasecmp(reply, "<html", 5) == 0;
 }

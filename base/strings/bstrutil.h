@@ -125,3 +125,7 @@ private:
 // the line end, "/" and another character is a code and is dropped (a "/" right after a
 // backslash stays).
 AString taggedTextToPlain(const char* text, const char* lineEnd);
+
+// Whether a reply is an HTML page (a portal's, a proxy's or a server's own error page)
+// rather than a service's text: it opens, blanks aside, with a doctype or an html tag.
+bool isHtmlPage(const char* reply);

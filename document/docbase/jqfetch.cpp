@@ -7,6 +7,7 @@
 #include "base/errors/trace.h"
 #include "base/files/jqfadd.h"
 #include "base/files/jqfile_ops.h"
+#include "base/strings/bstrutil.h"
 #include "document/description/darora.h"
 #include "document/description/mapping_desc.h"
 #include "document/description/mapping_query.h"
@@ -88,8 +89,13 @@ int32_t readParts(JQ_BaseRef* base, JQF_File* reply, int32_t support, std::vecto
         return kJqNoMemory;
     int32_t rc = 0;
     int32_t previous2 = -1;
+    bool page = false, firstText = true;
     while (rc == 0 && jqfGetLine(line, kLineSize, reply)) {
         trim(line);
+        if (firstText && *line) {
+            page = isHtmlPage(line);
+            firstText = false;
+        }
         const char* field = std::strstr(line, "<field>");
         const char* hash = field ? std::strchr(field, '#') : nullptr;
         if (!hash)
@@ -146,9 +152,9 @@ int32_t readParts(JQ_BaseRef* base, JQF_File* reply, int32_t support, std::vecto
         line[0] = 0;
     }
     memFree(line);
-    // A reply without one header (a portal's or a server's own page) is no document's:
+    // An HTML page without one header (a portal's or a server's own page) is no document's:
     // taken, it would store nothing and pass for an answer.
-    if (rc == 0 && parts->empty() && size > 0) {
+    if (rc == 0 && parts->empty() && page) {
         JQ_SetLastErrorText("Not a document reply");
         rc = kJqReadFailed;
     }

@@ -4,6 +4,7 @@
 #include "base/files/jqfadd.h"
 #include "base/files/jqfile.h"
 #include "base/files/jqfile_ops.h"
+#include "base/strings/bstrutil.h"
 #include "document/description/darora.h"
 #include "document/description/mapping.h"
 #include "document/description/mapping_desc.h"
@@ -308,10 +309,14 @@ int32_t readOnlineReply(JQF_File* reply, JQ_BaseRef* base, int32_t support, int3
     std::vector<std::string> words;
     bool haveWords = false;
     std::vector<Record> records;
-    bool binary = false, haveData = false, haveKey = false;
+    bool binary = false, haveData = false, haveKey = false, page = false, firstText = true;
     // The whole reply is read and checked before the state or the cache changes.
     while (!haveData && jqfGetLine(line.data(), kLine, reply)) {
         trim(line.data());
+        if (firstText && line[0]) {
+            page = isHtmlPage(line.data());
+            firstText = false;
+        }
         char* colon = std::strchr(line.data(), ':');
         if (!colon)
             continue;
@@ -350,9 +355,9 @@ int32_t readOnlineReply(JQF_File* reply, JQ_BaseRef* base, int32_t support, int3
             haveData = true;
         }
     }
-    // Bytes without one line of the service's (a portal's or a server's own page) are no
-    // list: taken, the search would pass for one the service answered with nothing.
-    if (!haveKey && JQF_GetSize(reply) > 0) {
+    // An HTML page without one line of the service's (a portal's or a server's own page) is
+    // no list: taken, the search would pass for one the service answered with nothing.
+    if (!haveKey && page) {
         JQ_SetLastErrorText("Not a list of the service");
         return kBadReply;
     }

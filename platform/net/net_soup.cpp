@@ -275,7 +275,9 @@ void onRestarted(SoupMessage* message, gpointer data)
     const char* method = soup_message_get_method(message);
     const bool formLost = r->hasUpload && method && g_ascii_strcasecmp(method, r->method.c_str()) != 0;
     const int port = uri && g_uri_get_port(uri) > 0 ? g_uri_get_port(uri) : (secure ? 443 : 80);
-    const bool left = r->staysOnOrigin && (!uri || !g_uri_get_host(uri) || r->host != g_uri_get_host(uri) ||
+    // A host name is the same in any case ("Service.example" is "service.example").
+    const bool left = r->staysOnOrigin && (!uri || !g_uri_get_host(uri) ||
+                                           g_ascii_strcasecmp(r->host.c_str(), g_uri_get_host(uri)) != 0 ||
                                            r->port != port || (r->url.rfind("https:", 0) == 0) != secure);
     if ((r->url.rfind("https:", 0) == 0 && !secure) || formLost || left) {
         r->answered = false;

@@ -140,6 +140,50 @@ TEST_F(StreamLoads, GetDeliversTheBodyWithinTheLimitsAndAnswersAsTheCaseWants)
     }
 }
 
+// A load bound to its origin follows a redirect within it, its host named in any case, and
+// ends at one to another host or port, asking nothing there.
+TEST_F(StreamLoads, ALoadThatStaysOnItsOriginFollowsNoRedirectElsewhere)
+{
+    struct Case
+    {
+        const char* what;
+        const char* asked;  // the host the load names
+        const char* target; // the host the redirect names
+        bool otherPort;
+        bool followed;
+    } cases[] = {
+        {"the same host", "127.0.0.1", "127.0.0.1", false, true},
+        {"the same host in other letters", "LOCALHOST", "localhost", false, true},
+        {"another host at the same address", "127.0.0.1", "localhost", false, false},
+        {"another port", "127.0.0.1", "127.0.0.1", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoopbackHttpServer elsewhere({LoopbackHttpServer::reply(200, "ailleurs")});
+        // Scripted once its port is known: the redirect may lead back to it.
+        LoopbackHttpServer server({});
+        const int port = c.otherPort ? elsewhere.port() : server.port();
+        const std::string location =
+            "http://" + std::string(c.target) + ":" + std::to_string(port) + "/suite";
+        server.rescript({LoopbackHttpServer::reply(302, "", "Location: " + location + "\r\n"),
+                         LoopbackHttpServer::reply(200, "suite")});
+        Received received;
+        const std::string url =
+            "http://" + std::string(c.asked) + ":" + std::to_string(server.port()) + "/page";
+        const int32_t rc = JqMozillaStreamLoad(url.c_str(), record, &received, 0, kNetLoadStaysOnOrigin);
+        if (c.followed) {
+            EXPECT_EQ(rc, 0);
+            EXPECT_EQ(received.bytes, "suite");
+            EXPECT_EQ(server.requests().size(), 2u);
+        } else {
+            EXPECT_NE(rc, 0);
+            EXPECT_EQ(received.bytes, "");
+            EXPECT_EQ(server.requests().size(), 1u);
+        }
+        EXPECT_TRUE(elsewhere.requests().empty()) << "asked of another origin";
+    }
+}
+
 TEST_F(StreamLoads, FailuresAreTracedAndLeaveTheNextLoadFree)
 {
     struct Case

@@ -450,6 +450,33 @@ TEST_F(DataAccess, DamagedRepliesStoreNothing)
     EXPECT_EQ(vqtest::TempDir::read(fBase->file("TEXT1.cor")), "") << "no entry was written";
 }
 
+// Lines that are no header are passed over, so a reply of such lines alone stores nothing
+// and is done; an HTML page in its place (a portal's, a server's) is refused, as no reply.
+TEST_F(DataAccess, AReplyWithoutAHeaderStoresNothingAndAnHtmlPageIsRefused)
+{
+    const struct
+    {
+        const char* reply;
+        int32_t code;
+    } cases[] = {
+        {"\r\n", 0},
+        {"rien\nnothing here either\n", 0},
+        {"Bonjour <b>x</b>\n", 0},
+        {"<!DOCTYPE html>\n<html><body>Erreur</body></html>\n", kJqReadFailed},
+        {"\r\n  <HTML><body>Service indisponible</body></HTML>", kJqReadFailed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        EXPECT_EQ(store(c.reply, 3), c.code);
+        if (c.code)
+            EXPECT_STREQ(JQ_LastErrorText, "Not a document reply");
+        int32_t count = -1;
+        EXPECT_EQ(JQ_GetDocCount(fText, 1, &count), 0);
+        EXPECT_EQ(count, 0);
+        EXPECT_EQ(vqtest::TempDir::read(fBase->file("TEXT1.dat")), "");
+    }
+}
+
 // A compressed online support's index records each part's plain length: a reply whose
 // part gives none (nor an earlier header), or one the index cannot hold, stores nothing of
 // any part, and the next document fetched is read from its own bytes.

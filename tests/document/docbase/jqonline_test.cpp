@@ -200,6 +200,33 @@ TEST_F(OnlineReplies, DamagedRepliesChangeNothing)
     }
 }
 
+// Lines of no key the service gives are passed over, so a reply of such lines alone is a
+// support that found nothing; an HTML page in its place (a portal's, a server's) is refused.
+TEST_F(OnlineReplies, AReplyOfNoServiceLineFindsNothingAndAnHtmlPageIsRefused)
+{
+    const struct
+    {
+        const char* reply;
+        int32_t code;
+    } cases[] = {
+        {"\r\n", 0},
+        {"STATUS: ok\nrien\n", 0},
+        {"Bonjour <b>x</b>\n", 0},
+        {"<!DOCTYPE html>\n<html><head><style>p { color: red }</style></head></html>\n", kJqBadNumField},
+        {"\r\n  <HTML><body>Service indisponible</body></HTML>", kJqBadNumField},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        EXPECT_EQ(read(c.reply), c.code);
+        if (c.code)
+            EXPECT_STREQ(JQ_LastErrorText, "Not a list of the service");
+        else
+            EXPECT_EQ(fState.status, -100);
+        EXPECT_EQ(fState.bits, nullptr);
+        EXPECT_EQ(vqtest::TempDir::read(fBase->file("HDG1.dat")), "");
+    }
+}
+
 // A reply whose headings the disk cannot take (a file-size limit stands for a full disk,
 // met half way through the cache's data file) is refused with the write's code: the cache
 // keeps what it held, and no number maps to a heading it does not hold.
