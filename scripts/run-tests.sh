@@ -41,18 +41,13 @@ wait_low_priority() {
 }
 # The tree's format and structure first: they take seconds.
 step "tree check" bash scripts/check-tree.sh
-# One clang build, sanitized and with libFuzzer's coverage, serves the tests and then the fuzz
-# pass (scripts/run-fuzz.sh with FUZZ_BUILD=build/test): the tree is compiled once for both.
-CC=clang CXX=clang++ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVQ_SANITIZE=ON \
-  -DVQ_FUZZ=ON -DVQ_WERROR=ON
-step "sanitized build" cmake --build build/test -j "$jobs"
 # The reader's own optimised build, made by the run command itself, so that the checks of the
 # installation and the package start from the tree a person has after it: its warnings differ, and a
 # Release build's -O3 warns of what -O2 does not see. It is also the build
 # scripts/run-reader.sh starts, so the reader opens at once afterwards.
-# It runs beside the suites and the tour at the lowest priority: it takes the CPU they leave
-# while they wait on their displays and browsers, and what is left of it runs once they end
-# (docs/ci.md). Its own session, so that a failed run stops it; where the kernel shares the
+# It runs beside the sanitized build and the suites at the lowest priority: it takes the CPU
+# they leave, a fifth of two cores through the sanitized build and the suites' waits on their
+# displays and browsers (docs/ci.md). Its own session, so that a failed run stops it; where the kernel shares the
 # CPU between sessions first (autogroups), the session itself takes the lowest priority,
 # else it would get half the cores whatever its processes' own.
 background=()
@@ -62,6 +57,11 @@ optimised_log=build/release/optimised-build.log
 low_priority "$optimised_log" "optimised build" env VQ_BUILD_JOBS="$jobs" bash scripts/run-reader.sh --build-only
 optimised=$!
 background+=("$optimised")
+# One clang build, sanitized and with libFuzzer's coverage, serves the tests and then the fuzz
+# pass (scripts/run-fuzz.sh with FUZZ_BUILD=build/test): the tree is compiled once for both.
+CC=clang CXX=clang++ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVQ_SANITIZE=ON \
+  -DVQ_FUZZ=ON -DVQ_WERROR=ON
+step "sanitized build" cmake --build build/test -j "$jobs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export VQ_DISPLAY=headless
