@@ -68,9 +68,9 @@ export VQ_DISPLAY=headless
 cd build/test
 # One process per test suite (cmake/VqTestSuites.cmake); a failing suite shows its output.
 # A suite spends a good part of its time waiting on its display, its players and its
-# clocks (on two cores, one a core kept them 80 % busy, the optimised build included): half
-# as many suites again as cores keep the cores busy through those waits.
-step "tests" ctest --output-on-failure --no-tests=error -j "$((jobs + (jobs + 1) / 2))" -E '^tour\.'
+# clocks (on two cores, one a core kept them 80 % busy and half as many again 87 %, the
+# optimised build beside them): two suites a core keep the cores busy through those waits.
+step "tests" ctest --output-on-failure --no-tests=error -j "$((jobs * 2))" -E '^tour\.'
 cd ../..
 # The optimised build's output, once it has ended; its warnings are errors. The tour walks
 # its reader too.
