@@ -51,7 +51,9 @@ step "tree check" bash scripts/check-tree.sh
 # CPU between sessions first (autogroups), the session itself takes the lowest priority,
 # else it would get half the cores whatever its processes' own.
 background=()
-trap 'for session in "${background[@]}"; do kill -- -"$session" 2>/dev/null || true; done' EXIT
+scratch=
+trap 'for session in "${background[@]}"; do kill -- -"$session" 2>/dev/null || true; done
+  [ -z "$scratch" ] || rm -rf "$scratch"' EXIT
 mkdir -p build/release
 optimised_log=build/release/optimised-build.log
 low_priority "$optimised_log" "optimised build" env VQ_BUILD_JOBS="$jobs" bash scripts/run-reader.sh --build-only
@@ -70,7 +72,17 @@ cd build/test
 # A suite spends a good part of its time waiting on its display, its players and its
 # clocks (on two cores, one a core kept them 80 % busy and half as many again 87 %, the
 # optimised build beside them): two suites a core keep the cores busy through those waits.
-step "tests" ctest --output-on-failure --no-tests=error -j "$((jobs * 2))" -E '^tour\.'
+# Their scratch folders (each case's copy of the sample, its home) go on a RAM disk where the
+# machine has one with room: on the disk they waited on its writes and removals, and spent
+# more of the CPU in the kernel (docs/ci.md). The tour and the checks after it keep to the
+# disk, as a person's reader does.
+if [ "$(stat -f -c %T /dev/shm 2>/dev/null)" = tmpfs ] &&
+  (($(df -P -m /dev/shm | awk 'NR == 2 {print $4}') > 4096)); then
+  scratch=$(mktemp -d /dev/shm/vq-suites.XXXXXX)
+fi
+step "tests" env ${scratch:+TMPDIR="$scratch"} ctest --output-on-failure --no-tests=error -j "$((jobs * 2))" -E '^tour\.'
+[ -z "$scratch" ] || rm -rf "$scratch"
+scratch=
 cd ../..
 # The optimised build's output, once it has ended; its warnings are errors. The tour walks
 # its reader too.
