@@ -78,7 +78,8 @@ cd build/test
 # disk, as a person's reader does.
 if [ "$(stat -f -c %T /dev/shm 2>/dev/null)" = tmpfs ] &&
   (($(df -P -m /dev/shm | awk 'NR == 2 {print $4}') > 4096)); then
-  scratch=$(mktemp -d /dev/shm/vq-suites.XXXXXX)
+  # Open to every user as /tmp is: cases that drop to another user reach their folders.
+  scratch=$(mktemp -d /dev/shm/vq-suites.XXXXXX) && chmod 1777 "$scratch"
 fi
 step "tests" env ${scratch:+TMPDIR="$scratch"} ctest --output-on-failure --no-tests=error -j "$((jobs * 2))" -E '^tour\.'
 [ -z "$scratch" ] || rm -rf "$scratch"
