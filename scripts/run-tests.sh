@@ -46,8 +46,8 @@ step "tree check" bash scripts/check-tree.sh
 # Release build's -O3 warns of what -O2 does not see. It is also the build
 # scripts/run-reader.sh starts, so the reader opens at once afterwards.
 # It runs beside the sanitized build and the suites at the lowest priority: it takes the CPU
-# they leave, a fifth of two cores through the sanitized build and the suites' waits on their
-# displays and browsers (docs/ci.md). Its own session, so that a failed run stops it; where the kernel shares the
+# they leave, a few hundredths of two cores through the sanitized build and the suites' waits
+# on their displays and browsers (docs/ci.md). Its own session, so that a failed run stops it; where the kernel shares the
 # CPU between sessions first (autogroups), the session itself takes the lowest priority,
 # else it would get half the cores whatever its processes' own.
 background=()
