@@ -70,8 +70,8 @@ export VQ_DISPLAY=headless
 cd build/test
 # One process per test suite (cmake/VqTestSuites.cmake); a failing suite shows its output.
 # A suite spends a good part of its time waiting on its display, its players and its
-# clocks (on two cores, one a core kept them 80 % busy and half as many again 87 %, the
-# optimised build beside them): two suites a core keep the cores busy through those waits.
+# clocks (on two cores, one a core kept them 80 % busy and half as many again 87 % by the
+# CPU this script counts, the optimised build beside them): two suites a core keep the cores busy through those waits.
 # Their scratch folders (each case's copy of the sample, its home) go on a RAM disk where the
 # machine has one with room: on the disk they waited on its writes and removals, and spent
 # more of the CPU in the kernel (docs/ci.md). The tour and the checks after it keep to the
