@@ -47,9 +47,10 @@ step "tree check" bash scripts/check-tree.sh
 # scripts/run-reader.sh starts, so the reader opens at once afterwards.
 # It runs beside the sanitized build and the suites at the lowest priority: it takes the CPU
 # they leave, a few hundredths of two cores through the sanitized build and the suites' waits
-# on their displays and browsers (docs/ci.md). Its own session, so that a failed run stops it; where the kernel shares the
-# CPU between sessions first (autogroups), the session itself takes the lowest priority,
-# else it would get half the cores whatever its processes' own.
+# on their displays and browsers (docs/ci.md). Its own session, so that a failed run stops
+# it; where the kernel shares the CPU between sessions first (autogroups), the session
+# itself takes the lowest priority, else it would get half the cores whatever its
+# processes' own.
 background=()
 scratch=
 trap 'for session in "${background[@]}"; do kill -- -"$session" 2>/dev/null || true; done
@@ -71,7 +72,8 @@ cd build/test
 # One process per test suite (cmake/VqTestSuites.cmake); a failing suite shows its output.
 # A suite spends a good part of its time waiting on its display, its players and its
 # clocks (on two cores, one a core kept them 80 % busy and half as many again 87 % by the
-# CPU this script counts, the optimised build beside them): two suites a core keep the cores busy through those waits.
+# CPU this script counts, the optimised build beside them): two suites a core keep the
+# cores busy through those waits.
 # Their scratch folders (each case's copy of the sample, its home) go on a RAM disk where the
 # machine has one with room: on the disk they waited on its writes and removals, and spent
 # more of the CPU in the kernel (docs/ci.md). The tour and the checks after it keep to the
