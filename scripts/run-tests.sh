@@ -41,36 +41,51 @@ wait_low_priority() {
 }
 # The tree's format and structure first: they take seconds.
 step "tree check" bash scripts/check-tree.sh
-# One clang build, sanitized and with libFuzzer's coverage, serves the tests and then the fuzz
-# pass (scripts/run-fuzz.sh with FUZZ_BUILD=build/test): the tree is compiled once for both.
-CC=clang CXX=clang++ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVQ_SANITIZE=ON \
-  -DVQ_FUZZ=ON -DVQ_WERROR=ON
-step "sanitized build" cmake --build build/test -j "$jobs"
 # The reader's own optimised build, made by the run command itself, so that the checks of the
 # installation and the package start from the tree a person has after it: its warnings differ, and a
 # Release build's -O3 warns of what -O2 does not see. It is also the build
 # scripts/run-reader.sh starts, so the reader opens at once afterwards.
-# It runs beside the suites and the tour at the lowest priority: it takes the CPU they leave
-# while they wait on their displays and browsers, and what is left of it runs once they end
-# (docs/ci.md). Its own session, so that a failed run stops it; where the kernel shares the
-# CPU between sessions first (autogroups), the session itself takes the lowest priority,
-# else it would get half the cores whatever its processes' own.
+# It runs beside the sanitized build and the suites at the lowest priority: it takes the CPU
+# they leave, a few hundredths of two cores through the sanitized build and the suites' waits
+# on their displays and browsers (docs/ci.md). Its own session, so that a failed run stops
+# it; where the kernel shares the CPU between sessions first (autogroups), the session
+# itself takes the lowest priority, else it would get half the cores whatever its
+# processes' own.
 background=()
-trap 'for session in "${background[@]}"; do kill -- -"$session" 2>/dev/null || true; done' EXIT
+scratch=
+trap 'for session in "${background[@]}"; do kill -- -"$session" 2>/dev/null || true; done
+  [ -z "$scratch" ] || rm -rf "$scratch"' EXIT
 mkdir -p build/release
 optimised_log=build/release/optimised-build.log
 low_priority "$optimised_log" "optimised build" env VQ_BUILD_JOBS="$jobs" bash scripts/run-reader.sh --build-only
 optimised=$!
 background+=("$optimised")
+# One clang build, sanitized and with libFuzzer's coverage, serves the tests and then the fuzz
+# pass (scripts/run-fuzz.sh with FUZZ_BUILD=build/test): the tree is compiled once for both.
+CC=clang CXX=clang++ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVQ_SANITIZE=ON \
+  -DVQ_FUZZ=ON -DVQ_WERROR=ON
+step "sanitized build" cmake --build build/test -j "$jobs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export VQ_DISPLAY=headless
 cd build/test
 # One process per test suite (cmake/VqTestSuites.cmake); a failing suite shows its output.
 # A suite spends a good part of its time waiting on its display, its players and its
-# clocks (on two cores, one a core kept them 80 % busy, the optimised build included): half
-# as many suites again as cores keep the cores busy through those waits.
-step "tests" ctest --output-on-failure --no-tests=error -j "$((jobs + (jobs + 1) / 2))" -E '^tour\.'
+# clocks (on two cores, one a core kept them 80 % busy and half as many again 87 % by the
+# CPU this script counts, the optimised build beside them): two suites a core keep the
+# cores busy through those waits.
+# Their scratch folders (each case's copy of the sample, its home) go on a RAM disk where the
+# machine has one with room: on the disk they waited on its writes and removals, and spent
+# more of the CPU in the kernel (docs/ci.md). The tour and the checks after it keep to the
+# disk, as a person's reader does.
+if [ "$(stat -f -c %T /dev/shm 2>/dev/null)" = tmpfs ] &&
+  (($(df -P -m /dev/shm | awk 'NR == 2 {print $4}') > 4096)); then
+  # Open to every user as /tmp is: cases that drop to another user reach their folders.
+  scratch=$(mktemp -d /dev/shm/vq-suites.XXXXXX) && chmod 1777 "$scratch"
+fi
+step "tests" env ${scratch:+TMPDIR="$scratch"} ctest --output-on-failure --no-tests=error -j "$((jobs * 2))" -E '^tour\.'
+[ -z "$scratch" ] || rm -rf "$scratch"
+scratch=
 cd ../..
 # The optimised build's output, once it has ended; its warnings are errors. The tour walks
 # its reader too.

@@ -124,7 +124,7 @@ TEST_F(InstallSettingsTest, TheKeyFileIsFoundBesideTheProgramNotInTheCurrentFold
     const std::string program = root + "/a/b/install_probe";
     fs::create_directories(root + "/a/b");
     fs::create_directories(root + "/cwd");
-    fs::create_hard_link(std::string(VQ_BUILD_DIR) + "/tests/install_probe", program);
+    vqtest::linkOrCopy(std::string(VQ_BUILD_DIR) + "/tests/install_probe", program);
     home.dir().write("install/cwd/vqv13.ini", "InstallType=5\r\nAtlasPath=planted\r\n");
     auto run = [&](const std::string& args) {
         return vqtest::commandOutput("cd '" + root + "/cwd' && '" + program + "' " + args);

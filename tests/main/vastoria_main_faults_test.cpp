@@ -622,7 +622,7 @@ TEST(ProgramFaults, AnOddProgramFolderIsToldOnceAtTheStart)
         fs::remove_all(home.home() + "/p");
         fs::create_directories(folder);
         // The program alone: the folder is judged before any of its files is read.
-        fs::create_hard_link(VQ_BUILD_DIR "/vastoria", folder + "/vastoria");
+        vqtest::linkOrCopy(VQ_BUILD_DIR "/vastoria", folder + "/vastoria");
         const std::string command =
             "env -u DISPLAY -u WAYLAND_DISPLAY VQ_DISPLAY=headless VQ_SNAPSHOT_ON_IDLE='" + home.home() +
             "/shot.png' VQ_ATLAS_PORTS=0:0 ASAN_OPTIONS=$ASAN_OPTIONS:detect_leaks=0 '" + folder +
@@ -967,11 +967,13 @@ TEST(ProgramFaults, AFileTheStartNeedsThatCannotBeReadEndsItNamingTheFile)
     const std::string prog = home.home() + "/prog";
     const std::string samples = home.home() + "/samples";
     // A program folder beside the build's whose install keys name a copy of its sample, made
-    // of links to the build's files: a damaged one is a file of its own.
+    // of links to the build's files where the home lies on their file system: a damaged one
+    // is a file of its own.
     const std::string make = "bash -c '. \"" VQ_SOURCE_DIR
                              "/scripts/network-install.sh\" && program_folder \"" VQ_BUILD_DIR "\" \"" +
-                             prog + "\" >/dev/null && cp -rl \"" VQ_BUILD_DIR "/samples\" \"" + samples +
-                             "\"'";
+                             prog + "\" >/dev/null && { cp -rl \"" VQ_BUILD_DIR "/samples\" \"" + samples +
+                             "\" 2>/dev/null || { rm -rf \"" + samples +
+                             "\" && cp -r \"" VQ_BUILD_DIR "/samples\" \"" + samples + "\"; }; }'";
     ASSERT_EQ(std::system(make.c_str()), 0);
     std::string keys = readAll(VQ_BUILD_DIR "/vqv13.ini");
     const size_t key = keys.find("HdDataPath=");
@@ -1027,7 +1029,7 @@ TEST(ProgramFaults, AFileTheStartNeedsThatCannotBeReadEndsItNamingTheFile)
             << "the refused start left its description";
         // The next case on a whole sample.
         fs::remove_all(damaged);
-        fs::create_hard_link(VQ_BUILD_DIR "/samples/" + std::string(c.file), damaged);
+        vqtest::linkOrCopy(VQ_BUILD_DIR "/samples/" + std::string(c.file), damaged);
     }
 }
 

@@ -26,6 +26,16 @@ std::vector<std::string> namesIn(const std::string& folder)
     return names;
 }
 
+void linkOrCopy(const std::string& from, const std::string& to)
+{
+    std::error_code ec;
+    std::filesystem::create_hard_link(from, to, ec);
+    if (ec == std::errc::cross_device_link)
+        std::filesystem::copy_file(from, to);
+    else if (ec)
+        throw std::filesystem::filesystem_error("cannot link", from, to, ec);
+}
+
 TempDir::TempDir()
 {
     std::string tmpl = (std::filesystem::temp_directory_path() / "vqtest-XXXXXX").string();

@@ -9,6 +9,10 @@ namespace vqtest {
 // folder that cannot be read.
 std::vector<std::string> namesIn(const std::string& folder);
 
+// Puts a file of the build at to, inside a test's folder: a hard link where both lie on one
+// file system, a copy where they do not (a temporary folder on a RAM disk, as /tmp often is).
+void linkOrCopy(const std::string& from, const std::string& to);
+
 class TempDir
 {
 public:
