@@ -922,7 +922,7 @@ JQAccessor* JQDocBase::makeAccessor(const char* accessorText, const char* filter
         }
         // An accessor of nothing readable is the data set's loss, told as its entry's.
         if (nothingReadable && accessor->firstBrokenFile()) {
-            std::snprintf(errorMessage, sizeof errorMessage, "%s", told.c_str());
+            formatErrorMessage("%s", told.c_str());
             gErrorMessageForPerson = 1;
             AJQError(kUcdnetUnit, __LINE__, 0).raise();
         }
