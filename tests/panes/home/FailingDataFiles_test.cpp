@@ -466,6 +466,64 @@ TEST_P(FullTemporaryFolderSearchTest, TheFilterWordsAreToldAtEachRefusalAndLeave
     EXPECT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
 }
 
+// An article whose stored text the engine decodes into a copy of the temporary folder, the
+// copy refused as it is written or as its last block reaches the disk at its close: told
+// once, in the reader's words, and nothing of the copy stays. A write refused named the
+// article's data file as damaged; a close refused went unseen, and the copy cut short was
+// taken as whole.
+class FullTemporaryFolderCopyTest : public FullTemporaryFolderTest
+{
+};
+
+TEST_P(FullTemporaryFolderCopyTest, TheDocumentsCopyCutShortIsToldAndLeavesNoFile)
+{
+    if (!vqtest::underFailingDisk()) {
+        vqtest::expectRerunUnderFailingDiskPasses(VQ_ENOSPC_SHIM);
+        return;
+    }
+    ASSERT_TRUE(start());
+    act([&] { push(kScreenModeRech, 0, 1, true, kAlesiaArticle); });
+    ASSERT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
+    const std::string temp = home.privateFolder();
+    const std::map<std::string, off_t> before = filesUnder(temp);
+    for (const char* calls : {"write,flush", "close"}) {
+        SCOPED_TRACE(calls);
+        fillTheDisk(temp, "0");
+        setenv("VQ_ENOSPC_CALLS", calls, 1);
+        const size_t shown = vqtest::shownMessageBoxes().size();
+        act([&] { push(kScreenModeRech, 0, 1, true, kSuezArticle); });
+        const auto& boxes = vqtest::shownMessageBoxes();
+        ASSERT_EQ(boxes.size(), shown + 1) << told();
+        EXPECT_NE(boxes.back().text.find("dossier temporaire : le disque est plein"), std::string::npos)
+            << told();
+        unsetenv("VQ_ENOSPC_ROOT");
+        act([&] { push(kScreenModeRech, 0, 1, true, kAlesiaArticle); });
+    }
+    unsetenv("VQ_ENOSPC_FROM");
+    EXPECT_FALSE(app->isQuitting()) << told();
+    EXPECT_FALSE(fLoopEnded) << told();
+    EXPECT_EQ(told().find("erreur interne"), std::string::npos) << told();
+    EXPECT_EQ(told().find("endommag"), std::string::npos) << told();
+    // The article shown holds its copy, whole, as before: no other stays.
+    const auto copies = [&](const std::map<std::string, off_t>& files) {
+        std::vector<off_t> sizes;
+        for (const auto& [path, size] : files)
+            if (std::filesystem::path(path).filename().string().rfind("jqd", 0) == 0)
+                sizes.push_back(size);
+        return sizes;
+    };
+    EXPECT_EQ(copies(filesUnder(temp)), copies(before));
+    vqtest::resetDisplayRecords();
+    act([&] { push(kScreenModeRech, 0, 1, true, kSuezArticle); });
+    EXPECT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
+}
+
+// The engine's copies, in either edition.
+INSTANTIATE_TEST_SUITE_P(EngineCopies, FullTemporaryFolderCopyTest,
+                         ::testing::Values(FailingFile{"", "jqd*"},
+                                           FailingFile{"", "jqd*", kToldOnce, false, true}),
+                         caseName);
+
 // The result lists' own files, or any file of the folder.
 INSTANTIATE_TEST_SUITE_P(ResultLists, FullTemporaryFolderSearchTest,
                          ::testing::Values(FailingFile{"", "lo*"}, FailingFile{"", "*"}), caseName);
