@@ -447,6 +447,16 @@ void ALo::copyFrom(ALo& other)
     other.ensureClosed();
 }
 
+void ALo::copyShapeOf(ALo& source, int16_t withMembers)
+{
+    rewind();
+    fWeightMask = source.fWeightMask;
+    fWeighted = source.fWeighted;
+    if (withMembers)
+        copyFrom(source);
+    rewind();
+}
+
 void ALo::makeTempPath()
 {
     fPath = ATempFile("lo", tempFolder());

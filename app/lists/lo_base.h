@@ -144,6 +144,8 @@ public:
     // filter (the lists of a result's document kinds).
     std::vector<ALo*> intersectEach(const std::vector<ALo*>& filters);
     void makeTempPath();
+    // The source's weighting, and with withMembers its entries and words, the cursor rewound.
+    void copyShapeOf(ALo& source, int16_t withMembers);
     int32_t fillFromOccurrences(int32_t occurrenceList);
     // The entries read added, as fillFromOccurrences adds those it reads; its code.
     int32_t fillFrom(const ALoOccurrences& read);

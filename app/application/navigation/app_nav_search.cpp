@@ -102,6 +102,19 @@ void tellResultsRefused(TheApp& app)
 
 } // namespace
 
+void TheApp::tellListCopyRefused()
+{
+    if (!gTheAppObject)
+        return;
+    const std::string text = std::string("Vastoria n'a pas pu copier une liste de documents dans son dossier "
+                                         "temporaire : ") +
+                             AFileErrorsToCaller::cause() +
+                             ".\nLa liste affich\xE9"
+                             "e est conserv\xE9"
+                             "e.";
+    gTheAppObject->messageBox(text.c_str(), gTheAppObject->getAppTitle().text(), kWarningBox);
+}
+
 bool TheApp::takeResultsRefused()
 {
     const bool refused = gResultsRefused;

@@ -84,18 +84,6 @@ protected:
         SampleAppTest::TearDown();
         unsetenv("VQ_TODAY");
     }
-    // One action of the person; an error it raises reaches the event loop's box, as it does
-    // in the program.
-    void act(const std::function<void()>& action)
-    {
-        try {
-            action();
-            drain();
-        } catch (const AError& error) {
-            if (app->showError(error, MB_RETRYCANCEL) != IDRETRY)
-                fLoopEnded = true;
-        }
-    }
     // The first documents of each media kind the sample holds (pictures, maps, sounds...).
     std::vector<int32_t> mediaDocuments() const
     {
@@ -164,16 +152,8 @@ protected:
             return nullptr;
         return window->fMediaPane->fImagePane->fView->getBitmapLayer();
     }
-    std::string told() const
-    {
-        std::string all;
-        for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
-            all += box.text + "\n----\n";
-        return all;
-    }
 
     std::vector<int32_t> fMedia;
-    bool fLoopEnded = false; // a box's Annuler, which ends the program's loop
 };
 
 TEST_P(FailingDataFileTest, TheFileIsNamedOnceAndTheReaderGoesOn)
