@@ -193,6 +193,7 @@ protected:
 
 // Byte-level access to an open file, for the list files.
 int32_t loRead(AFile* file, void* buffer, int32_t n);
+// A short write raises the file error.
 int32_t loWrite(AFile* file, const void* buffer, int32_t n);
 int32_t loSeek(AFile* file, int32_t position);
 int32_t loTell(AFile* file);
