@@ -40,6 +40,8 @@ void drop(ALo* list)
 
 // A copy the temporary folder's disk refused was told; told again once a copy was written.
 bool gCopyRefusedTold = false;
+// The same for a list a saved state could not keep.
+bool gSaveRefusedTold = false;
 
 // The map's copy of a list, written whole now. Where the temporary folder's disk refuses
 // the copy's file (a full disk), the map shares the list itself, the person told once: the
@@ -119,6 +121,21 @@ bool isOwnListFile(const APath& path, const APath& folder)
     return false;
 }
 
+bool writeListOrTell(ALo& list, const APath& target, int16_t asCopy)
+{
+    try {
+        AFileErrorsToCaller toCaller;
+        list.writeTo(target, asCopy);
+    } catch (const AJQError&) {
+        if (!gSaveRefusedTold)
+            TheApp::tellListNotSaved();
+        gSaveRefusedTold = true;
+        return false;
+    }
+    gSaveRefusedTold = false;
+    return true;
+}
+
 ALoMap::~ALoMap()
 {
     deleteLists();
@@ -179,8 +196,11 @@ void ALoMap::writeLoMap(AFile& file, const APath& folder, int16_t asCopy)
             continue;
         }
         const ATempFile target("flt", folder);
+        if (!writeListOrTell(*list, target, asCopy)) {
+            putLine(file, "");
+            continue;
+        }
         written.push_back(target.text());
-        list->writeTo(target, asCopy);
         putLine(file, target.text());
     }
     // The files of the save before stay until the file naming these has replaced it.

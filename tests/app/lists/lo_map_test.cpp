@@ -115,9 +115,10 @@ TEST_F(LoMapTest, SavedAndRestoredWithAState)
     EXPECT_TRUE(fileExists(APath(again[4].c_str())));
 }
 
-// A state saved onto a full disk: each kind of list that its file cannot hold raises, and
-// no cut file of it stays in the folder, where one read back as a shorter list.
-TEST_F(LoMapTest, AListTheDiskRefusesLeavesNoCutFile)
+// A state saved onto a full disk: each kind of list that its file cannot hold leaves no cut
+// file, where one read back as a shorter list (the memory lists' writes went unchecked), and
+// the state is saved without it, where its error lost the whole file of the states.
+TEST_F(LoMapTest, AListTheDiskRefusesLeavesNoCutFileAndTheStateIsSavedWithoutIt)
 {
     std::string many = "300:3000:";
     for (int32_t d = 0; d < 300; ++d)
@@ -143,15 +144,17 @@ TEST_F(LoMapTest, AListTheDiskRefusesLeavesNoCutFile)
         ALoMap map;
         map.setLoMapList(1, c.list);
         const std::set<std::string> before = saved();
+        std::vector<std::string> lines;
         {
             // Room for the state's lines, not for a list of 300 members.
             vqtest::FileSizeLimit full(200);
             ASSERT_TRUE(full.set());
-            EXPECT_THROW(save(map), AError);
+            lines = save(map);
         }
         EXPECT_EQ(saved(), before);
+        EXPECT_EQ(lines, (std::vector<std::string>{"1", "2", ""}));
         // With room again, the list is saved whole.
-        const std::vector<std::string> lines = save(map);
+        lines = save(map);
         ASSERT_EQ(lines.size(), 3u);
         ALoMap back;
         restore(back, lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n");

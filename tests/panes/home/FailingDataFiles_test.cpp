@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/data/readerfiles/appdataVQ_saved.h"
 #include "app/data/readerfiles/appdataVQ_search.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
@@ -356,6 +357,14 @@ protected:
         const ALo* index = search->getIndexList();
         return (full ? full->fCount : 0) + (index ? index->fCount : 0);
     }
+    // The reader started and a search for "suez" shown, nothing told.
+    void showASearch()
+    {
+        ASSERT_TRUE(start());
+        act([&] { app->searchAndShow(1, "suez", 0); });
+        ASSERT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
+        ASSERT_GT(shownHits(), 0);
+    }
     // One box since `shown` boxes, saying that the search's results could not be written.
     void expectOneRefusalToldSince(size_t shown) const
     {
@@ -387,10 +396,7 @@ TEST_P(FullTemporaryFolderSearchTest, TheSearchIsToldOnceAndLeavesNoCutList)
         vqtest::expectRerunUnderFailingDiskPasses(VQ_ENOSPC_SHIM);
         return;
     }
-    ASSERT_TRUE(start());
-    act([&] { app->searchAndShow(1, "suez", 0); });
-    ASSERT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
-    ASSERT_GT(shownHits(), 0);
+    ASSERT_NO_FATAL_FAILURE(showASearch());
     const std::string temp = home.privateFolder();
     const std::map<std::string, off_t> before = filesUnder(temp);
     // Each search is told once; the list shown stays the last one written. The disk is full
@@ -412,6 +418,46 @@ TEST_P(FullTemporaryFolderSearchTest, TheSearchIsToldOnceAndLeavesNoCutList)
     act([&] { app->searchAndShow(1, "bastille", 0); });
     EXPECT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
     EXPECT_GT(shownHits(), 0);
+}
+
+// The recent searches saved with no room for their lists: told once in the reader's words,
+// the searches saved without them and no cut list left, where the lists' error lost the
+// whole file of the searches.
+TEST_P(FullTemporaryFolderSearchTest, TheSearchesSavedWithoutRoomForTheirListsKeepTheRest)
+{
+    if (!vqtest::underFailingDisk()) {
+        vqtest::expectRerunUnderFailingDiskPasses(VQ_ENOSPC_SHIM);
+        return;
+    }
+    ASSERT_NO_FATAL_FAILURE(showASearch());
+    ASSERT_NE(app->fSavedSearches, nullptr);
+    const std::string temp = home.privateFolder();
+    const std::map<std::string, off_t> before = filesUnder(home.home());
+    // The searches' lists go beside their file, in a folder of their own.
+    fillTheDisk(temp, "0");
+    setenv("VQ_ENOSPC_NAME", "[fv][tq]*.TMP", 1);
+    setenv("VQ_ENOSPC_ROOT", home.home().c_str(), 1);
+    bool saved = false;
+    act([&] { saved = app->fSavedSearches->saveOrTell(); });
+    EXPECT_TRUE(saved) << told();
+    const auto& boxes = vqtest::shownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u) << told();
+    EXPECT_NE(boxes[0].text.find("enregistrer une liste de documents : le disque est plein"),
+              std::string::npos)
+        << told();
+    unsetenv("VQ_ENOSPC_ROOT");
+    for (const auto& [path, size] : filesUnder(home.home())) {
+        const std::string name = std::filesystem::path(path).filename().string();
+        EXPECT_FALSE(!before.count(path) && (name.rfind("ft", 0) == 0 || name.rfind("vq", 0) == 0) &&
+                     name.find(".TMP") != std::string::npos)
+            << path << " " << size;
+    }
+    vqtest::resetDisplayRecords();
+    act([&] { saved = app->fSavedSearches->saveOrTell(); });
+    EXPECT_TRUE(saved) << told();
+    EXPECT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
+    EXPECT_FALSE(app->isQuitting()) << told();
+    EXPECT_FALSE(fLoopEnded) << told();
 }
 
 // The words that narrow a list make a list file of their own: refused, each word typed is
