@@ -15,12 +15,7 @@ ALoArray::ALoArray() : fEntries(nullptr), fEntriesSize(0)
 ALoArray::ALoArray(ALo& source, int16_t withMembers) : ALoArray()
 {
     allocate(source.fCount);
-    rewind();
-    fWeightMask = source.fWeightMask;
-    fWeighted = source.fWeighted;
-    if (withMembers)
-        copyFrom(source);
-    rewind();
+    copyShapeOf(source, withMembers);
 }
 
 ALoArray::ALoArray(const char* text) : ALoArray()

@@ -47,7 +47,11 @@ int32_t loRead(AFile* file, void* buffer, int32_t n)
 
 int32_t loWrite(AFile* file, const void* buffer, int32_t n)
 {
-    return file->fFile->fOps->write(file->fFile, buffer, n);
+    // A write the disk refused (a full disk) is the file's failure: unseen, the list would
+    // read back cut short.
+    if (file->fFile->fOps->write(file->fFile, buffer, n) != n)
+        throwJQError(AFileError(kLoUnit, __LINE__, JQF_ERRSYSTEM));
+    return n;
 }
 
 int32_t loSeek(AFile* file, int32_t position)
@@ -447,6 +451,16 @@ void ALo::copyFrom(ALo& other)
     other.ensureClosed();
 }
 
+void ALo::copyShapeOf(ALo& source, int16_t withMembers)
+{
+    rewind();
+    fWeightMask = source.fWeightMask;
+    fWeighted = source.fWeighted;
+    if (withMembers)
+        copyFrom(source);
+    rewind();
+}
+
 void ALo::makeTempPath()
 {
     fPath = ATempFile("lo", tempFolder());
@@ -533,9 +547,6 @@ void ALo::putHeaderFields(AFile* file)
     for (int i = 0; i < 7; ++i)
         putLE(header + 2 + 4 * i, static_cast<uint32_t>(fields[i]), 4);
     fDataStart = loWrite(file, header, kLoHeaderBytes);
-    // A header the disk refused would read back as no list at all.
-    if (fDataStart != kLoHeaderBytes)
-        throwJQError(AFileError(kLoUnit, __LINE__, JQF_ERRSYSTEM));
 }
 
 void ALo::getHeaderFields(AFile* file)
@@ -606,11 +617,13 @@ AString ALo::writeTo(const APath& destination, int16_t asCopy)
     AFile* file = loOpenFile(destination, "wb+", 520);
     try {
         writeContents(file, asCopy);
+        file->close();
     } catch (...) {
+        // A file its disk refused goes: cut short, it would read back as a shorter list.
         delete file;
+        JQF_Delete(&destination.spec());
         throw;
     }
-    file->close();
     delete file;
     if (!asCopy) {
         fPath = destination;
@@ -643,6 +656,7 @@ void loCopyFile(const APath& from, const APath& to, int32_t line)
     } catch (...) {
         delete in;
         delete out;
+        JQF_Delete(&to.spec());
         throw;
     }
     delete in;

@@ -144,6 +144,8 @@ public:
     // filter (the lists of a result's document kinds).
     std::vector<ALo*> intersectEach(const std::vector<ALo*>& filters);
     void makeTempPath();
+    // The source's weighting, and with withMembers its entries and words, the cursor rewound.
+    void copyShapeOf(ALo& source, int16_t withMembers);
     int32_t fillFromOccurrences(int32_t occurrenceList);
     // The entries read added, as fillFromOccurrences adds those it reads; its code.
     int32_t fillFrom(const ALoOccurrences& read);
@@ -191,6 +193,7 @@ protected:
 
 // Byte-level access to an open file, for the list files.
 int32_t loRead(AFile* file, void* buffer, int32_t n);
+// A short write raises the file error.
 int32_t loWrite(AFile* file, const void* buffer, int32_t n);
 int32_t loSeek(AFile* file, int32_t position);
 int32_t loTell(AFile* file);

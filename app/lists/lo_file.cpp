@@ -18,12 +18,12 @@ ALoFile::ALoFile() : fWriteMode(0), fPages(nullptr), fPastEnd(false) {}
 ALoFile::ALoFile(ALo& source, int16_t withMembers) : ALoFile()
 {
     ALoFile::reset();
-    rewind();
-    fWeightMask = source.fWeightMask;
-    fWeighted = source.fWeighted;
-    if (withMembers)
-        copyFrom(source);
-    rewind();
+    try {
+        copyShapeOf(source, withMembers);
+    } catch (...) {
+        dropFile();
+        throw;
+    }
 }
 
 ALoFile::ALoFile(const APath& path) : ALoFile()
@@ -43,11 +43,6 @@ ALoFile::ALoFile(ALoQueryResult& result) : ALoFile()
         fillFromOccurrences(result.occurrenceList());
         ensureClosed();
     } catch (...) {
-        // A list its disk refused goes whole: a cut file would read back as a shorter list.
-        try {
-            ensureClosed();
-        } catch (...) {
-        }
         dropFile();
         throw;
     }
@@ -100,6 +95,11 @@ void ALoFile::createFile()
 
 void ALoFile::dropFile()
 {
+    // A list its disk refused goes whole: a cut file would read back as a shorter list.
+    try {
+        ensureClosed();
+    } catch (...) {
+    }
     if (!fPath.isEmpty())
         JQF_Delete(&fPath.spec());
 }

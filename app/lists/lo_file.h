@@ -58,7 +58,8 @@ private:
     // The constructors build on it, so that a failure in their bodies closes the file.
     ALoFile();
     bool isOpen() const;
-    // Deletes the list's own file, which its disk refused.
+    // Closes the list, whatever the close gives, and deletes its own file, which its disk
+    // refused.
     void dropFile();
     void openWith(int16_t writeMode, const char* mode);
     // Whether an entry of the document just read is passed over as the one before.

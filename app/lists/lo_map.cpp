@@ -1,11 +1,13 @@
 #include "app/lists/lo_map.h"
 
+#include "app/application/object/app.h"
 #include "app/data/readerfiles/appdataVQ_search.h"
 #include "app/lists/lo_array.h"
 #include "app/lists/lo_bits.h"
 #include "app/lists/lo_file.h"
 #include "base/errors/berror.h"
 #include "base/files/jqfile.h"
+#include "framework/files/fextras.h"
 
 #include <new>
 
@@ -34,6 +36,34 @@ void drop(ALo* list)
 {
     if (list)
         ARefCounted::release(list);
+}
+
+// A copy the temporary folder's disk refused was told; told again once a copy was written.
+bool gCopyRefusedTold = false;
+// The same for a list a saved state could not keep.
+bool gSaveRefusedTold = false;
+
+// The map's copy of a list, written whole now. Where the temporary folder's disk refuses
+// the copy's file (a full disk), the map shares the list itself, the person told once: the
+// step keeps the list it showed, where the file layer's error ended the reader.
+ALo* copyOf(ALo* list)
+{
+    ALo* copy = nullptr;
+    try {
+        AFileErrorsToCaller toCaller;
+        copy = list->duplicate(1);
+        if (copy)
+            copy->ensureClosed();
+    } catch (const AJQError&) {
+        drop(held(copy));
+        if (!gCopyRefusedTold)
+            TheApp::tellListCopyRefused();
+        gCopyRefusedTold = true;
+        return held(list);
+    }
+    if (copy && copy->fKind == kLoFile)
+        gCopyRefusedTold = false;
+    return held(copy);
 }
 
 // The kind a saved list file's header names; 0 for a file too short to hold one (an empty
@@ -91,6 +121,21 @@ bool isOwnListFile(const APath& path, const APath& folder)
     return false;
 }
 
+bool writeListOrTell(ALo& list, const APath& target, int16_t asCopy)
+{
+    try {
+        AFileErrorsToCaller toCaller;
+        list.writeTo(target, asCopy);
+    } catch (const AJQError&) {
+        if (!gSaveRefusedTold)
+            TheApp::tellListNotSaved();
+        gSaveRefusedTold = true;
+        return false;
+    }
+    gSaveRefusedTold = false;
+    return true;
+}
+
 ALoMap::~ALoMap()
 {
     deleteLists();
@@ -125,8 +170,7 @@ void ALoMap::setLoMapList(int16_t k, ALo* list)
         remove(m);
         drop(old);
     }
-    ALo* copy = list ? held(list->duplicate(1)) : nullptr;
-    (*this)[m] = copy;
+    (*this)[m] = list ? copyOf(list) : nullptr;
 }
 
 ALoMap& ALoMap::copyLoMap(ALoMap& other)
@@ -136,7 +180,7 @@ ALoMap& ALoMap::copyLoMap(ALoMap& other)
     destroyLoMap();
     for (Pix p = other.first(); p; other.next(p))
         if (ALo* list = listAt(other, p))
-            (*this)[other.key(p)] = held(list->duplicate(1));
+            (*this)[other.key(p)] = copyOf(list);
     return *this;
 }
 
@@ -152,8 +196,11 @@ void ALoMap::writeLoMap(AFile& file, const APath& folder, int16_t asCopy)
             continue;
         }
         const ATempFile target("flt", folder);
+        if (!writeListOrTell(*list, target, asCopy)) {
+            putLine(file, "");
+            continue;
+        }
         written.push_back(target.text());
-        list->writeTo(target, asCopy);
         putLine(file, target.text());
     }
     // The files of the save before stay until the file naming these has replaced it.

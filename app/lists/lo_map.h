@@ -43,6 +43,11 @@ private:
     void deleteLists();
 };
 
+// Writes the list into the file of a state being saved. Where the disk refuses it (a full
+// disk), no file of it stays, the person is told once, and the answer is false: the state
+// is saved without the list, where the whole file that held the states was not saved.
+bool writeListOrTell(ALo& list, const APath& target, int16_t asCopy);
+
 // A path named by a saved state that may be opened as a list: one of this program's list
 // files ("flt" or "lo" names) in its temporary folder or the given one, reached through
 // no link.

@@ -92,9 +92,6 @@ void ALoBitPage::writeBuffer(int32_t page)
     const int32_t position = fStart + page * fPageBytes;
     loCheck(loSeek(fFile, position) == position, 217);
     const int32_t written = loWrite(fFile, fBuffer, fPageBytes);
-    // A page the disk refused (a full disk) is the file's failure, not the list's.
-    if (written != fPageBytes)
-        throwJQError(AFileError(kLoUnit, 219, JQF_ERRSYSTEM));
     if (page > fLastPage)
         fLastPage = page;
     if (position + written > fEnd)

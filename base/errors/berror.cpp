@@ -39,6 +39,13 @@ AFileError gRaisedFileError;
 
 bool gExiting = false;
 
+// The raises so far, and the one whose error the message was written for (0: none has
+// taken it yet). A message belongs to the first error raised after it is written: an error
+// raised later, with no message of its own, is shown none, not the words of an older error,
+// handled or not (a box named a data file told and set aside long before).
+uint32_t gRaises = 0;
+uint32_t gMessageOwner = 0;
+
 void markExiting()
 {
     gExiting = true;
@@ -59,6 +66,34 @@ template <class E> [[noreturn]] void raiseAs(E& instance, const AError& from)
 }
 
 } // namespace
+
+uint32_t takeMessageForRaise()
+{
+    if (++gRaises == 0)
+        gRaises = 1;
+    if (gMessageOwner == 0)
+        gMessageOwner = gRaises;
+    return gRaises;
+}
+
+bool hasMessageForPerson(const AError& error)
+{
+    // A message written and not raised since is a handler's, for the error it passes on.
+    return gErrorMessageForPerson && errorMessage[0] &&
+           (error.fRaise == 0 || gMessageOwner == 0 || error.fRaise == gMessageOwner);
+}
+
+AErrorMessageKept::AErrorMessageKept() : fForPerson(gErrorMessageForPerson), fOwner(gMessageOwner)
+{
+    std::memcpy(fText, errorMessage, sizeof fText);
+}
+
+AErrorMessageKept::~AErrorMessageKept()
+{
+    std::memcpy(errorMessage, fText, sizeof fText);
+    gErrorMessageForPerson = fForPerson;
+    gMessageOwner = fOwner;
+}
 
 // Printing
 
@@ -136,8 +171,11 @@ void AFileError::raise() const
 
 void raiseError(AError& instance)
 {
+    instance.fRaise = takeMessageForRaise();
     setCurrentError(&instance);
-    throw AError(instance.fFile, instance.fLine);
+    AError thrown(instance.fFile, instance.fLine);
+    thrown.fRaise = instance.fRaise;
+    throw thrown;
 }
 
 void setCurrentError(AError* error)
@@ -189,6 +227,7 @@ void formatErrorMessage(const char* format, ...)
     va_list args;
     va_start(args, format);
     gErrorMessageForPerson = 0;
+    gMessageOwner = 0;
     int n = std::vsnprintf(errorMessage, sizeof errorMessage, format, args);
     va_end(args);
     if (n < 0 || n > 255)
@@ -210,6 +249,7 @@ void formatDataFileMessage(const char* dataFile)
                   "V\xE9rifiez le disque, ou r\xE9installez Vastoria.",
                   shownPath(dataFile).text());
     gErrorMessageForPerson = 1;
+    gMessageOwner = 0;
 }
 
 void dataFileFailed(const char* dataFile, const char* file, int32_t line)
@@ -245,24 +285,32 @@ int16_t reportError(const AError& error)
 
 void throwError(const AError& error)
 {
+    if (error.fRaise == 0)
+        error.fRaise = takeMessageForRaise();
     reportError(error);
     throw error;
 }
 
 void throwMemError(const AMemError& error)
 {
+    if (error.fRaise == 0)
+        error.fRaise = takeMessageForRaise();
     reportError(error);
     throw error;
 }
 
 void throwAssertError(const AAssertError& error)
 {
+    if (error.fRaise == 0)
+        error.fRaise = takeMessageForRaise();
     reportError(error);
     throw error;
 }
 
 void throwJQError(const AJQError& error)
 {
+    if (error.fRaise == 0)
+        error.fRaise = takeMessageForRaise();
     reportError(error);
     throw error;
 }

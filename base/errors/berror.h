@@ -29,6 +29,9 @@ public:
 
     const char* fFile; // source unit name, not owned; may be null
     int32_t fLine;
+    // Which raise threw it (takeMessageForRaise's number); 0 for one not raised. Set on the
+    // error a thrower is handed, which it throws; an error thrown again keeps its number.
+    mutable uint32_t fRaise = 0;
 
     static int16_t sActive;
 };
@@ -139,6 +142,27 @@ void formatErrorMessage(const char* format, ...) __attribute__((format(printf, 1
 [[noreturn]] void dataFileFailed(const char* dataFile, const char* file, int32_t line);
 // That message alone, for an error of another class about to be raised.
 void formatDataFileMessage(const char* dataFile);
+// Numbers a raise; the message written since the last raise goes with this one (the
+// throwers and raiseError call it).
+uint32_t takeMessageForRaise();
+// Whether the error carries a message written for the person: its own, not one an error
+// raised before it left (an error not raised keeps the message's old standing).
+bool hasMessageForPerson(const AError& error);
+
+// The message kept while a box borrows the buffer, and given back as it was.
+class AErrorMessageKept
+{
+public:
+    AErrorMessageKept();
+    ~AErrorMessageKept();
+    AErrorMessageKept(const AErrorMessageKept&) = delete;
+    AErrorMessageKept& operator=(const AErrorMessageKept&) = delete;
+
+private:
+    char fText[256];
+    int16_t fForPerson;
+    uint32_t fOwner;
+};
 
 void* checkAlloc(void* pointer, const char* file, int32_t line);
 template <class T> T* checkAlloc(T* pointer, const char* file, int32_t line)

@@ -953,9 +953,9 @@ int32_t JQF_ReleaseFile(JQF_File* file)
         selectTables(file);
     }
     if (file->fState & JQF_STATE_OPEN) {
-        int32_t code = JQF_InternalClose(file);
-        if (code != 0)
-            return code;
+        const int32_t code = JQF_InternalClose(file);
+        if (code != 0 && result == 0)
+            result = code;
     }
     JQF_ClearTranslationTable(file);
     JQF_Context* context = file->fSpec.fContext;
@@ -1049,14 +1049,15 @@ int32_t JQF_InternalClose(JQF_File* file)
     if (pos < 0)
         return JQF_ERRSYSTEM;
     file->fSavedPos = pos;
-    if (_lclose(hfile(file)) != 0)
-        return JQF_ERRSYSTEM;
+    // A close that fails (the disk refused the last writes) has let go of the handle all
+    // the same: the file is closed, and the failure told.
+    const bool closed = _lclose(hfile(file)) == 0;
     file->fHandle = -1;
     file->fState &= static_cast<uint16_t>(~JQF_STATE_OPEN);
     --file->fSpec.fContext->fOpenCount;
     tracePrintf(-1, "JQF_InternalClose: %s\tFileCount = %d\n", file->fSpec.fPath.fPath,
                 file->fSpec.fContext->fOpenCount);
-    return 0;
+    return closed ? 0 : JQF_ERRSYSTEM;
 }
 
 int32_t JQF_Reopen(JQF_File* file)

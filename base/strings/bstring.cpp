@@ -468,6 +468,8 @@ void AStringError::clearActive()
 
 void throwStringError(const AStringError& error)
 {
+    if (error.fRaise == 0)
+        error.fRaise = takeMessageForRaise();
     reportError(error);
     throw error;
 }

@@ -7,6 +7,7 @@
 #include "base/files/jqfile_ops.h"
 #include "document/description/darora.h"
 #include "document/description/mapping_desc.h"
+#include "platform/kernel/kernel_error.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -536,7 +537,17 @@ int32_t JQ_GetDataFile(JQ_OpenDataBase* base, int32_t ref, JQF_FileSpec* spec, i
             *length = count;
         }
     }
-    JQF_ReleaseFile(out);
+    // The copy's last block reaches the disk as it is released: a copy the disk refused,
+    // there or before, is cut short, and no fault of the data file's.
+    const int32_t released = JQF_ReleaseFile(out);
+    if (rc == CODEC_CLOSEFAIL || (rc == 0 && released != 0)) {
+        tracePrintf(1, "JQ_GetDataFile: the copy was not written whole\n");
+        const DWORD cause = GetLastError();
+        JQF_Delete(&spec->fPath);
+        JQF_FreeFileSpec(spec);
+        SetLastError(cause);
+        return kJqTmpWrite;
+    }
     if (rc) {
         // The data file that did not give the document, for the error's text.
         JQ_SetLastErrorText("%s", pathText(db->data));

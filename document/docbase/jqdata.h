@@ -44,6 +44,8 @@ struct JQ_OpenDataBase
 // Codes of document access.
 enum : int32_t {
     kJqNoTabcorFile = 103,
+    // The temporary copy of a document could not be written whole: its disk refused it.
+    kJqTmpWrite = 104,
     kJqTmpOpen = 105,
     kJqReadFailed = 106,
     kJqNoMemory = 110,

@@ -10,6 +10,7 @@
 #include "document/description/darora.h"
 #include "document/description/mapping_desc.h"
 #include "document/docbase/jqdata.h"
+#include "platform/kernel/kernel_error.h"
 #include "search/filters/rkfilter.h"
 
 #include <algorithm>
@@ -329,6 +330,17 @@ bool tellBrokenFile(const char* file)
     return true;
 }
 
+namespace {
+
+ACopyRefusedHook gCopyRefusedHook = nullptr;
+
+} // namespace
+
+void setCopyRefusedHook(ACopyRefusedHook hook)
+{
+    gCopyRefusedHook = hook;
+}
+
 bool tellDamagedDataFile(const char* file)
 {
     return file && *file && tellBrokenFile(file);
@@ -485,8 +497,16 @@ ADataFileSpec& JQAccessor::getDocFile(ADataFileSpec& out, int16_t nBase, int32_t
     int32_t offset = 0, length = 0, temporary = 0;
     // A document that does not decode is its data file's damage, told once; the caller, who
     // has no document, still takes its error's way.
-    if (const int32_t rc = JQ_GetDataFile(e->fDb, n, &temp, &offset, &length, &temporary, 0);
-        readDamaged(nBase, n, __LINE__, rc))
+    const int32_t rc = JQ_GetDataFile(e->fDb, n, &temp, &offset, &length, &temporary, 0);
+    if (rc == kJqTmpWrite) {
+        // Its words name no data file: none is at fault.
+        const DWORD cause = GetLastError();
+        if (!gCopyRefusedHook)
+            AJQError(kUcdnetUnit, __LINE__, static_cast<uint32_t>(rc)).raise();
+        gCopyRefusedHook(cause);
+        return out = ADataFileSpec();
+    }
+    if (readDamaged(nBase, n, __LINE__, rc))
         raiseCode(__LINE__, rc);
     tracePrintf(6, "JQAccessor::getDocFile done\n");
     ATextFilter filter;
@@ -922,7 +942,7 @@ JQAccessor* JQDocBase::makeAccessor(const char* accessorText, const char* filter
         }
         // An accessor of nothing readable is the data set's loss, told as its entry's.
         if (nothingReadable && accessor->firstBrokenFile()) {
-            std::snprintf(errorMessage, sizeof errorMessage, "%s", told.c_str());
+            formatErrorMessage("%s", told.c_str());
             gErrorMessageForPerson = 1;
             AJQError(kUcdnetUnit, __LINE__, 0).raise();
         }

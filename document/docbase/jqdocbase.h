@@ -157,6 +157,11 @@ bool tellBrokenFile(const char* file);
 // bytes that do not decode) told through the same hook: true when it was, and the read then
 // answers an empty document; false without the hook, where the read is the data error.
 bool tellDamagedDataFile(const char* file);
+// What the reader does when the temporary copy of a document could not be written whole
+// (its disk refused it, the system's error given): the person is told, in the reader's
+// words, and the read answers an empty document. Null: the read raises the copy's code.
+using ACopyRefusedHook = void (*)(unsigned long systemError);
+void setCopyRefusedHook(ACopyRefusedHook hook);
 // The path of the file a document's bytes lie in, the open file's when it has one.
 const char* dataFilePath(const ADataFileSpec& file);
 // Whether the document's data file can be read now, the document's bytes whole; when not

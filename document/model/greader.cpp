@@ -36,14 +36,10 @@ void tellDamaged(const char* path)
     if (!path || !told.insert(path).second)
         return;
     // The error protocol's buffer is borrowed for the message, then given back as it was.
-    char kept[sizeof errorMessage];
-    std::memcpy(kept, errorMessage, sizeof kept);
-    const int16_t keptForPerson = gErrorMessageForPerson;
+    const AErrorMessageKept kept;
     formatDataFileMessage(path);
     errorStream(1) << "#Damaged data file " << path << "\n";
     appWarningBox(errorMessage);
-    std::memcpy(errorMessage, kept, sizeof kept);
-    gErrorMessageForPerson = keptForPerson;
 }
 
 } // namespace

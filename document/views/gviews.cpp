@@ -890,12 +890,12 @@ void AHotspotView::setPicture(const APictureSpec& spec)
         assertFailed(kGviewsUnit, 1178);
     try {
         fBitmapLayer->setPicture(spec);
-    } catch (const AError&) {
+    } catch (const AError& thrown) {
         // A picture whose data file fails under the read (cut short, a bad sector, a disc
         // gone) is named once and the view shows none, where the error reached the loop's
         // box, whose Cancel ends the reader, at each picture shown.
         const char* file = dataFilePath(spec.getFileSpec());
-        if (!gErrorMessageForPerson || !file || !*file || !tellDamagedDataFile(file))
+        if (!hasMessageForPerson(thrown) || !file || !*file || !tellDamagedDataFile(file))
             throw;
         fBitmapLayer->clearPicture();
     }

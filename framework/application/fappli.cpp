@@ -119,7 +119,7 @@ int32_t AApp::showErrorBox(const AError& error, int32_t boxType)
     // when the raiser wrote it for them, or that the reader met an error of its own.
     errorStream(1) << "#Error shown: " << error.className() << " File " << (error.fFile ? error.fFile : "")
                    << ";line " << static_cast<long>(error.fLine) << " " << errorMessage << "\n";
-    const char* text = gErrorMessageForPerson && errorMessage[0]
+    const char* text = hasMessageForPerson(error)
                            ? errorMessage
                            : "Vastoria a rencontr\xE9 une erreur interne.\n"
                              "Le journal vq.log du dossier de Vastoria en garde le d\xE9tail.";

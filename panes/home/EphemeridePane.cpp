@@ -244,9 +244,9 @@ void EphemeridePane::showEventPicture(int32_t pictureDocument)
     layer->setFitToView(true, true);
     try {
         fPictureView->setPicture(spec);
-    } catch (const AError&) {
+    } catch (const AError& thrown) {
         // A damaged pictures' file: the event without its picture, told once.
-        if (!ALocalError::sActive || !gErrorMessageForPerson)
+        if (!ALocalError::sActive || !hasMessageForPerson(thrown))
             throw;
         layer->clearPicture();
         if (!std::exchange(fPictureTold, true) && gApp)

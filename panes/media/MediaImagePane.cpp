@@ -123,10 +123,10 @@ void MediaImagePane::showImage(int32_t doc)
     ADataFileSpec file;
     try {
         dataSet->getDocFile(file, record.fLetterDoc, record.fNumber, 0);
-    } catch (const AError&) {
+    } catch (const AError& thrown) {
         // A damaged pictures' file, told as it was read: the window shows no picture, where
         // the error went on to a box whose Cancel ended the reader.
-        if (!AJQError::sActive || !gErrorMessageForPerson)
+        if (!AJQError::sActive || !hasMessageForPerson(thrown))
             throw;
         discardTempImage();
         if (ABitmapLayer* layer = fView->getBitmapLayer())

@@ -36,10 +36,22 @@ public:
     }
     ~FileObject() override
     {
+        if (fFd >= 0)
+            closeNow();
+        --gOpenFiles;
+    }
+    bool closeNow() override
+    {
         if (fDeleteOnClose)
             unlink(fPath.c_str());
-        close(fFd);
-        --gOpenFiles;
+        fDeleteOnClose = false;
+        const int closed = close(fFd);
+        fFd = -1;
+        if (closed != 0) {
+            SetLastError(VqErrorFromErrno(errno));
+            return false;
+        }
+        return true;
     }
     // Where the next plain read or write goes. A regular file's pointer is kept here and
     // read and written through at it: a block cache seeks before every block it reads, and

@@ -64,8 +64,19 @@ bool VqRemoveKernelObject(HANDLE handle)
 BOOL CloseHandle(HANDLE handle)
 {
     VqKernelObject* object = VqKernelObjectOf(handle);
-    if (!object || !object->closableByCloseHandle() || !VqRemoveKernelObject(handle)) {
+    if (!object || !object->closableByCloseHandle()) {
         SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    // The handle goes whatever the close gave, as the system's does.
+    const bool closed = object->closeNow();
+    const DWORD error = GetLastError();
+    if (!VqRemoveKernelObject(handle)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (!closed) {
+        SetLastError(error);
         return FALSE;
     }
     return TRUE;

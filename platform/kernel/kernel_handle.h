@@ -12,6 +12,9 @@ public:
     virtual ~VqKernelObject() = default;
     // False for objects that CloseHandle must not close (searches have FindClose).
     virtual bool closableByCloseHandle() const { return true; }
+    // Lets go of what the object holds, as CloseHandle asks; false, with the last error set,
+    // when the system reports a failure (a file's last writes refused at its close).
+    virtual bool closeNow() { return true; }
 };
 
 // Takes ownership and returns the new handle (null when the handle space is used up).

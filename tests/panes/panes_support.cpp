@@ -60,6 +60,25 @@ bool SampleAppTest::start()
     return app->fFrame != nullptr;
 }
 
+void SampleAppTest::act(const std::function<void()>& action)
+{
+    try {
+        action();
+        drain();
+    } catch (const AError& error) {
+        if (app->showError(error, MB_RETRYCANCEL) != IDRETRY)
+            fLoopEnded = true;
+    }
+}
+
+std::string SampleAppTest::told()
+{
+    std::string all;
+    for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
+        all += box.text + "\n----\n";
+    return all;
+}
+
 void SampleAppTest::expectExportToldOnAFullDisk(const char* name, const std::string& told,
                                                 const std::function<void()>& exportCommand)
 {

@@ -159,6 +159,13 @@ protected:
     void expectExportToldOnAFullDisk(const char* name, const std::string& told,
                                      const std::function<void()>& exportCommand);
 
+    // One action of the person; an error it raises reaches the event loop's box, as it does
+    // in the program (its Annuler, which ends the loop, sets fLoopEnded).
+    void act(const std::function<void()>& action);
+    // The texts of the boxes shown since the display's records were last reset.
+    static std::string told();
+    bool fLoopEnded = false;
+
     // Set by a fixture of fault paths before the start: the program's own answer to errors,
     // and an end of the process told as the test's failure until the fixture goes.
     bool fProgramsWorld = false;

@@ -11,6 +11,10 @@
 #include "app/install/installsettings.h"
 #include "app/notes/Postit.h"
 #include "document/docbase/jqdocbase.h"
+#include "framework/files/fextras.h"
+
+#include <functional>
+#include <string>
 
 namespace {
 
@@ -19,6 +23,28 @@ constexpr int32_t kInformationBox = 64;
 APath userFilesFolder()
 {
     return gInstallSettings ? gInstallSettings->getUserFilesFolder() : APath();
+}
+
+// Runs the import of the previous version's file of that template. One that fails (the
+// disk full as the converted file is written) is told, and the caller loads its store
+// again all the same from what this version has: the previous folder is only read, and
+// the take-over is tried again at the next start. The error left the store unloaded.
+void importOrTell(const char* nameTemplate, const std::function<void()>& import)
+{
+    try {
+        AFileErrorsToCaller toCaller;
+        import();
+    } catch (const AJQError&) {
+        if (!gTheAppObject)
+            return;
+        const std::string text = std::string("Vastoria n'a pas pu reprendre le fichier ") +
+                                 recupPrevFileName(nameTemplate).text() +
+                                 " de la version pr\xE9"
+                                 "c\xE9"
+                                 "dente : " +
+                                 AFileErrorsToCaller::cause() + ".";
+        gTheAppObject->messageBox(text.c_str(), "Fichier de configuration", kInformationBox);
+    }
 }
 
 } // namespace
@@ -59,28 +85,28 @@ void TheApp::takeOverPreviousFile(int16_t kind)
     case kReaderNetDocs:
         if (fNetDocs && fNetDocs->fImported == 0 && recupPrevHasNetDocs(previous, user)) {
             deleteNetDocs();
-            recupPrevImportNetDocs(previous, user);
+            importOrTell(kRecupPrevNetDocs, [&] { recupPrevImportNetDocs(previous, user); });
             loadNetDocs();
         }
         break;
     case kReaderPrefs:
         if (fSettings && fSettings->fPrevImported == 0 && recupPrevHasPrefs(previous, user)) {
             deletePrefs();
-            recupPrevImportPrefs(previous, user);
+            importOrTell(kRecupPrevPrefs, [&] { recupPrevImportPrefs(previous, user); });
             loadPrefs();
         }
         break;
     case kReaderFolders:
         if (fFolders && fFolders->fPrevFoldersImported == 0 && recupPrevHasFolders(previous, user)) {
             deleteFolders();
-            recupPrevImportFolders(previous, user);
+            importOrTell(kRecupPrevFolders, [&] { recupPrevImportFolders(previous, user); });
             loadFolders();
         }
         break;
     case kReaderNotes:
         // The previous notes join the loaded ones, which are written with the mark.
         if (fNotes && fNotes->fPrevNotesImported == 0 && recupPrevHasNotes(previous, user, fNotes)) {
-            recupPrevImportNotes(previous, user, fNotes);
+            importOrTell(kRecupPrevNotes, [&] { recupPrevImportNotes(previous, user, fNotes); });
             deleteNotes();
             loadNotes();
         }

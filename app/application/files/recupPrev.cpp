@@ -22,11 +22,6 @@ const char kRecupPrevUnit[] = "recupPrev";
 const char kMajorVariable[] = "%VQ_VERSION_MAJOR%";
 const char kCurrentMajor[] = "13";
 
-const char kNetInfoTemplate[] = "vqnet.v%VQ_VERSION_MAJOR%";
-const char kNetDocsTemplate[] = "docnet.v%VQ_VERSION_MAJOR%";
-const char kPrefsTemplate[] = "vqprf.v%VQ_VERSION_MAJOR%";
-const char kFoldersTemplate[] = "vqdos.v%VQ_VERSION_MAJOR%";
-const char kNotesTemplate[] = "vqnote.v%VQ_VERSION_MAJOR%";
 // The capacity a folder store is made with; it is not used.
 constexpr int32_t kFolderCapacity = 50;
 
@@ -114,38 +109,38 @@ AString recupPrevFileName(const char* nameTemplate)
 
 int16_t recupPrevHasNetInfo(const APath& previousFolder, const APath&)
 {
-    return hasPrevious(previousFolder, kNetInfoTemplate);
+    return hasPrevious(previousFolder, kRecupPrevNetInfo);
 }
 
 int16_t recupPrevHasNetDocs(const APath& previousFolder, const APath&)
 {
-    return hasPrevious(previousFolder, kNetDocsTemplate);
+    return hasPrevious(previousFolder, kRecupPrevNetDocs);
 }
 
 int16_t recupPrevHasPrefs(const APath& previousFolder, const APath&)
 {
-    return hasPrevious(previousFolder, kPrefsTemplate);
+    return hasPrevious(previousFolder, kRecupPrevPrefs);
 }
 
 int16_t recupPrevHasFolders(const APath& previousFolder, const APath&)
 {
-    return hasPrevious(previousFolder, kFoldersTemplate);
+    return hasPrevious(previousFolder, kRecupPrevFolders);
 }
 
 int16_t recupPrevHasNotes(const APath& previousFolder, const APath&, APostitStore*)
 {
-    return hasPrevious(previousFolder, kNotesTemplate);
+    return hasPrevious(previousFolder, kRecupPrevNotes);
 }
 
 int32_t recupPrevImportNetInfo(const APath& previousFolder, const APath& userFolder)
 {
     if (isNetworkInstall())
         return 0;
-    if (importable(previousFolder, kNetInfoTemplate)) {
+    if (importable(previousFolder, kRecupPrevNetInfo)) {
         // The account object is the online layer's: it converts the file.
         if (AOnlineService* service = onlineService()) {
             const APath destination = currentFile(kReaderAccount);
-            service->importAccount(previousFolder, recupPrevFileName(kNetInfoTemplate).text(),
+            service->importAccount(previousFolder, recupPrevFileName(kRecupPrevNetInfo).text(),
                                    destination.parent(1, nullptr), destination.name().text());
         }
     }
@@ -169,19 +164,19 @@ int32_t recupPrevImportNetInfo(const APath& previousFolder, const APath& userFol
 
 int32_t recupPrevImportNetDocs(const APath& previousFolder, const APath&)
 {
-    if (!importable(previousFolder, kNetDocsTemplate))
+    if (!importable(previousFolder, kRecupPrevNetDocs))
         return 0;
-    AVQDataFile previous(previousFolder, recupPrevFileName(kNetDocsTemplate).text(), 1, "", 1);
+    AVQDataFile previous(previousFolder, recupPrevFileName(kRecupPrevNetDocs).text(), 1, "", 1);
     saveUnderCurrentName(previous, kReaderNetDocs);
     return 0;
 }
 
 int32_t recupPrevImportPrefs(const APath& previousFolder, const APath&)
 {
-    if (!importable(previousFolder, kPrefsTemplate))
+    if (!importable(previousFolder, kRecupPrevPrefs))
         return 0;
     // The previous version scrambled its preferences; one written plain is read plain.
-    AVQSettingsFile previous(previousFolder, recupPrevFileName(kPrefsTemplate).text(), 1, "", 1);
+    AVQSettingsFile previous(previousFolder, recupPrevFileName(kRecupPrevPrefs).text(), 1, "", 1);
     // Its own file is never written, also not when it goes.
     previous.fReadOnly = 1;
     // This version reads its preferences plain: the file taken over is written so.
@@ -192,20 +187,20 @@ int32_t recupPrevImportPrefs(const APath& previousFolder, const APath&)
 
 int32_t recupPrevImportFolders(const APath& previousFolder, const APath&)
 {
-    if (!importable(previousFolder, kFoldersTemplate))
+    if (!importable(previousFolder, kRecupPrevFolders))
         return 0;
     AFolderStore previous(gTheAppObject->getDataManager(), kFolderCapacity, previousFolder,
-                          recupPrevFileName(kFoldersTemplate).text(), 1, "", 1);
+                          recupPrevFileName(kRecupPrevFolders).text(), 1, "", 1);
     saveUnderCurrentName(previous, kReaderFolders);
     return 0;
 }
 
 int32_t recupPrevImportNotes(const APath& previousFolder, const APath&, APostitStore* notes)
 {
-    if (!notes || !importable(previousFolder, kNotesTemplate))
+    if (!notes || !importable(previousFolder, kRecupPrevNotes))
         return 0;
     APostitStore previous(gTheAppObject->getDataManager(), previousFolder,
-                          recupPrevFileName(kNotesTemplate).text(), 1, "", 1);
+                          recupPrevFileName(kRecupPrevNotes).text(), 1, "", 1);
     notes->merge(previous);
     notes->fPrevNotesImported = previous.fPrevNotesImported;
     return 0;

@@ -14,6 +14,13 @@ class APostitStore;
 // Marks the previous version as handled: every test answers false from then on.
 int16_t recupPrevDisable();
 
+// The names of the previous version's files, its major version to put in.
+inline constexpr char kRecupPrevNetInfo[] = "vqnet.v%VQ_VERSION_MAJOR%";
+inline constexpr char kRecupPrevNetDocs[] = "docnet.v%VQ_VERSION_MAJOR%";
+inline constexpr char kRecupPrevPrefs[] = "vqprf.v%VQ_VERSION_MAJOR%";
+inline constexpr char kRecupPrevFolders[] = "vqdos.v%VQ_VERSION_MAJOR%";
+inline constexpr char kRecupPrevNotes[] = "vqnote.v%VQ_VERSION_MAJOR%";
+
 // The template's name with the previous major version put in ("vqnote.v12").
 AString recupPrevFileName(const char* nameTemplate);
 

@@ -318,14 +318,28 @@ AString TheApp::buildDcrMediaPage(const char* templateKey, const char* launcherK
     return writeMediaPage(page);
 }
 
-void TheApp::tellTemporaryCopyRefused(const char* what)
+namespace {
+
+void tellCopyRefused(const char* what, const char* cause)
 {
     if (!gTheAppObject)
         return;
     const std::string text = std::string("Vastoria n'a pas pu copier ") + what +
-                             " dans son dossier temporaire : " + AFileErrorsToCaller::cause() +
+                             " dans son dossier temporaire : " + cause +
                              ".\nLe document ne peut pas \xeatre affich\xe9.";
     gTheAppObject->messageBox(text.c_str(), gTheAppObject->getAppTitle().text(), kWarningBox);
+}
+
+} // namespace
+
+void TheApp::tellTemporaryCopyRefused(const char* what)
+{
+    tellCopyRefused(what, AFileErrorsToCaller::cause());
+}
+
+void TheApp::tellDocumentCopyRefused(unsigned long systemError)
+{
+    tellCopyRefused("ce document", AFileErrorsToCaller::causeOf(systemError));
 }
 
 AString TheApp::copyDataToTempFile(const ADataFileSpec& range, const char* extension, const char* fileName)

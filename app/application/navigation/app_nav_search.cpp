@@ -102,6 +102,33 @@ void tellResultsRefused(TheApp& app)
 
 } // namespace
 
+namespace {
+
+// A list of documents its disk refused, told with what follows.
+void tellListRefused(const char* what, const char* after)
+{
+    if (!gTheAppObject)
+        return;
+    const std::string text =
+        std::string("Vastoria n'a pas pu ") + what + " : " + AFileErrorsToCaller::cause() + ".\n" + after;
+    gTheAppObject->messageBox(text.c_str(), gTheAppObject->getAppTitle().text(), kWarningBox);
+}
+
+} // namespace
+
+void TheApp::tellListCopyRefused()
+{
+    tellListRefused("copier une liste de documents dans son dossier temporaire", "La liste affich\xE9"
+                                                                                 "e est conserv\xE9"
+                                                                                 "e.");
+}
+
+void TheApp::tellListNotSaved()
+{
+    tellListRefused("enregistrer une liste de documents", "Elle ne sera pas gard\xE9"
+                                                          "e pour la prochaine session.");
+}
+
 bool TheApp::takeResultsRefused()
 {
     const bool refused = gResultsRefused;

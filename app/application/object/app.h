@@ -553,6 +553,14 @@ public:
     // Tells that the disk refused the temporary copy of what is named ("ce document"), and
     // why, as the last file error thrown to its caller gave it.
     static void tellTemporaryCopyRefused(const char* what);
+    // The same for a document's copy the engine made, with the system's error it met.
+    static void tellDocumentCopyRefused(unsigned long systemError);
+    // Tells that the disk refused the temporary copy of a list a step of the history keeps,
+    // and why, as the last file error thrown to its caller gave it: the list shown stays.
+    static void tellListCopyRefused();
+    // The same for a list that a state being saved holds, in whatever folder: the state is
+    // saved without it.
+    static void tellListNotSaved();
     // Copies the files and the folder that share the media file's base name into the
     // temporary folder; a name that is not a plain name copies nothing.
     static void copyMediaToTemp(const APath& folder, const char* fileName);

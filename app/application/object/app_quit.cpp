@@ -49,9 +49,9 @@ ACommand* TheApp::quitRequest()
             hideMainWindow();
             try {
                 window->showFile(credits, 0);
-            } catch (const AError&) {
+            } catch (const AError& thrown) {
                 // A damaged picture is told once; the person asked to quit and does.
-                if (!gErrorMessageForPerson)
+                if (!hasMessageForPerson(thrown))
                     throw;
                 deleteObject(window);
                 if (!tellBrokenFile(credits.text()))

@@ -70,9 +70,9 @@ void TheApp::createAtlasLink()
     try {
         fAtlasLink =
             checkAlloc(gPanesService->makeAtlasLink(program.path(), title, windowClass), kAppUnit, 1252);
-    } catch (const AError&) {
+    } catch (const AError& thrown) {
         // A damaged file of the atlas's links sets the atlas aside, told; the rest starts.
-        if (!AJQError::sActive || !gErrorMessageForPerson)
+        if (!AJQError::sActive || !hasMessageForPerson(thrown))
             throw;
         fAtlasLink = nullptr;
         const AString text = AString("L'atlas en 3D n'est pas disponible.\n") + errorMessage;

@@ -4,6 +4,7 @@
 #include "app/frame/statefields.h"
 #include "app/lists/lo_bits.h"
 #include "app/lists/lo_file.h"
+#include "app/lists/lo_map.h"
 #include "base/core/brefhold.h"
 #include "base/errors/berror.h"
 #include "base/files/jqfile.h"
@@ -91,18 +92,20 @@ APath readListPath(AFile& file, const char* flagTag, const char* pathTag, const 
 }
 
 // A list file kept from an earlier write is reused; otherwise the list goes into a new
-// file of the folder.
+// file of the folder. One its disk refused is saved as no list.
 void writeListPath(AFile& file, const char* flagTag, const char* pathTag, const char* prefix, ALo* list,
                    APath& path, const APath& folder, int16_t flag)
 {
-    writeIntField(file, flagTag, list ? 1 : 0);
-    if (!list)
-        return;
-    if (path.isEmpty() || !path.exists()) {
+    if (list && (path.isEmpty() || !path.exists())) {
         path = ATempFile(prefix, folder);
-        list->writeTo(path, flag);
+        if (!writeListOrTell(*list, path, flag)) {
+            path = APath();
+            list = nullptr;
+        }
     }
-    writeStringField(file, pathTag, path.text());
+    writeIntField(file, flagTag, list ? 1 : 0);
+    if (list)
+        writeStringField(file, pathTag, path.text());
 }
 
 // The list of the file, held by the state: a missing file is a missing list.

@@ -46,6 +46,7 @@ AVQDataManager::AVQDataManager(JQDocBase* base) : ADataManager(base)
 {
     gProductDataManager = this;
     setBrokenEntryHook(&AVQDataManager::tellBrokenEntry);
+    setCopyRefusedHook(&TheApp::tellDocumentCopyRefused);
     try {
         // A damaged index of the references is told; without it no reference is found.
         fRefIndexV10 = JQAbpBase::openOrTold(base, "NREFABPV10");
@@ -55,6 +56,7 @@ AVQDataManager::AVQDataManager(JQDocBase* base) : ADataManager(base)
         fRefIndexV10 = nullptr;
         gProductDataManager = nullptr;
         setBrokenEntryHook(nullptr);
+        setCopyRefusedHook(nullptr);
         throw;
     }
 }
@@ -75,6 +77,7 @@ AVQDataManager::~AVQDataManager()
     if (gProductDataManager == this) {
         gProductDataManager = nullptr;
         setBrokenEntryHook(nullptr);
+        setCopyRefusedHook(nullptr);
     }
 }
 

@@ -1,15 +1,18 @@
 // Keyed maps of document lists: saved with a state as one "flt" file a list and read back;
 // only this program's own list files are opened; the files of earlier saves go once a
 // newer save has replaced them.
+#include "app/lists/lo_array.h"
 #include "app/lists/lo_bits.h"
 #include "app/lists/lo_file.h"
 #include "app/lists/lo_map.h"
 #include "lo_support.h"
+#include "support/file_size_limit.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 using namespace lotest;
@@ -110,6 +113,54 @@ TEST_F(LoMapTest, SavedAndRestoredWithAState)
     map.savedFilesReplaced();
     EXPECT_FALSE(fileExists(APath(lines[4].c_str(), false)));
     EXPECT_TRUE(fileExists(APath(again[4].c_str())));
+}
+
+// A state saved onto a full disk: each kind of list that its file cannot hold leaves no cut
+// file, where one read back as a shorter list (the memory lists' writes went unchecked), and
+// the state is saved without it, where its error lost the whole file of the states.
+TEST_F(LoMapTest, AListTheDiskRefusesLeavesNoCutFileAndTheStateIsSavedWithoutIt)
+{
+    std::string many = "300:3000:";
+    for (int32_t d = 0; d < 300; ++d)
+        many += std::to_string(d * 10) + (d < 299 ? "," : "");
+    ALoBitSet bits(many.c_str());
+    ALoFile file(bits, 1);
+    file.ensureClosed();
+    ALoArray array(many.c_str());
+    const struct
+    {
+        const char* kind;
+        ALo* list;
+    } cases[] = {{"file", &file}, {"array", &array}, {"bits", &bits}};
+    const auto saved = [&] {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(linuxOf(ALo::tempFolder())))
+            if (entry.path().filename().string().rfind("flt", 0) == 0)
+                names.insert(entry.path().filename().string());
+        return names;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ALoMap map;
+        map.setLoMapList(1, c.list);
+        const std::set<std::string> before = saved();
+        std::vector<std::string> lines;
+        {
+            // Room for the state's lines, not for a list of 300 members.
+            vqtest::FileSizeLimit full(200);
+            ASSERT_TRUE(full.set());
+            lines = save(map);
+        }
+        EXPECT_EQ(saved(), before);
+        EXPECT_EQ(lines, (std::vector<std::string>{"1", "2", ""}));
+        // With room again, the list is saved whole.
+        lines = save(map);
+        ASSERT_EQ(lines.size(), 3u);
+        ALoMap back;
+        restore(back, lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n");
+        ASSERT_NE(back.getLoMapList(1), nullptr);
+        EXPECT_EQ(walk(*back.getLoMapList(1)), walk(bits));
+    }
 }
 
 TEST_F(LoMapTest, OnlyThisProgramsListFilesAreOpened)

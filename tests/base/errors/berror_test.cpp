@@ -249,3 +249,70 @@ TEST(ErrorTest, AssertionWithTextPutsTheTextInTheMessage)
         EXPECT_STREQ(errorMessage, "100%d");
     }
 }
+
+// A data file's message, raised and handled, is not shown again by a later error that
+// brings no message of its own: its box named a file that had nothing to do with it.
+TEST(ErrorTest, AnErrorWithoutAMessageOfItsOwnShowsNoneLeftByAHandledOne)
+{
+    struct Case
+    {
+        const char* name;
+        void (*raiseWithout)();
+    };
+    const Case cases[] = {
+        {"a file error thrown", [] { throwJQError(AFileError("bstream", 1, 28)); }},
+        {"a coded error raised", [] { AJQError("dossier", 2, 28).raise(); }},
+        {"a file error raised", [] { AFileError("Postit", 3, 28).raise(); }},
+        {"an allocation", [] { checkAlloc(static_cast<void*>(nullptr), "lo", 4); }},
+        {"a plain error thrown", [] { throwError(AError("app", 5)); }},
+    };
+    TestHooks hooks(true);
+    const auto shown = [](void (*raise)(), bool othersOnTheWay = true) {
+        try {
+            raise();
+        } catch (const AError& error) {
+            // Other errors met and handled on the way leave the message to it.
+            if (othersOnTheWay) {
+                try {
+                    AFileError("cleanup", 9, 2).raise();
+                } catch (const AError&) {
+                }
+            }
+            return hasMessageForPerson(error);
+        }
+        ADD_FAILURE() << "not thrown";
+        return false;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Told and set aside, as a picture that does not read is.
+        EXPECT_TRUE(shown([] { dataFileFailed("C:\\Vastoria\\Media\\damaged.jpg", "fbitmap", 10); }));
+        EXPECT_THAT(errorMessage, HasSubstr("damaged.jpg"));
+        EXPECT_FALSE(shown(c.raiseWithout));
+    }
+    // A message written for the error raised next goes with it, and one a handler writes
+    // for the error it passes on goes with that one.
+    EXPECT_TRUE(shown([] {
+        formatDataFileMessage("C:\\Vastoria\\Data\\text.dat");
+        throwJQError(AFileError("greader", 160, 28));
+    }));
+    EXPECT_TRUE(shown(
+        [] {
+            try {
+                AFileError("styles", 1, 2).raise();
+            } catch (const AError&) {
+                formatErrorMessage("styles damaged");
+                gErrorMessageForPerson = 1;
+                throw;
+            }
+        },
+        false));
+    // A box that borrows the buffer gives the message back as it was: still an older one's.
+    EXPECT_TRUE(shown([] { dataFileFailed("C:\\Vastoria\\Media\\damaged.jpg", "fbitmap", 10); }));
+    {
+        const AErrorMessageKept kept;
+        formatDataFileMessage("C:\\Vastoria\\Data\\other.dat");
+    }
+    EXPECT_FALSE(shown([] { AFileError("bstream", 6, 28).raise(); }));
+    setCurrentError(nullptr);
+}

@@ -50,6 +50,30 @@ TEST(AppHooksTest, ErrorBoxWithoutApplicationShowsNoUnitOfTheCode)
         EXPECT_NE(log.stream.text.find(logged), std::string::npos) << logged << "\n" << log.stream.text;
 }
 
+// A data file's error told and set aside, then a file error that brings no message: its box
+// says the reader met an error of its own, where it named the data file of the older one.
+TEST(AppHooksTest, TheBoxOfAnErrorWithoutAMessageNamesNoFileOfAnOlderOne)
+{
+    vqtest::resetDisplayRecords();
+    basetest::ErrorStreamCapture log;
+    // Both raised to this test rather than answered by the hooks in place.
+    AErrorsThrough through([](const AError&) { return true; });
+    try {
+        dataFileFailed("images.fmt", "gviews", 898);
+    } catch (const AAssertError&) {
+        // Told once and the view shows no picture, as the picture views do.
+    }
+    try {
+        throwJQError(AFileError("bstream", 15, 2012));
+    } catch (const AJQError& error) {
+        AApp::reportError(error, 0, nullptr);
+    }
+    const auto& boxes = vqtest::shownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].text.find("erreur interne"), std::string::npos) << boxes[0].text;
+    EXPECT_EQ(boxes[0].text.find("images.fmt"), std::string::npos) << boxes[0].text;
+}
+
 // An application that writes the errors it stops on to the standard error output.
 class StoppingApp : public AApp
 {

@@ -12,6 +12,7 @@
 #include "app/notes/Postit.h"
 #include "online/sample_app_support.h"
 #include "online/vqnetinfo.h"
+#include "support/file_size_limit.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -271,6 +273,72 @@ TEST_F(PreviousVersion, TheNotesImportNeedsAStore)
     EXPECT_EQ(recupPrevImportNotes(previousFolder(), userFolder(), app->fNotes), 0);
     EXPECT_EQ(app->fNotes->hasNote(4, kPostitPxrKind), 1);
     EXPECT_EQ(app->fNotes->fPrevNotesImported, 1);
+}
+
+// A take-over whose import raises, its previous file damaged or the disk full as the
+// converted file is written: each store stays loaded with what this version has, and the
+// previous folder is only read.
+TEST_F(PreviousVersion, AnImportThatFailsLeavesEachStoreLoaded)
+{
+    struct Kind
+    {
+        int16_t kind;
+        const char* file;
+        bool (*loaded)(TheApp&);
+    };
+    const Kind kinds[] = {
+        {kReaderNetDocs, "docnet.v12", [](TheApp& a) { return a.fNetDocs != nullptr; }},
+        {kReaderPrefs, "vqprf.v12", [](TheApp& a) { return a.fSettings != nullptr; }},
+        {kReaderFolders, "vqdos.v12", [](TheApp& a) { return a.fFolders != nullptr; }},
+        {kReaderNotes, "vqnote.v12", [](TheApp& a) { return a.fNotes != nullptr; }},
+    };
+    for (const int cause : {0, 1, 2}) {
+        const bool full = cause == 1;
+        for (const Kind& k : kinds) {
+            SCOPED_TRACE(std::string(k.file) + (full         ? " onto a full disk"
+                                                : cause == 2 ? " a folder"
+                                                             : " damaged"));
+            writePreviousFiles();
+            if (cause == 2) {
+                fs::remove(previous.file(k.file));
+                fs::create_directories(previous.file(k.file) + "/x");
+            }
+            if (cause == 0) {
+                std::string garbage(3000, '\0');
+                for (size_t i = 0; i < garbage.size(); ++i)
+                    garbage[i] = static_cast<char>(i * 131 + 7);
+                previous.write(k.file, garbage);
+            }
+            const std::string before = cause == 2 ? "" : vqtest::TempDir::read(previous.file(k.file));
+            // Each case takes its kind over anew.
+            app->fNetDocs->fImported = 0;
+            app->fSettings->fPrevImported = 0;
+            app->fFolders->fPrevFoldersImported = 0;
+            app->fNotes->fPrevNotesImported = 0;
+            app->fPrevVersionHandled = 0;
+            app->fRecupPrevFolder = previousFolder();
+            std::string raised;
+            {
+                std::unique_ptr<vqtest::FileSizeLimit> limit;
+                if (full)
+                    limit = std::make_unique<vqtest::FileSizeLimit>(0);
+                try {
+                    app->takeOverPreviousFile(k.kind);
+                } catch (const AError& e) {
+                    raised = std::string(e.className()) + " " + errorMessage;
+                }
+            }
+            EXPECT_EQ(raised, "");
+            EXPECT_TRUE(k.loaded(*app));
+            for (const auto& box : vqtest::shownMessageBoxes())
+                EXPECT_EQ(box.text.find("erreur interne"), std::string::npos) << box.text;
+            if (cause != 2)
+                EXPECT_EQ(vqtest::TempDir::read(previous.file(k.file)), before);
+            vqtest::resetDisplayRecords();
+            if (cause == 2)
+                fs::remove_all(previous.file(k.file));
+        }
+    }
 }
 
 } // namespace

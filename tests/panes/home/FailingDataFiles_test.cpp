@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/data/readerfiles/appdataVQ_saved.h"
 #include "app/data/readerfiles/appdataVQ_search.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
@@ -84,18 +85,6 @@ protected:
         SampleAppTest::TearDown();
         unsetenv("VQ_TODAY");
     }
-    // One action of the person; an error it raises reaches the event loop's box, as it does
-    // in the program.
-    void act(const std::function<void()>& action)
-    {
-        try {
-            action();
-            drain();
-        } catch (const AError& error) {
-            if (app->showError(error, MB_RETRYCANCEL) != IDRETRY)
-                fLoopEnded = true;
-        }
-    }
     // The first documents of each media kind the sample holds (pictures, maps, sounds...).
     std::vector<int32_t> mediaDocuments() const
     {
@@ -164,16 +153,8 @@ protected:
             return nullptr;
         return window->fMediaPane->fImagePane->fView->getBitmapLayer();
     }
-    std::string told() const
-    {
-        std::string all;
-        for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
-            all += box.text + "\n----\n";
-        return all;
-    }
 
     std::vector<int32_t> fMedia;
-    bool fLoopEnded = false; // a box's Annuler, which ends the program's loop
 };
 
 TEST_P(FailingDataFileTest, TheFileIsNamedOnceAndTheReaderGoesOn)
@@ -376,6 +357,14 @@ protected:
         const ALo* index = search->getIndexList();
         return (full ? full->fCount : 0) + (index ? index->fCount : 0);
     }
+    // The reader started and a search for "suez" shown, nothing told.
+    void showASearch()
+    {
+        ASSERT_TRUE(start());
+        act([&] { app->searchAndShow(1, "suez", 0); });
+        ASSERT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
+        ASSERT_GT(shownHits(), 0);
+    }
     // One box since `shown` boxes, saying that the search's results could not be written.
     void expectOneRefusalToldSince(size_t shown) const
     {
@@ -407,10 +396,7 @@ TEST_P(FullTemporaryFolderSearchTest, TheSearchIsToldOnceAndLeavesNoCutList)
         vqtest::expectRerunUnderFailingDiskPasses(VQ_ENOSPC_SHIM);
         return;
     }
-    ASSERT_TRUE(start());
-    act([&] { app->searchAndShow(1, "suez", 0); });
-    ASSERT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
-    ASSERT_GT(shownHits(), 0);
+    ASSERT_NO_FATAL_FAILURE(showASearch());
     const std::string temp = home.privateFolder();
     const std::map<std::string, off_t> before = filesUnder(temp);
     // Each search is told once; the list shown stays the last one written. The disk is full
@@ -432,6 +418,46 @@ TEST_P(FullTemporaryFolderSearchTest, TheSearchIsToldOnceAndLeavesNoCutList)
     act([&] { app->searchAndShow(1, "bastille", 0); });
     EXPECT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
     EXPECT_GT(shownHits(), 0);
+}
+
+// The recent searches saved with no room for their lists: told once in the reader's words,
+// the searches saved without them and no cut list left, where the lists' error lost the
+// whole file of the searches.
+TEST_P(FullTemporaryFolderSearchTest, TheSearchesSavedWithoutRoomForTheirListsKeepTheRest)
+{
+    if (!vqtest::underFailingDisk()) {
+        vqtest::expectRerunUnderFailingDiskPasses(VQ_ENOSPC_SHIM);
+        return;
+    }
+    ASSERT_NO_FATAL_FAILURE(showASearch());
+    ASSERT_NE(app->fSavedSearches, nullptr);
+    const std::string temp = home.privateFolder();
+    const std::map<std::string, off_t> before = filesUnder(home.home());
+    // The searches' lists go beside their file, in a folder of their own.
+    fillTheDisk(temp, "0");
+    setenv("VQ_ENOSPC_NAME", "[fv][tq]*.TMP", 1);
+    setenv("VQ_ENOSPC_ROOT", home.home().c_str(), 1);
+    bool saved = false;
+    act([&] { saved = app->fSavedSearches->saveOrTell(); });
+    EXPECT_TRUE(saved) << told();
+    const auto& boxes = vqtest::shownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u) << told();
+    EXPECT_NE(boxes[0].text.find("enregistrer une liste de documents : le disque est plein"),
+              std::string::npos)
+        << told();
+    unsetenv("VQ_ENOSPC_ROOT");
+    for (const auto& [path, size] : filesUnder(home.home())) {
+        const std::string name = std::filesystem::path(path).filename().string();
+        EXPECT_FALSE(!before.count(path) && (name.rfind("ft", 0) == 0 || name.rfind("vq", 0) == 0) &&
+                     name.find(".TMP") != std::string::npos)
+            << path << " " << size;
+    }
+    vqtest::resetDisplayRecords();
+    act([&] { saved = app->fSavedSearches->saveOrTell(); });
+    EXPECT_TRUE(saved) << told();
+    EXPECT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
+    EXPECT_FALSE(app->isQuitting()) << told();
+    EXPECT_FALSE(fLoopEnded) << told();
 }
 
 // The words that narrow a list make a list file of their own: refused, each word typed is
@@ -465,6 +491,64 @@ TEST_P(FullTemporaryFolderSearchTest, TheFilterWordsAreToldAtEachRefusalAndLeave
     delete found;
     EXPECT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
 }
+
+// An article whose stored text the engine decodes into a copy of the temporary folder, the
+// copy refused as it is written or as its last block reaches the disk at its close: told
+// once, in the reader's words, and nothing of the copy stays. A write refused named the
+// article's data file as damaged; a close refused went unseen, and the copy cut short was
+// taken as whole.
+class FullTemporaryFolderCopyTest : public FullTemporaryFolderTest
+{
+};
+
+TEST_P(FullTemporaryFolderCopyTest, TheDocumentsCopyCutShortIsToldAndLeavesNoFile)
+{
+    if (!vqtest::underFailingDisk()) {
+        vqtest::expectRerunUnderFailingDiskPasses(VQ_ENOSPC_SHIM);
+        return;
+    }
+    ASSERT_TRUE(start());
+    act([&] { push(kScreenModeRech, 0, 1, true, kAlesiaArticle); });
+    ASSERT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
+    const std::string temp = home.privateFolder();
+    const std::map<std::string, off_t> before = filesUnder(temp);
+    for (const char* calls : {"write,flush", "close"}) {
+        SCOPED_TRACE(calls);
+        fillTheDisk(temp, "0");
+        setenv("VQ_ENOSPC_CALLS", calls, 1);
+        const size_t shown = vqtest::shownMessageBoxes().size();
+        act([&] { push(kScreenModeRech, 0, 1, true, kSuezArticle); });
+        const auto& boxes = vqtest::shownMessageBoxes();
+        ASSERT_EQ(boxes.size(), shown + 1) << told();
+        EXPECT_NE(boxes.back().text.find("dossier temporaire : le disque est plein"), std::string::npos)
+            << told();
+        unsetenv("VQ_ENOSPC_ROOT");
+        act([&] { push(kScreenModeRech, 0, 1, true, kAlesiaArticle); });
+    }
+    unsetenv("VQ_ENOSPC_FROM");
+    EXPECT_FALSE(app->isQuitting()) << told();
+    EXPECT_FALSE(fLoopEnded) << told();
+    EXPECT_EQ(told().find("erreur interne"), std::string::npos) << told();
+    EXPECT_EQ(told().find("endommag"), std::string::npos) << told();
+    // The article shown holds its copy, whole, as before: no other stays.
+    const auto copies = [&](const std::map<std::string, off_t>& files) {
+        std::vector<off_t> sizes;
+        for (const auto& [path, size] : files)
+            if (std::filesystem::path(path).filename().string().rfind("jqd", 0) == 0)
+                sizes.push_back(size);
+        return sizes;
+    };
+    EXPECT_EQ(copies(filesUnder(temp)), copies(before));
+    vqtest::resetDisplayRecords();
+    act([&] { push(kScreenModeRech, 0, 1, true, kSuezArticle); });
+    EXPECT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
+}
+
+// The engine's copies, in either edition.
+INSTANTIATE_TEST_SUITE_P(EngineCopies, FullTemporaryFolderCopyTest,
+                         ::testing::Values(FailingFile{"", "jqd*"},
+                                           FailingFile{"", "jqd*", kToldOnce, false, true}),
+                         caseName);
 
 // The result lists' own files, or any file of the folder.
 INSTANTIATE_TEST_SUITE_P(ResultLists, FullTemporaryFolderSearchTest,

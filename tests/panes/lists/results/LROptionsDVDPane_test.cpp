@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
@@ -37,6 +38,7 @@
 #include "panes/lists/trees/grouptrees.h"
 #include "panes/panes_support.h"
 #include "platform/testing/testing.h"
+#include "support/failing_disk.h"
 #include "tools/samplebase/samplebase.h"
 
 namespace {
@@ -101,6 +103,24 @@ protected:
         pane->refresh();
         pane->setQuery(reference.c_str());
         drain();
+    }
+    // The first word of at least four letters of the title of the list's first document.
+    std::string titleWord()
+    {
+        AString title;
+        app->getDataManager()->getDataSet(13)->getDocField(title, 0, pane->fList->documentAt(0), 1);
+        std::string word;
+        for (const char* c = title.text(); *c; ++c) {
+            const unsigned char ch = static_cast<unsigned char>(*c);
+            if (std::isalpha(ch) || ch >= 0xC0) {
+                word += *c;
+            } else if (word.size() >= 4) {
+                break;
+            } else {
+                word.clear();
+            }
+        }
+        return word;
     }
     int16_t status(int16_t command, int16_t index = 0)
     {
@@ -451,21 +471,8 @@ TEST_F(SearchOptionsPane, TypedWordNarrowsTheListInANewState)
 {
     showLargestList();
     const std::vector<int32_t> all = members(pane->fList);
-    // The first word of at least four letters of a title of the list.
-    AString title;
-    app->getDataManager()->getDataSet(13)->getDocField(title, 0, all[0], 1);
-    std::string word;
-    for (const char* c = title.text(); *c; ++c) {
-        const unsigned char ch = static_cast<unsigned char>(*c);
-        if (std::isalpha(ch) || ch >= 0xC0) {
-            word += *c;
-        } else if (word.size() >= 4) {
-            break;
-        } else {
-            word.clear();
-        }
-    }
-    ASSERT_GE(word.size(), 4u) << title.text();
+    const std::string word = titleWord();
+    ASSERT_GE(word.size(), 4u);
     ALo* found = app->searchFilterWords(word.c_str());
     ASSERT_NE(found, nullptr) << word;
     ARefCounted::addRef(found);
@@ -827,6 +834,86 @@ TEST_F(SearchOptionsPaneShortBase, ReadErrorWhileBuildingTheOutlineLosesNothing)
         EXPECT_EQ(pane->fSortMode, Pane::kRelevance);
         EXPECT_EQ(rows(), static_cast<int32_t>(all.size()));
     }
+}
+
+// The list narrowed by a word is kept in a file of its own, copied with each step of the
+// history: with the temporary folder's disk full, the steps that copy it are told once
+// each, in the reader's words, leave no cut list and keep the list shown.
+class FullTemporaryFolderOptionsPane : public SearchOptionsPane
+{
+protected:
+    FullTemporaryFolderOptionsPane() { fProgramsWorld = true; }
+    void SetUp() override
+    {
+        if (vqtest::underFailingDisk())
+            SearchOptionsPane::SetUp();
+    }
+    void TearDown() override
+    {
+        if (vqtest::underFailingDisk())
+            SearchOptionsPane::TearDown();
+    }
+};
+
+TEST_F(FullTemporaryFolderOptionsPane, TheStepsThatCopyTheNarrowedListAreToldAndLeaveNoCutList)
+{
+    if (!vqtest::underFailingDisk()) {
+        vqtest::expectRerunUnderFailingDiskPasses(VQ_ENOSPC_SHIM);
+        return;
+    }
+    showLargestList();
+    const std::string word = titleWord();
+    ASSERT_GE(word.size(), 4u);
+    pane->fFilterEdit->setText(AString(word.c_str()));
+    act([&] { run(Pane::kApplyFilter); });
+    ASSERT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
+    const std::vector<int32_t> narrowed = members(pane->fList);
+    const std::string temp = home.privateFolder();
+    const auto listFiles = [&] {
+        std::set<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(temp))
+            if (entry.path().filename().string().rfind("lo", 0) == 0)
+                files.insert(entry.path().string());
+        return files;
+    };
+    const std::set<std::string> before = listFiles();
+    // A step that keeps the list, as opening one of its documents does.
+    const auto step = [&] {
+        act([&] { frame()->pushState(frame()->buildAppState(1, 1, 1, 1, -1, 0, -1), 1, 1); });
+    };
+    setenv("VQ_ENOSPC_CALLS", "write,flush", 1);
+    setenv("VQ_ENOSPC_ERROR", "ENOSPC", 1);
+    setenv("VQ_ENOSPC_AT", "1", 1);
+    setenv("VQ_ENOSPC_FULL", "1", 1);
+    setenv("VQ_ENOSPC_NAME", "lo*", 1);
+    setenv("VQ_ENOSPC_ROOT", temp.c_str(), 1);
+    step();
+    step();
+    unsetenv("VQ_ENOSPC_ROOT");
+    const auto& boxes = vqtest::shownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u) << told();
+    EXPECT_NE(
+        boxes[0].text.find("copier une liste de documents dans son dossier temporaire : le disque est plein"),
+        std::string::npos)
+        << told();
+    EXPECT_FALSE(app->isQuitting()) << told();
+    EXPECT_FALSE(fLoopEnded) << told();
+    EXPECT_EQ(listFiles(), before) << "a cut list stays";
+    // With room again, a step copies the list into a file of its own, unsaid.
+    vqtest::resetDisplayRecords();
+    step();
+    EXPECT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
+    ALo* kept = frame()->getAppState()->fLeftState->getLoFilter(Pane::kWordFilterList);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->fKind, kLoFile);
+    EXPECT_EQ(members(kept), members(pane->fWordFilter));
+    // Each step back shows the narrowed list.
+    for (int back = 0; back < 2; ++back) {
+        act([&] { frame()->goBack(1); });
+        pane->setQuery(reference.c_str());
+        EXPECT_EQ(members(pane->fList), narrowed);
+    }
+    EXPECT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
 }
 
 } // namespace
