@@ -2217,10 +2217,10 @@ std::vector<int32_t> restoredSteps(AppState* oldest)
     return docs;
 }
 
-std::vector<int32_t> firstSteps(int32_t count)
+std::vector<int32_t> stepsFrom(int32_t first, int32_t count)
 {
     std::vector<int32_t> docs;
-    for (int32_t n = 1; n <= count; ++n)
+    for (int32_t n = first; n < first + count; ++n)
         docs.push_back(n);
     return docs;
 }
@@ -2278,14 +2278,19 @@ TEST_F(TheAppTest, AKilledHistorySaveComesBackWholeOrEmpty)
             EXPECT_EQ(app->fSavedSearches->count(), 0);
         } else {
             ++whole;
-            // Every step the run finished is there; the one it was saving may be too, in the
-            // history before the full history (they are saved in that order).
+            // Every step the run finished is there, but for the oldest ones a full history
+            // drops; the one it was saving may be there too, in the history before the full
+            // history (they are saved in that order).
             const std::vector<int32_t> steps = restoredSteps(app->fFrame->getOldestState());
             const std::vector<int32_t> fullSteps = restoredSteps(app->fFrame->getOldestFullState());
+            ASSERT_FALSE(steps.empty());
             const auto count = static_cast<int32_t>(steps.size());
-            EXPECT_GE(count, saves);
-            EXPECT_EQ(steps, firstSteps(count));
-            EXPECT_TRUE(fullSteps == steps || fullSteps == firstSteps(count - 1)) << fullSteps.size();
+            const int32_t first = steps.front();
+            EXPECT_GE(first + count - 1, saves);
+            EXPECT_EQ(steps, stepsFrom(first, count));
+            EXPECT_TRUE(fullSteps == steps || fullSteps == stepsFrom(first, count - 1) ||
+                        (!fullSteps.empty() && fullSteps == stepsFrom(fullSteps.front(), count)))
+                << fullSteps.size();
         }
         EXPECT_NE(readText(userFile("infov13.ini")).find("ValidHistoQuit=1"), std::string::npos);
         stop();
