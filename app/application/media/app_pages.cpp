@@ -318,16 +318,20 @@ AString TheApp::buildDcrMediaPage(const char* templateKey, const char* launcherK
     return writeMediaPage(page);
 }
 
+void TheApp::tellWriteRefused(const char* action, const char* cause, const char* after)
+{
+    if (!gTheAppObject)
+        return;
+    const std::string text = std::string("Vastoria n'a pas pu ") + action + " : " + cause + ".\n" + after;
+    gTheAppObject->messageBox(text.c_str(), gTheAppObject->getAppTitle().text(), kWarningBox);
+}
+
 namespace {
 
 void tellCopyRefused(const char* what, const char* cause)
 {
-    if (!gTheAppObject)
-        return;
-    const std::string text = std::string("Vastoria n'a pas pu copier ") + what +
-                             " dans son dossier temporaire : " + cause +
-                             ".\nLe document ne peut pas \xeatre affich\xe9.";
-    gTheAppObject->messageBox(text.c_str(), gTheAppObject->getAppTitle().text(), kWarningBox);
+    const std::string action = std::string("copier ") + what + " dans son dossier temporaire";
+    TheApp::tellWriteRefused(action.c_str(), cause, "Le document ne peut pas \xeatre affich\xe9.");
 }
 
 } // namespace

@@ -32,8 +32,6 @@ namespace {
 // Preferences: proximity search on, and its distance in words.
 constexpr int32_t kProximityOn = 1007;
 constexpr int32_t kProximityDistance = 1008;
-// An OK button and an exclamation icon.
-constexpr int32_t kWarningBox = 0x30;
 // A truncated word holds the mark and is at least this long, the mark included.
 constexpr size_t kShortestTruncation = 4;
 // Keys of a saved search state's texts: the text shown in the form, the query run.
@@ -93,11 +91,10 @@ void tellResultsRefused(TheApp& app)
     if (gResultsRefused)
         return;
     gResultsRefused = true;
-    const std::string text =
-        std::string("Vastoria n'a pas pu \xE9"
-                    "crire les r\xE9sultats de la recherche dans son dossier temporaire : ") +
-        AFileErrorsToCaller::cause() + ".\nLes r\xE9sultats ne peuvent pas \xEAtre affich\xE9s.";
-    app.messageBox(text.c_str(), app.getAppTitle().text(), kWarningBox);
+    app.tellWriteRefused("\xE9"
+                         "crire les r\xE9sultats de la recherche dans son dossier temporaire",
+                         AFileErrorsToCaller::cause(),
+                         "Les r\xE9sultats ne peuvent pas \xEAtre affich\xE9s.");
 }
 
 } // namespace
@@ -107,11 +104,7 @@ namespace {
 // A list of documents its disk refused, told with what follows.
 void tellListRefused(const char* what, const char* after)
 {
-    if (!gTheAppObject)
-        return;
-    const std::string text =
-        std::string("Vastoria n'a pas pu ") + what + " : " + AFileErrorsToCaller::cause() + ".\n" + after;
-    gTheAppObject->messageBox(text.c_str(), gTheAppObject->getAppTitle().text(), kWarningBox);
+    TheApp::tellWriteRefused(what, AFileErrorsToCaller::cause(), after);
 }
 
 } // namespace

@@ -553,6 +553,9 @@ public:
     // Tells that the disk refused the temporary copy of what is named ("ce document"), and
     // why, as the last file error thrown to its caller gave it.
     static void tellTemporaryCopyRefused(const char* what);
+    // The one box of a write a disk refused: "Vastoria n'a pas pu <action> : <cause>." and
+    // what follows for the person.
+    static void tellWriteRefused(const char* action, const char* cause, const char* after);
     // The same for a document's copy the engine made, with the system's error it met.
     static void tellDocumentCopyRefused(unsigned long systemError);
     // Tells that the disk refused the temporary copy of a list a step of the history keeps,
