@@ -2250,7 +2250,6 @@ int32_t ParsColonPath(const char* path, std::string& out)
     if (!path)
         return 0;
     const std::string source(path);
-    const size_t first = out.size();
     size_t start = 0;
     if (!source.empty() && source[0] == ':') {
         out += '\\';
@@ -2267,9 +2266,10 @@ int32_t ParsColonPath(const char* path, std::string& out)
         out += '\\';
         start = colon + 1;
     }
-    for (size_t i = first; i < out.size(); ++i)
-        if (out[i] == '|')
-            out[i] = ':';
+    // "|" stands for a drive's colon wherever the text holds it.
+    for (char& c : out)
+        if (c == '|')
+            c = ':';
     return 0;
 }
 

@@ -382,7 +382,7 @@ int32_t ParsFieldList(const char* names, JQ_DescBase* root, JQ_DescForm* base, s
 int32_t ParsDefaultFieldList(const char* names, JQ_DescBase* root, JQ_DescForm* defaults, std::string& out);
 
 // Appends the path with each segment-ending ':' as '\' (a ':' opening a segment stays),
-// then '|' as ':' (a drive's colon). Always 0.
+// then every '|' of the text as ':' (a drive's colon). Always 0.
 int32_t ParsColonPath(const char* path, std::string& out);
 // The same into a 260-byte buffer; false when the result does not fit (the buffer is
 // then left empty).

@@ -878,7 +878,7 @@ TEST_F(JqParseTest, ColonPathsAppendBackslashPaths)
         const char* in;
         const char* out;
     } cases[] = {{"", ":dest:sub", "\\dest\\sub"},  {"", "c|:data:abp", "c:\\data\\abp"},
-                 {"root\\", "a::b", "root\\a\\:b"}, {"x|", "p|", "x|p:"},
+                 {"root\\", "a::b", "root\\a\\:b"}, {"x|", "p|", "x:p:"},
                  {"", "trailing:", "trailing\\"},   {"kept", nullptr, "kept"}};
     for (const Case& c : cases) {
         std::string out = c.before;

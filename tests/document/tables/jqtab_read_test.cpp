@@ -257,6 +257,8 @@ TEST(TableMarkupTest, MalformedAndHostileMarkupIsRefused)
     {
         std::string markup;
         int32_t line;
+        // Only a tag that is no table, and the bounds, say why; the other faults carry no text.
+        std::string message = "";
     };
     std::string deep = "TABLE::B1:";
     for (int i = 0; i < 40; ++i)
@@ -269,11 +271,11 @@ TEST(TableMarkupTest, MalformedAndHostileMarkupIsRefused)
         large += "*[]";
     large += "]";
     const std::vector<Case> cases = {
-        {large, 809},
-        {"TABLEAU:1:B1:[[0,0,0,0,0|a]]", 456},
-        {" TABLE:1:B1:[[0,0,0,0,0|a]]", 456},
-        {"", 456},
-        {"TABLE", 456},
+        {large, 809, "Table too large"},
+        {"TABLEAU:1:B1:[[0,0,0,0,0|a]]", 456, "Not an table"},
+        {" TABLE:1:B1:[[0,0,0,0,0|a]]", 456, "Not an table"},
+        {"", 456, "Not an table"},
+        {"TABLE", 456, "Not an table"},
         {"TABLE:", 462},
         {"TABLE:1", 466},
         {"TABLE:1\\:B1", 466},
@@ -294,7 +296,7 @@ TEST(TableMarkupTest, MalformedAndHostileMarkupIsRefused)
         {"TABLE:1:B1:[[0,0,0,0,0|a\\", 557},
         {"TABLE:1:B1::0,0,0|", 629},
         {"TABLE:1:B1:[[0,0,0,0,0|a]*[0,0,0,0,0|b]*[x]]", 730},
-        {deep, 557},
+        {deep, 557, "Table nested too deep"},
         {std::string("TABLE:1:B1:[[0,0,0,0,0|a\0b]*[0,0,0\0,0|c]]", 42), 634},
     };
     for (const Case& c : cases) {
@@ -302,6 +304,7 @@ TEST(TableMarkupTest, MalformedAndHostileMarkupIsRefused)
         basetest::ErrorStreamCapture capture;
         ReadTable t(c.markup);
         EXPECT_EQ(t.fLine, c.line);
+        EXPECT_EQ(t.fMessage, c.message);
         EXPECT_EQ(t.fTable->fRoot, nullptr);
         EXPECT_EQ(t.fTable->fGrid.fCount, 0);
     }

@@ -348,6 +348,37 @@ TEST_F(Feedback, TheDirectoryPageChecksOneLevel)
     EXPECT_EQ(second->fAnnuaire->fQualification, 0);
 }
 
+// The level goes to the service as its number and into the summary as its word; a level
+// outside the three gives nothing in either form.
+TEST_F(Feedback, QualificationTextsByLevel)
+{
+    VousANousDlg* dialog = openOnPage("http://a.example/", "A");
+    ASSERT_NE(dialog, nullptr);
+    struct Case
+    {
+        int16_t level;
+        const char* number;
+        const char* word;
+    };
+    const Case cases[] = {
+        {0, "1",
+         "D\xE9"
+         "butant"},
+        {1, "2",
+         "Interm\xE9"
+         "diaire"},
+        {2, "3", "Expert"},
+        {3, "", ""},
+        {-1, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        dialog->fQualification = c.level;
+        EXPECT_STREQ(dialog->getQualificationText(1).text(), c.number);
+        EXPECT_STREQ(dialog->getQualificationText(0).text(), c.word);
+    }
+}
+
 // The three kinds of remark as the service receives them, each followed by the service's
 // answer shown to the reader; the window stays open and sends again.
 TEST_F(Feedback, RemarksArePostedAsFormBodiesAndTheAnswerShown)
