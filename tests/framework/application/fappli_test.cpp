@@ -20,6 +20,7 @@
 #include "platform/kernel/paths.h"
 #include "platform/testing/testing.h"
 #include "support/capture.h"
+#include "support/resource_script.h"
 
 namespace fwtest {
 namespace {
@@ -310,6 +311,38 @@ TEST_F(AppTest, AcceleratorsReachTheBoundComponentThroughTheMenuBar)
     drain();
     EXPECT_EQ(copier->fCalls, 1);
     EXPECT_FALSE(app->isQuitting());
+}
+
+// A table loaded later adds its keys; a key that an earlier table maps already stays the
+// earlier table's.
+TEST_F(AppTest, AKeyTwoAcceleratorTablesMapGoesByTheTableLoadedFirst)
+{
+    ASSERT_TRUE(start());
+    vqtest::CompileResult compiled =
+        vqtest::compileResourceScript(dir, "keys.vqr", "accelerators 8 {\n    Ctrl+A 32\n    Ctrl+K 32\n}\n");
+    ASSERT_EQ(compiled.exitCode, 0) << compiled.errors;
+    std::string library;
+    ASSERT_TRUE(VqWindowsPathOf(compiled.container, &library));
+    const size_t before = app->accelerators().size();
+    app->loadAccelerators(app, AResourceName(int16_t{8}, APath(library.c_str())));
+    ASSERT_EQ(app->accelerators().size(), before + 1);
+
+    auto* cutter = initObject(new CommandActor(app, 40));
+    cutter->addAction(40, cutter, 32, nullptr);
+    auto* selector = initObject(new CommandActor(cutter, 41));
+    selector->addAction(41, selector, 36, nullptr);
+    selector->becomeTarget(false);
+    drain();
+    // The program's own table maps Ctrl+A to "select all" and was loaded first.
+    vqtest::pressKey('A', false, true);
+    drain();
+    EXPECT_EQ(selector->fCalls, 1);
+    EXPECT_EQ(cutter->fCalls, 0);
+    // A key only the later table maps is its.
+    vqtest::pressKey('K', false, true);
+    drain();
+    EXPECT_EQ(selector->fCalls, 1);
+    EXPECT_EQ(cutter->fCalls, 1);
 }
 
 TEST_F(AppTest, ACommandAnsweredByAHandlerIsPerformedAfterTheEvent)
