@@ -1,7 +1,10 @@
 // The application object's start-up, event loop and shutdown on the headless display.
 #include "fw_app_support.h"
 
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -14,8 +17,10 @@
 #include "framework/controls/fmenu.h"
 #include "framework/drawing/fdraw.h"
 #include "framework/windows/fwindow.h"
+#include "platform/kernel/paths.h"
 #include "platform/testing/testing.h"
 #include "support/capture.h"
+#include "support/resource_script.h"
 
 namespace fwtest {
 namespace {
@@ -308,6 +313,38 @@ TEST_F(AppTest, AcceleratorsReachTheBoundComponentThroughTheMenuBar)
     EXPECT_FALSE(app->isQuitting());
 }
 
+// A table loaded later adds its keys; a key that an earlier table maps already stays the
+// earlier table's.
+TEST_F(AppTest, AKeyTwoAcceleratorTablesMapGoesByTheTableLoadedFirst)
+{
+    ASSERT_TRUE(start());
+    vqtest::CompileResult compiled =
+        vqtest::compileResourceScript(dir, "keys.vqr", "accelerators 8 {\n    Ctrl+A 32\n    Ctrl+K 32\n}\n");
+    ASSERT_EQ(compiled.exitCode, 0) << compiled.errors;
+    std::string library;
+    ASSERT_TRUE(VqWindowsPathOf(compiled.container, &library));
+    const size_t before = app->accelerators().size();
+    app->loadAccelerators(app, AResourceName(int16_t{8}, APath(library.c_str())));
+    ASSERT_EQ(app->accelerators().size(), before + 1);
+
+    auto* cutter = initObject(new CommandActor(app, 40));
+    cutter->addAction(40, cutter, 32, nullptr);
+    auto* selector = initObject(new CommandActor(cutter, 41));
+    selector->addAction(41, selector, 36, nullptr);
+    selector->becomeTarget(false);
+    drain();
+    // The program's own table maps Ctrl+A to "select all" and was loaded first.
+    vqtest::pressKey('A', false, true);
+    drain();
+    EXPECT_EQ(selector->fCalls, 1);
+    EXPECT_EQ(cutter->fCalls, 0);
+    // A key only the later table maps is its.
+    vqtest::pressKey('K', false, true);
+    drain();
+    EXPECT_EQ(selector->fCalls, 1);
+    EXPECT_EQ(cutter->fCalls, 1);
+}
+
 TEST_F(AppTest, ACommandAnsweredByAHandlerIsPerformedAfterTheEvent)
 {
     ASSERT_TRUE(start());
@@ -419,6 +456,62 @@ TEST_F(AppTest, HelpCommandsFollowTheHelpFileSetting)
     EXPECT_EQ(app->hasHelpFile(), 0);
     EXPECT_EQ(app->commandStatus(20, nullptr), 2);
     EXPECT_EQ(app->commandStatus(21, nullptr), 2);
+}
+
+// With a help page set, the help commands open it on the contents or on a keyword, the
+// program's own help item on the keyword search (an empty keyword), and a window's help on
+// its context, in a pop-up when asked.
+TEST_F(AppTest, HelpCallsOpenTheHelpFileOnTheContentsAKeywordOrAContext)
+{
+    char folder[MAX_PATH] = {};
+    GetWindowsDirectoryA(folder, MAX_PATH);
+    std::string windowsFolder;
+    ASSERT_TRUE(VqLinuxPathOf(folder, &windowsFolder));
+    const std::string page = dir.write("aide.html", "<html></html>");
+    std::string pageWindows;
+    ASSERT_TRUE(VqWindowsPathOf(page, &pageWindows));
+    const std::string ini = windowsFolder + "/VqHelped.ini";
+    std::ofstream(ini, std::ios::binary) << "[settings]\r\nHelpFile=" << pageWindows << "\r\n";
+    ASSERT_TRUE(start("VqHelped"));
+    drain();
+    EXPECT_EQ(app->hasHelpFile(), 1);
+    EXPECT_EQ(app->commandStatus(20, nullptr), 1);
+    EXPECT_EQ(app->commandStatus(21, nullptr), 1);
+
+    struct Case
+    {
+        const char* what;
+        std::function<ACommand*()> call;
+        UINT command;
+        const char* key; // the text the data points to, or null for a number
+        ULONG_PTR data;
+    };
+    const Case cases[] = {
+        {"contents", [&] { return app->showHelpContents(); }, HELP_CONTENTS, nullptr, 0},
+        {"a keyword", [&] { return app->showHelpKey("lion"); }, HELP_PARTIALKEY, "lion", 0},
+        {"no keyword", [&] { return app->showHelpKey(nullptr); }, HELP_PARTIALKEY, "", 0},
+        {"the contents item", [&] { return app->doMenuCommand(20, nullptr); }, HELP_CONTENTS, nullptr, 0},
+        {"the search item", [&] { return app->doMenuCommand(21, nullptr); }, HELP_PARTIALKEY, "", 0},
+        {"a context", [&] { return app->showHelpContext(17, 0); }, HELP_CONTEXT, nullptr, 17},
+        {"a context in a pop-up", [&] { return app->showHelpContext(17, 1); }, HELP_CONTEXTPOPUP, nullptr,
+         17},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t before = vqtest::helpRequests().size();
+        EXPECT_EQ(c.call(), gNoChangeCommand);
+        ASSERT_EQ(vqtest::helpRequests().size(), before + 1);
+        const vqtest::HelpRequest& asked = vqtest::helpRequests().back();
+        EXPECT_EQ(asked.linuxPath, page);
+        EXPECT_EQ(asked.command, c.command);
+        if (c.key) {
+            ASSERT_NE(asked.data, 0u);
+            EXPECT_STREQ(reinterpret_cast<const char*>(asked.data), c.key);
+        } else {
+            EXPECT_EQ(asked.data, c.data);
+        }
+    }
+    std::remove(ini.c_str());
 }
 
 // A component whose copied text carries a note, for its children too.

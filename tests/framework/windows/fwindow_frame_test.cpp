@@ -238,6 +238,49 @@ TEST_F(AppTest, AWindowMadeForTheFrameSizeFillsItsParentCappedAndCentred)
     deleteObject(plain);
 }
 
+// A new size of the frame's client area fills the filling windows' parent again, capped
+// as they were made, and puts every other window back where it stood; without a filling
+// window nothing moves.
+TEST_F(AppTest, ANewClientSizeRefitsTheFillingWindowsAndLeavesTheOthers)
+{
+    ASSERT_TRUE(start("VqFrames", 800, 580, 0));
+    HWND client = app->getMdiClient();
+    AWindow* plain = makeFrameWindow(app, "Normal", 0x10, ARect(30, 20, 230, 120), 640, 480, 0, 0);
+    RECT plainBefore;
+    GetWindowRect(hwndOf(plain), &plainBefore);
+    app->relayoutWindows();
+    RECT plainAfter;
+    GetWindowRect(hwndOf(plain), &plainAfter);
+    EXPECT_TRUE(EqualRect(&plainAfter, &plainBefore)) << "no filling window: nothing moves";
+
+    AWindow* filling = makeFrameWindow(app, "Plein", 0x10, ARect(10, 10, 200, 150), 800, 580, 0, 240);
+    RECT area;
+    GetClientRect(client, &area);
+    struct Case
+    {
+        int32_t width, height;
+    };
+    for (const Case& c : {Case{area.right - 120, area.bottom - 60}, Case{area.right, area.bottom}}) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        RECT frame;
+        GetWindowRect(client, &frame);
+        MapWindowPoints(nullptr, GetParent(client), reinterpret_cast<LPPOINT>(&frame), 2);
+        MoveWindow(client, frame.left, frame.top, c.width, c.height, TRUE);
+        app->relayoutWindows();
+        RECT outer;
+        GetWindowRect(hwndOf(filling), &outer);
+        const RECT now = clientOnScreen(client);
+        EXPECT_EQ(outer.right - outer.left, now.right - now.left);
+        EXPECT_EQ(outer.bottom - outer.top, 240) << "the height stays capped";
+        EXPECT_EQ(outer.left, now.left);
+        EXPECT_EQ(outer.top - now.top, (now.bottom - now.top - 240) / 2);
+        GetWindowRect(hwndOf(plain), &plainAfter);
+        EXPECT_TRUE(EqualRect(&plainAfter, &plainBefore));
+    }
+    deleteObject(filling);
+    deleteObject(plain);
+}
+
 TEST_F(AppTest, AWindowAtTheOriginIsCentredOnItsParent)
 {
     ASSERT_TRUE(start("VqFrames", 800, 580, 0));
