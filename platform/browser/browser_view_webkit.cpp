@@ -335,14 +335,17 @@ public:
         cairo_surface_flush(surface);
         return surface;
     }
+    static bool sameSize(cairo_surface_t* a, cairo_surface_t* b)
+    {
+        return cairo_image_surface_get_width(a) == cairo_image_surface_get_width(b) &&
+               cairo_image_surface_get_height(a) == cairo_image_surface_get_height(b) &&
+               cairo_image_surface_get_stride(a) == cairo_image_surface_get_stride(b);
+    }
     static bool sameDrawing(cairo_surface_t* a, cairo_surface_t* b)
     {
-        const int height = cairo_image_surface_get_height(a);
-        const int stride = cairo_image_surface_get_stride(a);
-        return cairo_image_surface_get_width(a) == cairo_image_surface_get_width(b) &&
-               height == cairo_image_surface_get_height(b) && stride == cairo_image_surface_get_stride(b) &&
-               std::memcmp(cairo_image_surface_get_data(a), cairo_image_surface_get_data(b),
-                           size_t(stride) * size_t(height)) == 0;
+        return std::memcmp(cairo_image_surface_get_data(a), cairo_image_surface_get_data(b),
+                           size_t(cairo_image_surface_get_stride(a)) *
+                               size_t(cairo_image_surface_get_height(a))) == 0;
     }
     // The view shown again paints its old drawing until the page's first frame since reaches
     // it; any other drawing came from the page since it was shown, which draws nothing of the
@@ -394,11 +397,15 @@ public:
             watch->left = now;
             return;
         }
-        const bool changed = !sameDrawing(now, watch->left);
+        // A view laid out at another size paints the drawing left at it too: only the page's
+        // frames tell then.
+        const bool resized = !sameSize(now, watch->left);
+        const bool changed = !resized && !sameDrawing(now, watch->left);
         cairo_surface_destroy(now);
-        if (!changed)
+        if (!changed && !resized)
             return;
-        uncover(watch->wait);
+        if (changed)
+            uncover(watch->wait);
         stopWatch(watch);
     }
     static void freeDrawingWatch(gpointer data, GClosure*)
