@@ -244,9 +244,12 @@ for kind in room classif; do
     : >"$out/stale"
     : >"$out/direct"
     if [ "$kind" = room ]; then left_area=$room_area other=classif; else left_area=$classif_area other=history; fi
+    # A wait that fails inside one of these leaves its note in the events, not in $failed:
+    # the last round's figures must not stand for this one's.
+    first= second= still= next=
     first=$(movie_times "$kind" 0) && second=$(movie_times "$kind" 1) && still=$(still_time "$kind") &&
       left_area=$room_area && next=$(movie_times "$other" 1)
-    if [ -n "$failed" ] || [ -z "${next:-}" ]; then
+    if [ -n "$failed" ] || [ -z "$next" ]; then
       echo "movie benchmark: $kind, round $round: ${why:-a wait failed} (see $out/events)" >&2
       stop_reader
       exit 1

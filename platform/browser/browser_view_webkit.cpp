@@ -304,8 +304,10 @@ public:
     };
     static void uncover(CoverWait* wait)
     {
-        if (GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(wait->view), "vq-cover-turn")) == wait->turn)
-            VqGtkCoverChild(wait->view, false);
+        if (GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(wait->view), "vq-cover-turn")) != wait->turn)
+            return;
+        g_object_set_data(G_OBJECT(wait->view), "vq-uncovered-turn", GUINT_TO_POINTER(wait->turn));
+        VqGtkCoverChild(wait->view, false);
     }
     static CoverWait* newCoverWait(GtkWidget* view, guint turn)
     {
@@ -318,6 +320,111 @@ public:
         g_object_unref(wait->view);
         delete wait;
     }
+    // What the view would paint now, as the display's toolkit would paint it; null for a
+    // view with no size.
+    static cairo_surface_t* drawingOf(GtkWidget* view)
+    {
+        const int width = gtk_widget_get_allocated_width(view),
+                  height = gtk_widget_get_allocated_height(view);
+        if (width <= 0 || height <= 0)
+            return nullptr;
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        cairo_t* cr = cairo_create(surface);
+        gtk_widget_draw(view, cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        return surface;
+    }
+    static bool sameSize(cairo_surface_t* a, cairo_surface_t* b)
+    {
+        return cairo_image_surface_get_width(a) == cairo_image_surface_get_width(b) &&
+               cairo_image_surface_get_height(a) == cairo_image_surface_get_height(b) &&
+               cairo_image_surface_get_stride(a) == cairo_image_surface_get_stride(b);
+    }
+    static bool sameDrawing(cairo_surface_t* a, cairo_surface_t* b)
+    {
+        return std::memcmp(cairo_image_surface_get_data(a), cairo_image_surface_get_data(b),
+                           size_t(cairo_image_surface_get_stride(a)) *
+                               size_t(cairo_image_surface_get_height(a))) == 0;
+    }
+    // The view shown again paints its old drawing until the page's first frame since reaches
+    // it; any other drawing came from the page since it was shown, which draws nothing of the
+    // state it left. So the cover comes off at the first drawing that differs, without waiting
+    // for the page's later frames; a page that draws just what it drew before waits for them.
+    // The old drawing is the one painted in the view's first frame once shown.
+    struct DrawingWatch
+    {
+        CoverWait* wait;
+        cairo_surface_t* left;
+        GdkFrameClock* clock;
+        gulong handler;
+    };
+    static bool transparent(cairo_surface_t* drawing)
+    {
+        const int height = cairo_image_surface_get_height(drawing),
+                  width = cairo_image_surface_get_width(drawing);
+        const int stride = cairo_image_surface_get_stride(drawing);
+        const unsigned char* data = cairo_image_surface_get_data(drawing);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride))[x] >> 24)
+                    return false;
+        return true;
+    }
+    static void stopWatch(DrawingWatch* watch)
+    {
+        g_signal_handler_disconnect(watch->clock, watch->handler); // frees the watch
+    }
+    static void watchDrawing(GdkFrameClock*, gpointer data)
+    {
+        auto* watch = static_cast<DrawingWatch*>(data);
+        GtkWidget* view = watch->wait->view;
+        const guint turn = watch->wait->turn;
+        if (GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(view), "vq-cover-turn")) != turn ||
+            GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(view), "vq-uncovered-turn")) == turn ||
+            !gtk_widget_get_mapped(view))
+            return stopWatch(watch);
+        cairo_surface_t* now = drawingOf(view);
+        if (!now)
+            return;
+        if (!watch->left) {
+            // No drawing to tell the page's from (none kept, or none painted yet): the
+            // page's frames alone take the cover off.
+            if (transparent(now)) {
+                cairo_surface_destroy(now);
+                return stopWatch(watch);
+            }
+            watch->left = now;
+            return;
+        }
+        // A view laid out at another size paints the drawing left at it too: only the page's
+        // frames tell then.
+        const bool resized = !sameSize(now, watch->left);
+        const bool changed = !resized && !sameDrawing(now, watch->left);
+        cairo_surface_destroy(now);
+        if (!changed && !resized)
+            return;
+        if (changed)
+            uncover(watch->wait);
+        stopWatch(watch);
+    }
+    static void freeDrawingWatch(gpointer data, GClosure*)
+    {
+        auto* watch = static_cast<DrawingWatch*>(data);
+        if (watch->left)
+            cairo_surface_destroy(watch->left);
+        freeCoverWait(watch->wait);
+        delete watch;
+    }
+    static void watchDrawingOf(GtkWidget* view, guint turn)
+    {
+        GdkFrameClock* clock = gtk_widget_get_frame_clock(view);
+        if (!clock)
+            return;
+        auto* watch = new DrawingWatch{newCoverWait(view, turn), nullptr, clock, 0};
+        watch->handler = g_signal_connect_data(clock, "after-paint", G_CALLBACK(watchDrawing), watch,
+                                               freeDrawingWatch, GConnectFlags(0));
+    }
     static void onMap(GtkWidget* widget, gpointer data)
     {
         auto* self = static_cast<WebKitView*>(data);
@@ -327,6 +434,7 @@ public:
         const guint turn = ++self->fCoverTurn;
         g_object_set_data(G_OBJECT(widget), "vq-cover-turn", GUINT_TO_POINTER(turn));
         VqGtkCoverChild(widget, true);
+        watchDrawingOf(widget, turn);
         g_timeout_add_full(
             G_PRIORITY_DEFAULT, kCoverBoundMs,
             [](gpointer wait) -> gboolean {

@@ -24,7 +24,9 @@
 #       and hidden, the page painted green unseen, and the view shown again, its page busy
 #       for a while before it can draw: the screens
 #       taken until the green shows are kept as OUT/againN.png, and one showing the red is a
-#       failure;
+#       failure; then covered and hidden again, painted yellow unseen, and shown again, its
+#       page drawing its first frame and only then busy for seconds: the screens until the
+#       yellow shows (OUT/firstN.png) show none of the green;
 #   drive_view.sh crash PROBE PAGES OUT          the engine's page processes are killed once
 #       both views show page1, then again once they have loaded it again; "shown.png" is
 #       the screen after the first time.
@@ -265,26 +267,39 @@ abs(p{$(((left + right) / 2)),$(((top + bottom) / 2))}.b*255-$4)<40]" info: 2>/d
         nap 0.1
     done
     colour_is painted 255 0 0 || fail "never red"
-    send cover
-    send hide
-    for _ in $(seq 1 100); do
-        shot hidden
-        colour_is hidden 255 0 0 || break
-        nap 0.1
-    done
-    # Shown again, the page is busy for seconds before it can draw, as a movie's player on a
-    # loaded machine may be.
-    send "load javascript:document.addEventListener('visibilitychange',function(){if(!document.hidden)for(t=Date.now();Date.now()-t<3000;);});document.title='busy';void(0)"
-    wait_for "A UpdateTitle $(hex busy)"
-    paint lime
-    send show
-    seen=0
-    for n in $(seq 1 100); do
-        shot "again$n"
-        colour_is "again$n" 255 0 0 && fail "the page left shown again: again$n.png"
-        colour_is "again$n" 0 255 0 && { seen=1; break; }
-    done
-    [ $seen = 1 ] || fail "never green once shown again"
+    # shown_again NAME SCRIPT OLD NEW: A's view covered and hidden once it has drawn OLD (an
+    # "R G B"), SCRIPT run and the page painted NEW unseen, then the view shown again: the
+    # screens (OUT/NAMEn.png) until the page's NEW shows, none of which may show OLD.
+    shown_again() {
+        local n seen=0
+        send cover
+        send hide
+        for _ in $(seq 1 100); do
+            shot hidden
+            # shellcheck disable=SC2086
+            colour_is hidden $3 || break
+            nap 0.1
+        done
+        send "load javascript:$2;document.title='$1';void(0)"
+        wait_for "A UpdateTitle $(hex "$1")"
+        paint "$4"
+        send show
+        for n in $(seq 1 200); do
+            shot "$1$n"
+            # shellcheck disable=SC2086
+            colour_is "$1$n" $3 && fail "the page left shown again: $1$n.png"
+            # shellcheck disable=SC2086
+            colour_is "$1$n" $5 && { seen=1; break; }
+        done
+        [ $seen = 1 ] || fail "never $4 once shown again"
+    }
+    # The page busy for seconds before it can draw, as a movie's player on a loaded machine
+    # may be; then the page drawing its first frame, busy only after it: the cover may come
+    # off at that frame, which is the page's, never at the drawing left.
+    shown_again again "document.addEventListener('visibilitychange',function(){if(!document.hidden)for(t=Date.now();Date.now()-t<3000;);})" \
+        "255 0 0" lime "0 255 0"
+    shown_again first "document.addEventListener('visibilitychange',function(){if(!document.hidden)requestAnimationFrame(function(){c=new(MessageChannel);c.port1.onmessage=function(){for(t=Date.now();Date.now()-t<3000;);};c.port2.postMessage(0);});})" \
+        "0 255 0" yellow "255 255 0"
     send quit
     wait $pid
     echo "exit $?" >>"$events"
