@@ -272,6 +272,9 @@ TEST_F(PreviousVersion, AnAccountTakeOverOntoAFullDiskIsToldOnceAndAnAccountStay
         vqtest::resetDisplayRecords();
         std::string raised;
         {
+            // Errors answered as the reader answers them.
+            const apptest::ProgramErrors programs;
+            const apptest::ProgramsEndWatched watched;
             vqtest::FileSizeLimit full(room);
             ASSERT_TRUE(full.set());
             try {
