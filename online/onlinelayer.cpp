@@ -41,7 +41,7 @@ public:
         return checkAlloc(new VqNetInfo(sharedFolder, sharedName, 1, 1, userFolder, fileName, 1, 0, "", 0),
                           kOnlinelayerUnit, __LINE__);
     }
-    void saveAccount(VqNetInfo* account) override { account->save(); }
+    bool saveAccount(VqNetInfo* account) override { return account->save(); }
     void setVersionTexts(const AString& programVersion, const AString& userFileVersion) override
     {
         VqNetSetVersionTexts(programVersion.text(), userFileVersion.text());

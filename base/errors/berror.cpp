@@ -83,6 +83,20 @@ bool hasMessageForPerson(const AError& error)
            (error.fRaise == 0 || gMessageOwner == 0 || error.fRaise == gMessageOwner);
 }
 
+void rethrowWithMessage()
+{
+    try {
+        throw;
+    } catch (const AError& error) {
+        // The error keeps its number; the message is tied to it now, where the next raise
+        // would take a message no raise owns yet.
+        if (error.fRaise == 0)
+            error.fRaise = takeMessageForRaise();
+        gMessageOwner = error.fRaise;
+        throw;
+    }
+}
+
 AErrorMessageKept::AErrorMessageKept() : fForPerson(gErrorMessageForPerson), fOwner(gMessageOwner)
 {
     std::memcpy(fText, errorMessage, sizeof fText);

@@ -148,6 +148,9 @@ uint32_t takeMessageForRaise();
 // Whether the error carries a message written for the person: its own, not one an error
 // raised before it left (an error not raised keeps the message's old standing).
 bool hasMessageForPerson(const AError& error);
+// For a handler that writes a message for the error it handles and passes that error on:
+// the message goes with it, not with whatever error is raised next on the way out.
+[[noreturn]] void rethrowWithMessage();
 
 // The message kept while a box borrows the buffer, and given back as it was.
 class AErrorMessageKept

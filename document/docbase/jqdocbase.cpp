@@ -341,6 +341,11 @@ void setCopyRefusedHook(ACopyRefusedHook hook)
     gCopyRefusedHook = hook;
 }
 
+ACopyRefusedHook copyRefusedHook()
+{
+    return gCopyRefusedHook;
+}
+
 bool tellDamagedDataFile(const char* file)
 {
     return file && *file && tellBrokenFile(file);

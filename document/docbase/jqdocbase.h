@@ -162,6 +162,7 @@ bool tellDamagedDataFile(const char* file);
 // words, and the read answers an empty document. Null: the read raises the copy's code.
 using ACopyRefusedHook = void (*)(unsigned long systemError);
 void setCopyRefusedHook(ACopyRefusedHook hook);
+ACopyRefusedHook copyRefusedHook();
 // The path of the file a document's bytes lie in, the open file's when it has one.
 const char* dataFilePath(const ADataFileSpec& file);
 // Whether the document's data file can be read now, the document's bytes whole; when not

@@ -58,7 +58,7 @@ public:
     {
         return reinterpret_cast<VqNetInfo*>(&fAccount);
     }
-    void saveAccount(VqNetInfo*) override {}
+    bool saveAccount(VqNetInfo*) override { return true; }
     void deleteAccount(VqNetInfo*) override {}
     int16_t showProxyDialog(AHttpContext*) override { return 0; }
     int16_t parentalLevel(VqNetInfo*) override { return level; }

@@ -29,14 +29,16 @@ APath userFilesFolder()
 // disk full as the converted file is written) is told, and the caller loads its store
 // again all the same from what this version has: the previous folder is only read, and
 // the take-over is tried again at the next start. The error left the store unloaded.
-void importOrTell(const char* nameTemplate, const std::function<void()>& import)
+// Answers whether the import ran through.
+bool importOrTell(const char* nameTemplate, const std::function<void()>& import)
 {
     try {
         AFileErrorsToCaller toCaller;
         import();
+        return true;
     } catch (const AJQError&) {
         if (!gTheAppObject)
-            return;
+            return false;
         const std::string text = std::string("Vastoria n'a pas pu reprendre le fichier ") +
                                  recupPrevFileName(nameTemplate).text() +
                                  " de la version pr\xE9"
@@ -44,7 +46,17 @@ void importOrTell(const char* nameTemplate, const std::function<void()>& import)
                                  "dente : " +
                                  AFileErrorsToCaller::cause() + ".";
         gTheAppObject->messageBox(text.c_str(), "Fichier de configuration", kInformationBox);
+        return false;
     }
+}
+
+// The store as loaded is written before the take-over replaces its file: a disk that
+// refuses it is told once, by the store's own box, and the store stays loaded as it is,
+// the take-over left to a start with room (an import onto that disk would only fail and
+// be told again).
+bool storeWritten(APersistentFile* store)
+{
+    return store->saveOrTell();
 }
 
 } // namespace
@@ -56,10 +68,13 @@ void TheApp::takeOverPreviousAccount()
         return;
     const APath previous = getRecupPrevFolder();
     const APath user = userFilesFolder();
-    if (!recupPrevHasNetInfo(previous, user))
+    if (!recupPrevHasNetInfo(previous, user) || !service->saveAccount(fNetInfo))
         return;
     deleteNetInfo();
-    if (recupPrevImportNetInfo(previous, user) != 0) {
+    int32_t pagesFailed = 0;
+    const bool imported =
+        importOrTell(kRecupPrevNetInfo, [&] { pagesFailed = recupPrevImportNetInfo(previous, user); });
+    if (imported && pagesFailed != 0) {
         AString text;
         AString failure;
         if (gDocBase) {
@@ -83,21 +98,24 @@ void TheApp::takeOverPreviousFile(int16_t kind)
     const APath user = userFilesFolder();
     switch (kind) {
     case kReaderNetDocs:
-        if (fNetDocs && fNetDocs->fImported == 0 && recupPrevHasNetDocs(previous, user)) {
+        if (fNetDocs && fNetDocs->fImported == 0 && recupPrevHasNetDocs(previous, user) &&
+            storeWritten(fNetDocs)) {
             deleteNetDocs();
             importOrTell(kRecupPrevNetDocs, [&] { recupPrevImportNetDocs(previous, user); });
             loadNetDocs();
         }
         break;
     case kReaderPrefs:
-        if (fSettings && fSettings->fPrevImported == 0 && recupPrevHasPrefs(previous, user)) {
+        if (fSettings && fSettings->fPrevImported == 0 && recupPrevHasPrefs(previous, user) &&
+            storeWritten(fSettings)) {
             deletePrefs();
             importOrTell(kRecupPrevPrefs, [&] { recupPrevImportPrefs(previous, user); });
             loadPrefs();
         }
         break;
     case kReaderFolders:
-        if (fFolders && fFolders->fPrevFoldersImported == 0 && recupPrevHasFolders(previous, user)) {
+        if (fFolders && fFolders->fPrevFoldersImported == 0 && recupPrevHasFolders(previous, user) &&
+            storeWritten(fFolders)) {
             deleteFolders();
             importOrTell(kRecupPrevFolders, [&] { recupPrevImportFolders(previous, user); });
             loadFolders();
@@ -105,7 +123,8 @@ void TheApp::takeOverPreviousFile(int16_t kind)
         break;
     case kReaderNotes:
         // The previous notes join the loaded ones, which are written with the mark.
-        if (fNotes && fNotes->fPrevNotesImported == 0 && recupPrevHasNotes(previous, user, fNotes)) {
+        if (fNotes && fNotes->fPrevNotesImported == 0 && recupPrevHasNotes(previous, user, fNotes) &&
+            storeWritten(fNotes)) {
             importOrTell(kRecupPrevNotes, [&] { recupPrevImportNotes(previous, user, fNotes); });
             deleteNotes();
             loadNotes();

@@ -32,7 +32,7 @@ JqStyles* readWhole(const APath& path, int16_t step, int32_t line)
     formatErrorMessage("Le fichier des styles \xAB %.120s \xBB est endommag\xE9.\nR\xE9installez Vastoria.",
                        shownPath(path).text());
     gErrorMessageForPerson = 1;
-    throw;
+    rethrowWithMessage();
 }
 } // namespace
 

@@ -54,7 +54,8 @@ public:
     // online layer's own form, the reader's file alone.
     virtual VqNetInfo* loadSharedAccount(const APath& sharedFolder, const char* sharedName,
                                          const APath& userFolder, const char* fileName);
-    virtual void saveAccount(VqNetInfo* account) = 0;
+    // False when a file of it could not be written (told by its own box).
+    virtual bool saveAccount(VqNetInfo* account) = 0;
     // The version texts the account's files write in their header lines: the program's and
     // the reader files'; nothing without the online layer.
     virtual void setVersionTexts(const AString& programVersion, const AString& userFileVersion);

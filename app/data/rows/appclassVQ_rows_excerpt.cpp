@@ -61,6 +61,32 @@ AString plainText(ADocModel* model, const ARange& range)
     return rowtext::escape(text.removeChars("\t\n\r").text(), kAllMarkup);
 }
 
+// The refusal of the copy being read, caught in place of the reader's box.
+unsigned long gRefusedCopyError = 0;
+bool gCopyRefused = false;
+
+void noteCopyRefused(unsigned long systemError)
+{
+    gCopyRefused = true;
+    gRefusedCopyError = systemError;
+}
+
+// While it lives, a refused copy is noted rather than told; the hook is restored after.
+class CopyRefusalNoted
+{
+public:
+    CopyRefusalNoted() : fOuter(copyRefusedHook())
+    {
+        gCopyRefused = false;
+        setCopyRefusedHook(fOuter ? &noteCopyRefused : nullptr);
+    }
+    ~CopyRefusalNoted() { setCopyRefusedHook(fOuter); }
+    CopyRefusalNoted(const CopyRefusalNoted&) = delete;
+    CopyRefusalNoted& operator=(const CopyRefusalNoted&) = delete;
+
+    ACopyRefusedHook fOuter;
+};
+
 } // namespace
 
 AExcerptLineFormatter::AExcerptLineFormatter(AVQLoSearchState* searchState) : fSearchState(searchState)
@@ -88,7 +114,21 @@ AString AExcerptLineFormatter::buildExcerpt(int32_t document)
     if (!dataSet || !filterSet)
         return AString();
     ADataFileSpec file;
-    dataSet->getDocFile(file, record.fLetterDoc, document, 0);
+    ACopyRefusedHook tell = nullptr;
+    {
+        const CopyRefusalNoted noted;
+        dataSet->getDocFile(file, record.fLetterDoc, document, 0);
+        tell = noted.fOuter;
+    }
+    if (gCopyRefused) {
+        // Marked first: the box repaints the list, whose rows come here again.
+        const bool told = fCopyRefusedTold;
+        fCopyRefusedTold = true;
+        if (!told && tell)
+            tell(gRefusedCopyError);
+        return AString();
+    }
+    fCopyRefusedTold = false;
     return buildExcerpt(file, filterSet->getTextFilter());
 }
 

@@ -316,3 +316,50 @@ TEST(ErrorTest, AnErrorWithoutAMessageOfItsOwnShowsNoneLeftByAHandledOne)
     EXPECT_FALSE(shown([] { AFileError("bstream", 6, 28).raise(); }));
     setCurrentError(nullptr);
 }
+
+// A handler that writes a message for the error it handles and passes it on (the styles
+// file damaged at the start): the message goes with that error to whoever shows it, even
+// when other errors are raised and handled on the way out, and none of those takes it.
+TEST(ErrorTest, AMessageWrittenForARethrownErrorGoesWithIt)
+{
+    TestHooks hooks(true);
+    const auto raiseOnTheWay = [] {
+        try {
+            AFileError("cleanup", 9, 2).raise();
+        } catch (const AError& other) {
+            EXPECT_FALSE(hasMessageForPerson(other)) << "the error on the way took the message";
+        }
+    };
+    // Raised, or thrown by the C++ way with no number of its own.
+    for (const bool raised : {true, false}) {
+        SCOPED_TRACE(raised ? "raised" : "thrown unnumbered");
+        bool shown = false;
+        try {
+            try {
+                if (raised)
+                    AError("app_styles", 1979).raise();
+                throw AError("app_styles", 1979);
+            } catch (const AError&) {
+                formatErrorMessage("Le fichier des styles est endommag\xE9.");
+                gErrorMessageForPerson = 1;
+                rethrowWithMessage();
+            }
+        } catch (const AError& error) {
+            raiseOnTheWay();
+            shown = hasMessageForPerson(error);
+        }
+        EXPECT_TRUE(shown);
+        EXPECT_STREQ(errorMessage, "Le fichier des styles est endommag\xE9.");
+    }
+    // What is not an error of the protocol passes through untouched.
+    EXPECT_THROW(
+        {
+            try {
+                throw 7;
+            } catch (int) {
+                rethrowWithMessage();
+            }
+        },
+        int);
+    setCurrentError(nullptr);
+}

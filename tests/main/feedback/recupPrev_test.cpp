@@ -52,9 +52,10 @@ protected:
     APath previousFolder() const { return APath(vqtest::windowsPath(previous.path()).c_str()); }
     APath userFolder() const { return gInstallSettings->getUserFilesFolder(); }
     // The Linux path of a file of the user-files folder ("Z:" and backslashes undone).
-    std::string userFile(const char* name) const
+    std::string userFile(const char* name) const { return linuxPath(APath(userFolder(), name)); }
+    static std::string linuxPath(const APath& file)
     {
-        std::string path = APath(userFolder(), name).text();
+        std::string path = file.text();
         if (path.rfind("Z:", 0) == 0)
             path.erase(0, 2);
         std::replace(path.begin(), path.end(), '\\', '/');
@@ -237,6 +238,70 @@ TEST_F(PreviousVersion, APageThatCannotBeCopiedIsReportedAndTheAccountStillTaken
     EXPECT_EQ(vqtest::TempDir::read(userFile("Page.Htm") + "/own"), "kept");
 }
 
+// The previous account taken over onto a full disk (a file-size limit stands for it), or
+// onto a disk with room for the account as it is but not for the one taken over: the
+// reader says so once, in its words, and keeps an account loaded; the next start with room
+// takes the account over.
+TEST_F(PreviousVersion, AnAccountTakeOverOntoAFullDiskIsToldOnceAndAnAccountStaysLoaded)
+{
+    struct Case
+    {
+        const char* name;
+        bool roomForTheAccount;
+        const char* caption; // "": the reader's title
+        const char* told;
+    };
+    const Case cases[] = {
+        {"no room at all", false, "", "enregistrer le fichier"},
+        {"room for the account alone", true, "Fichier de configuration", "reprendre le fichier vqnet.v12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writePreviousFiles();
+        {
+            // The previous account holds more than this version's.
+            VqNetInfo account(previousFolder(), "vqnet.v12", 0, 0, kPreviousVersion, 0);
+            account.setCookie1(AString(std::string(3000, 'c').c_str()));
+            account.save();
+        }
+        app->fPrevVersionHandled = 0;
+        app->fRecupPrevFolder = previousFolder();
+        ASSERT_TRUE(app->fNetInfo->save());
+        const std::string accountFile = linuxPath(app->readerFilePath(kReaderAccount));
+        const uint64_t room = c.roomForTheAccount ? fs::file_size(accountFile) + 256 : 0;
+        vqtest::resetDisplayRecords();
+        std::string raised;
+        {
+            // Errors answered as the reader answers them.
+            const apptest::ProgramErrors programs;
+            const apptest::ProgramsEndWatched watched;
+            vqtest::FileSizeLimit full(room);
+            ASSERT_TRUE(full.set());
+            try {
+                app->takeOverPreviousAccount();
+            } catch (const AError& e) {
+                raised = std::string(e.className()) + " " + errorMessage;
+            }
+        }
+        EXPECT_EQ(raised, "");
+        ASSERT_NE(app->fNetInfo, nullptr);
+        EXPECT_EQ(app->fNetInfo->getRecoveredMark(), 0);
+        const std::vector<vqtest::ShownMessageBox>& boxes = vqtest::shownMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        if (*c.caption)
+            EXPECT_EQ(boxes[0].caption, c.caption);
+        EXPECT_NE(boxes[0].text.find(c.told), std::string::npos) << boxes[0].text;
+        EXPECT_NE(boxes[0].text.find("disque est plein"), std::string::npos) << boxes[0].text;
+    }
+    // The disk answering again, the next start takes the account over.
+    writePreviousFiles();
+    vqtest::resetDisplayRecords();
+    app->takeOverPreviousAccount();
+    EXPECT_TRUE(vqtest::shownMessageBoxes().empty());
+    EXPECT_STREQ(app->fNetInfo->getLogin().text(), "lecteur");
+    EXPECT_EQ(app->fNetInfo->getRecoveredMark(), 1);
+}
+
 // A previous folders file of the old numbering that names numbers past the document table
 // is taken over whole, those elements kept aside: the reader keeps a folders store, and no
 // box blames the encyclopedia's data files for the reader's own file.
@@ -332,6 +397,11 @@ TEST_F(PreviousVersion, AnImportThatFailsLeavesEachStoreLoaded)
             EXPECT_TRUE(k.loaded(*app));
             for (const auto& box : vqtest::shownMessageBoxes())
                 EXPECT_EQ(box.text.find("erreur interne"), std::string::npos) << box.text;
+            // One cause, one box: the store's own, which keeps it as it is for a save with room.
+            if (full) {
+                ASSERT_EQ(vqtest::shownMessageBoxes().size(), 1u);
+                EXPECT_NE(vqtest::shownMessageBoxes()[0].text.find("disque est plein"), std::string::npos);
+            }
             if (cause != 2)
                 EXPECT_EQ(vqtest::TempDir::read(previous.file(k.file)), before);
             vqtest::resetDisplayRecords();

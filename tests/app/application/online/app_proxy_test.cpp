@@ -29,7 +29,7 @@ public:
     AString getProxyUrl(AHttpContext*) override { return AString(); }
     void installEventCallback() override {}
     VqNetInfo* loadAccount(const APath&, const char*) override { return mine(); }
-    void saveAccount(VqNetInfo*) override {}
+    bool saveAccount(VqNetInfo*) override { return true; }
     void deleteAccount(VqNetInfo*) override {}
     int16_t showProxyDialog(AHttpContext* context) override
     {

@@ -917,3 +917,84 @@ TEST_F(FullTemporaryFolderOptionsPane, TheStepsThatCopyTheNarrowedListAreToldAnd
 }
 
 } // namespace
+
+namespace {
+
+// The results in their summary mode, an article's row with an excerpt of its text around
+// the search's word, while the engine's copies of the stored texts are refused (a full
+// temporary disk), answering errors as the program does: the refusal is told once for the
+// list, however often its rows are drawn (the box's own loop draws them again), each row
+// shows its title without an excerpt, and the reader goes on; with room again the excerpts
+// come back, unsaid. Each row drawn told the refusal anew.
+TEST_F(FullTemporaryFolderOptionsPane, ExcerptsOfCopiesTheDiskRefusesAreToldOnceAndShowNothing)
+{
+    if (!vqtest::underFailingDisk()) {
+        vqtest::expectRerunUnderFailingDiskPasses(VQ_ENOSPC_SHIM);
+        return;
+    }
+    std::vector<int32_t> found;
+    for (int32_t doc = 0; doc < 60; ++doc)
+        if (app->isArticleDoc(doc))
+            found.push_back(doc);
+    ASSERT_GT(found.size(), 2u);
+    std::string text = std::to_string(found.size()) + ":" + std::to_string(found.back()) + ":";
+    for (size_t i = 0; i < found.size(); ++i)
+        text += (i ? "," : "") + std::to_string(found[i]);
+    auto* search = new AVQLoSearchState();
+    auto* hits = new ALoArray(text.c_str());
+    AString word;
+    app->getDataManager()->getDataSet(1)->getTextFilter().filterText(word, "de", -1);
+    hits->fWords.addKey(word);
+    search->setFullList(hits);
+    frame()->getAppState()->setSearchState(search);
+    pane->refresh();
+    pane->setQuery("0:-2");
+    drain();
+    run(Pane::kDisplayCommand, Pane::kSummaryMode);
+    ASSERT_EQ(pane->fDisplayMode, Pane::kSummaryMode);
+    const auto lines = [&] {
+        std::vector<std::string> out;
+        act([&] {
+            for (int32_t row = 0; row < rows(); ++row) {
+                AString line;
+                pane->fFeeder->getLineText(line, row, 0);
+                out.push_back(line.text());
+            }
+        });
+        return out;
+    };
+    // The rows of articles with an excerpt: its cell holds text after its colour code.
+    const auto excerpts = [](const std::vector<std::string>& shown) {
+        size_t n = 0;
+        for (const std::string& line : shown)
+            n += line.find("/F/@C12/...") != std::string::npos;
+        return n;
+    };
+    const std::vector<std::string> whole = lines();
+    ASSERT_GE(excerpts(whole), 2u) << "rows with an excerpt to refuse";
+    ASSERT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
+    setenv("VQ_ENOSPC_CALLS", "write,flush", 1);
+    setenv("VQ_ENOSPC_ERROR", "ENOSPC", 1);
+    setenv("VQ_ENOSPC_AT", "1", 1);
+    setenv("VQ_ENOSPC_FULL", "1", 1);
+    setenv("VQ_ENOSPC_NAME", "jqd*", 1);
+    setenv("VQ_ENOSPC_ROOT", home.privateFolder().c_str(), 1);
+    const std::vector<std::string> refused = lines();
+    const std::vector<std::string> drawnAgain = lines();
+    unsetenv("VQ_ENOSPC_ROOT");
+    EXPECT_FALSE(app->isQuitting()) << told();
+    EXPECT_FALSE(fLoopEnded) << told();
+    const auto& boxes = vqtest::shownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u) << told();
+    EXPECT_NE(boxes[0].text.find("copier ce document dans son dossier temporaire : le disque est plein"),
+              std::string::npos)
+        << told();
+    EXPECT_EQ(excerpts(refused), 0u);
+    EXPECT_EQ(drawnAgain, refused);
+    ASSERT_EQ(refused.size(), whole.size());
+    vqtest::resetDisplayRecords();
+    EXPECT_EQ(lines(), whole);
+    EXPECT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
+}
+
+} // namespace
