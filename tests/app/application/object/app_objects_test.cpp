@@ -761,6 +761,15 @@ public:
         }
         return texts;
     }
+    // The description names another file as the dictionary's library.
+    void nameTheLibrary(const std::string& name)
+    {
+        std::string text = readText(installation() + "/vq.gen");
+        const std::string plain = "<str id=\"DICO_DLL\">lexical.so</str>";
+        ASSERT_NE(text.find(plain), std::string::npos);
+        text.replace(text.find(plain), plain.size(), "<str id=\"DICO_DLL\">" + name + "</str>");
+        writeText(home.configFolder() + "/vq.gen", text);
+    }
     ADictionaryDll dictionary;
 };
 
@@ -884,17 +893,56 @@ TEST_F(DictionaryLink, WordsThatDoNotFitAreRefusedWhole)
 TEST_F(DictionaryLink, OnlyALibraryOfThePlainNameInTheDictionaryFolderIsLoaded)
 {
     // The library named through a path that leads back into the same folder.
-    std::string text = readText(installation() + "/vq.gen");
-    const std::string plain = "<str id=\"DICO_DLL\">lexical.so</str>";
-    ASSERT_NE(text.find(plain), std::string::npos);
-    text.replace(text.find(plain), plain.size(), "<str id=\"DICO_DLL\">../dico/lexical.so</str>");
-    writeText(home.configFolder() + "/vq.gen", text);
+    nameTheLibrary("../dico/lexical.so");
     start();
     vqtest::resetDisplayRecords();
     EXPECT_EQ(dictionary.open(), -1);
     EXPECT_EQ(dictionary.fLoaded, 0);
     EXPECT_EQ(boxTexts(), std::vector<std::string>{
                               "Impossible d'ouvrir la DLL necessaire \xE0 l'utilisation du dictionnaire"});
+}
+
+// A library of another contract, short of an entry point: each call that needs the missing
+// one tells which, once, and fails; the last definition stays.
+TEST_F(DictionaryLink, AMissingEntryPointIsToldByTheCallThatNeedsIt)
+{
+    const std::string radical = "Dictionnaire : probleme lors de l'appel de Lexical_radical";
+    const std::string demande = "Dictionnaire : probleme lors de l'appel de Lexical_demande";
+    const std::string fini = "Dictionnaire : probleme de liberation memoire";
+    const struct
+    {
+        const char* library;
+        int32_t radicalResult;
+        std::vector<std::string> radicalTexts, requestTexts, closeTexts;
+        int32_t closeResult;
+    } cases[] = {
+        {VQ_LEXICAL_INIT_ONLY, -1, {radical}, {radical}, {fini}, -1},
+        {VQ_LEXICAL_NO_DEMANDE, 0, {}, {demande}, {}, 0},
+    };
+    nameTheLibrary("partiel.so");
+    start();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.library);
+        // A new file each time: the one before may still be mapped.
+        fs::remove(installation() + "/dico/partiel.so");
+        fs::copy_file(c.library, installation() + "/dico/partiel.so");
+        ADictionaryDll link;
+        ASSERT_EQ(link.open(), 0);
+        link.fDefinition = "<entree>avant</entree>";
+        vqtest::resetDisplayRecords();
+        EXPECT_EQ(link.radical("volcan"), c.radicalResult);
+        EXPECT_EQ(boxTexts(), c.radicalTexts);
+        vqtest::resetDisplayRecords();
+        EXPECT_EQ(link.request("volcan"), -1);
+        EXPECT_EQ(boxTexts(), c.requestTexts);
+        EXPECT_STREQ(link.getDefinition().text(), "<entree>avant</entree>");
+        vqtest::resetDisplayRecords();
+        EXPECT_EQ(link.close(), c.closeResult);
+        EXPECT_EQ(boxTexts(), c.closeTexts);
+        // A close that failed leaves the library loaded: free it for the next case.
+        if (link.fLoaded)
+            FreeLibrary(GetModuleHandleA(link.fLibraryPath.text()));
+    }
 }
 
 TEST_F(DictionaryLink, AMissingLibraryIsToldOnceAndNothingIsInitialised)
