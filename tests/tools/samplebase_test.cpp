@@ -289,7 +289,7 @@ TEST_F(SampleBaseTest, DescriptionAndTwinCompileWithEveryFileInPlace)
                       data->files[0].compression != 0)
                 << id;
         }
-        for (const char* id : {"TEXTE", "TITRES", "THEMES", "LIEUX", "PHONETIQUE"}) {
+        for (const char* id : {"TEXTE", "TITRES", "THEMES", "LIEUX"}) {
             auto* index = entry<JQ_IndexRef>(base->indexes, id);
             ASSERT_NE(index, nullptr) << id;
             std::string path = linuxOf(index->files[0].spec);

@@ -2,7 +2,6 @@
 #include "tools/encoders/encoders.h"
 
 #include "document/description/mapping_desc.h"
-#include "platform/kernel/codepage.h"
 #include "platform/kernel/paths.h"
 #include "search/filters/stopword.h"
 #include "search/phonetics/phonetic.h"
@@ -861,68 +860,6 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
         widths["titresabp"] = info.widthArgument;
     }
 
-    // A phonetic index of the titles and texts: each pronunciation of a word leads to the
-    // articles holding a word pronounced so, whatever its spelling.
-    {
-        // Each word is heard once, its pronunciations numbered; an article's pronunciations
-        // are gathered, then the article is added once to each one's packed list. The lists
-        // grow with the articles times the sounds of their words: they are kept packed.
-        std::unordered_map<std::string, std::vector<uint32_t>> heard;
-        std::unordered_map<std::string, uint32_t> soundNumbers;
-        std::vector<std::string> soundTexts;
-        std::vector<vqindex::PackedOccurrences> lists;
-        std::vector<uint32_t> mine;
-        for (size_t n = 0; n < articles.size(); ++n) {
-            mine.clear();
-            for (const vqindex::Token& t :
-                 vqindex::tokenize(documentOf(articles[n], int32_t(n), {1, 2}), 0)) {
-                std::string word = t.word;
-                for (char& c : word)
-                    c = char(VqAnsiFoldCase(static_cast<unsigned char>(c)));
-                auto [at, fresh] = heard.try_emplace(word);
-                PhonStringList* list = nullptr;
-                if (fresh && phonetize(word.c_str(), &list) == 0) {
-                    for (int32_t i = 0; i < list->count; ++i) {
-                        const std::string sound = list->items[i];
-                        if (sound.empty() || sound.size() > 126)
-                            continue;
-                        auto [known, added] = soundNumbers.try_emplace(sound, uint32_t(soundTexts.size()));
-                        if (added) {
-                            soundTexts.push_back(sound);
-                            lists.emplace_back();
-                        }
-                        at->second.push_back(known->second);
-                    }
-                    freeStringList(list);
-                }
-                mine.insert(mine.end(), at->second.begin(), at->second.end());
-            }
-            std::sort(mine.begin(), mine.end());
-            mine.erase(std::unique(mine.begin(), mine.end()), mine.end());
-            for (uint32_t sound : mine)
-                lists[sound].add(int32_t(n));
-        }
-        heard.clear();
-        soundNumbers.clear();
-        std::vector<uint32_t> byText(soundTexts.size());
-        for (uint32_t i = 0; i < byText.size(); ++i)
-            byText[i] = i;
-        std::sort(byText.begin(), byText.end(),
-                  [&](uint32_t x, uint32_t y) { return soundTexts[x] < soundTexts[y]; });
-        std::vector<vqindex::PackedKeyRecord> records;
-        records.reserve(byText.size());
-        for (uint32_t i : byText)
-            records.push_back({std::move(soundTexts[i]), lists[i].front(), std::move(lists[i])});
-        vqindex::BaseLayout layout;
-        layout.positions = false;
-        layout.documentCount = uint32_t(articles.size());
-        vqindex::BaseInfo info;
-        if (!(error = vqindex::writeIndexBase(outDir + "/index/phonetique.abp", records, layout, &info))
-                 .empty())
-            return error;
-        widths["phonetique"] = info.widthArgument;
-    }
-
     // The phonetic headwords' index: a headword's document holds its pronunciations, so
     // that each pronunciation leads to the headwords pronounced so. A pronunciation is one
     // key, its nasal marks ("~") and other signs kept: the query asks for it whole.
@@ -1064,7 +1001,6 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
     text = replaceAll(text, "@THES@", std::to_string(widths["thes"]));
     text = replaceAll(text, "@FORMES@", std::to_string(widths["formes"]));
     text = replaceAll(text, "@TITRESABP@", std::to_string(widths["titresabp"]));
-    text = replaceAll(text, "@PHONETIQUE@", std::to_string(widths["phonetique"]));
     text = replaceAll(text, "@PHONEM@", std::to_string(widths["phonem"]));
     text = replaceAll(text, "@MEDIAS@", std::to_string(widths["medias"]));
     for (const char* id : {"pxrmots", "pxrdate", "pxrpays"}) {

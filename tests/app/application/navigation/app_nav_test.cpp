@@ -1648,6 +1648,39 @@ TEST_F(SearchOnSample, AMisspeltWordIsOfferedItsSoundAlikes)
     EXPECT_EQ(gOffered, "");
 }
 
+// A word spelt as it sounds is offered the title word written otherwise; the one picked finds
+// every article that holds it: the sound-alike search's whole path.
+TEST_F(SearchOnSample, AWordSpeltAsItSoundsFindsTheArticlesOfTheWordPicked)
+{
+    delete app->fPhoneticSearch;
+    app->fPhoneticSearch = new APhonemLookup(1, 11, 0);
+    setPhonemChooser(pickCandidate);
+    const struct
+    {
+        const char* typed;
+        const char* written;
+    } cases[] = {
+        {"eifel", "Eiffel"}, {"kamargue", "Camargue"}, {"pasteure", "Pasteur"}, {"moliaire", "Moli\xE8re"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        std::string lower = c.written;
+        for (char& ch : lower)
+            ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        const std::set<int32_t> expected = articlesWithWord(lower);
+        ASSERT_FALSE(expected.empty());
+        gPick = c.written;
+        gOffered.clear();
+        AVQLoSearchState* state = app->runSimpleSearch(1, c.typed, 0);
+        EXPECT_NE(("|" + gOffered + "|").find(std::string("|") + c.written + "|"), std::string::npos)
+            << gOffered;
+        ASSERT_NE(state, nullptr);
+        EXPECT_EQ(documentsOf(state->getFullList()), expected);
+        ARefCounted::addRef(state);
+        ARefCounted::release(state);
+    }
+    gPick.clear();
+}
+
 TEST_F(SearchOnSample, LongGlossaryWordsAndKeysAreRefusedWhole)
 {
     // An index base of the sample looked up by its path, against the document base's own
