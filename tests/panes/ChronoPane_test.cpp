@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/application/shared/app_textobj.h"
 #include "app/data/records/appdataVQ.h"
 #include "app/frame/appclass.h"
 #include "chrono_support.h"
@@ -192,6 +193,28 @@ TEST_F(ChronoTest, TheToolButtonOpensTheTimelineOfTheSampleAtItsStart)
     push(kScreenModeRech, 0, 0, false);
     EXPECT_FALSE(top->isActive());
     EXPECT_FALSE(top->isShown());
+}
+
+// The top dock follows the document area's kind: the chronology's alone; its text strip
+// takes its command and stays empty however often it is refreshed.
+TEST_F(ChronoTest, TheTopDockShowsForTheChronologyKindAlone)
+{
+    openChronology();
+    auto* top = dynamic_cast<DockTopChronoPane*>(dock()->fDockTopChronoPane);
+    ASSERT_NE(top, nullptr);
+    for (int16_t kind : {0, 1, 2, 7, 8}) {
+        SCOPED_TRACE(kind);
+        push(kScreenModeRech, kind, 0, false);
+        EXPECT_EQ(top->isActive(), kind == 7);
+        EXPECT_EQ(top->isShown(), kind == 7);
+    }
+    EXPECT_EQ(top->commandStatus(DockTopChronoPane::kTextView, nullptr), 1);
+    EXPECT_EQ(top->doMenuCommand(DockTopChronoPane::kTextView, nullptr), gNoChangeCommand);
+    top->refresh();
+    top->refresh();
+    drain();
+    ASSERT_NE(top->fText->model(), nullptr);
+    EXPECT_EQ(top->fText->model()->modelLength(), 0);
 }
 
 // Along the whole sample timeline at the reader's width, no two labels laid out meet: the

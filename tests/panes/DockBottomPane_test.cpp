@@ -563,4 +563,65 @@ TEST_F(BottomDockTest, TheChronologyStripStepsTheTimeline)
     EXPECT_EQ(strip->commandStatus(DockBottomChronoPane::kHistoricalContext, nullptr), 1);
 }
 
+// Held, the arrows step the timeline once the first delay of 20 ms is over and every 20 ms
+// from then on; the press that repeated adds no step when it is let go.
+TEST_F(BottomDockTest, AHeldChronologyArrowKeepsStepping)
+{
+    frame()->doToolCommand(1, 5);
+    drain();
+    auto* pane = objectCast<ChronoPane>(dock()->fChronoPane);
+    ASSERT_NE(pane, nullptr);
+    DockBottomChronoPane* strip = chrono();
+    ASSERT_NE(strip, nullptr);
+    const auto position = [&] { return pane->fViewScroller->getPosition().h; };
+    const int32_t start = position();
+    strip->doMenuCommand(DockBottomChronoPane::kForward, nullptr);
+    drain();
+    const int32_t step = position() - start;
+    ASSERT_GT(step, 0);
+    strip->doMenuCommand(DockBottomChronoPane::kBack, nullptr);
+    drain();
+    ASSERT_EQ(position(), start);
+
+    const struct
+    {
+        int16_t arrow;
+        int32_t sign;
+    } arrows[] = {{DockBottomChronoPane::kForward, 1}, {DockBottomChronoPane::kBack, -1}};
+    for (const auto& a : arrows) {
+        SCOPED_TRACE(a.arrow);
+        auto* button = objectCast<ADisplayComponent>(strip->getItem(a.arrow));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(button->isShown());
+        const ARect b = button->getLocalBounds();
+        const POINT p = panestest::onScreen(button, APoint((b.left + b.right) / 2, (b.top + b.bottom) / 2));
+        vqtest::advanceClock(2000);
+        vqtest::moveMouse(p.x, p.y);
+        const uint32_t pressed = GetTickCount();
+        vqtest::mouseDown();
+        drain();
+        // The test clock moves on a millisecond at a time (the loop may jump it to a timer
+        // that is due); each step is taken at the time it came.
+        int32_t last = position();
+        const int32_t from = last;
+        std::vector<uint32_t> steps;
+        while (steps.size() < 3 && GetTickCount() - pressed < 1000) {
+            vqtest::advanceClock(1);
+            drain();
+            if (position() != last) {
+                EXPECT_EQ(position() - last, a.sign * step);
+                steps.push_back(GetTickCount() - pressed);
+                last = position();
+            }
+        }
+        ASSERT_EQ(steps.size(), 3u);
+        EXPECT_GE(steps[0], 20u) << "no step before the first delay";
+        EXPECT_EQ(steps[1] - steps[0], 20u);
+        EXPECT_EQ(steps[2] - steps[1], 20u);
+        vqtest::mouseUp();
+        drain();
+        EXPECT_EQ(position(), from + a.sign * 3 * step) << "a held press ends without a click";
+    }
+}
+
 } // namespace
