@@ -200,6 +200,31 @@ TEST_F(KeyFiles, ReadsTheFirstEntryWhoseNameMatches)
     EXPECT_EQ(get("Long", nullptr, nullptr, 16), std::string(15, 'v')) << "cut to the caller's buffer";
 }
 
+// Every line end ends an entry, whatever the lines before it ended with: a CR alone inside
+// a file of CR LF lines, or in a comment too long for one read, hides no key after it.
+TEST_F(KeyFiles, EntriesAfterLinesOfAnyEndAreRead)
+{
+    const std::string longComment = "#" + std::string(100, 'x') + "\r" + std::string(250, 'y') + "\r\n";
+    struct Case
+    {
+        std::string file;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"A=1\rB=2\r\nC=3\r\n", "A", "1"},   {"A=1\rB=2\r\nC=3\r\n", "B", "2"},
+        {"A=1\rB=2\r\nC=3\r\n", "C", "3"},   {"A=0\nK=1\rL=2\n", "L", "2"},
+        {longComment + "K=1\r\n", "K", "1"}, {longComment + "K=1\r\nL=2\r\n", "L", "2"},
+    };
+    for (const Case& c : cases) {
+        write("k.ini", c.file);
+        EXPECT_EQ(get(c.key), c.value) << c.key << " in " << c.file;
+    }
+    // Set there, the key is written where it is read, the other lines kept.
+    write("k.ini", longComment + "K=1\r\nL=2\r\n");
+    ASSERT_EQ(set("L", "3"), 0);
+    EXPECT_EQ(read("k.ini"), longComment + "K=1\r\nL=3\r\n");
+}
+
 TEST_F(KeyFiles, SettingRewritesOnlyTheEntriesOfTheKey)
 {
     write("k.ini", "#Path=x\r\nPATH = C:\\data\r\nPathX=y\nLast");
