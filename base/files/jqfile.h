@@ -29,7 +29,7 @@ enum : int32_t {
     JQF_ERRFOLDER = 2011,       // the folder to make exists, or the folder to remove is missing
     JQF_ERRSYSTEM = 2012,       // an operating-system read, write, seek, close or query failed
     JQF_ERRNOTFOUND = 2013,     // a path named by the document-base description cannot be found
-    JQF_ERREMPTYKEY = 2014,     // an empty key in a key=value file
+    JQF_ERREMPTYKEY = 2014,     // an empty key in a key=value file, or one no entry holds
     JQF_RUNTIME_ERROR = 0x10000 // ORed with a run-time library error number
 };
 

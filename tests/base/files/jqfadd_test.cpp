@@ -268,6 +268,51 @@ TEST_F(KeyFiles, ARewriteThatCannotFinishLeavesTheFileAsItWas)
     EXPECT_NE(read("k.ini").find("Key3=changed\r\nKey4=value 4"), std::string::npos);
 }
 
+// A file that cannot take the entry as asked is refused and kept as it was: a read-only
+// one, a disk too full for one more line, an entry that would read back as another key's
+// or add a line of its own.
+TEST_F(KeyFiles, AnEntryTheFileCannotTakeLeavesTheFileAsItWas)
+{
+    const std::string before = "A=1\r\nB=2\r\n";
+    struct Case
+    {
+        const char* key;
+        const char* value;
+    } refused[] = {
+        {"K=J", "1"}, {"K\r\nJ", "1"},   {" K", "1"},  {"K\t", "1"},
+        {"#K", "1"},  {"A", "1\r\nB=3"}, {"K", "1\r"},
+    };
+    for (const Case& c : refused) {
+        write("k.ini", before);
+        EXPECT_EQ(set(c.key, c.value), JQF_ERREMPTYKEY) << c.key << "=" << c.value;
+        EXPECT_EQ(read("k.ini"), before) << c.key << "=" << c.value;
+    }
+    // Blanks inside the key and the value, and an "=" in the value, read back.
+    write("k.ini", before);
+    ASSERT_EQ(set("Mon choix", "a = b"), 0);
+    EXPECT_EQ(get("mon choix"), "a = b");
+
+    write("k.ini", before);
+    SetFileAttributesA(win("k.ini").c_str(), FILE_ATTRIBUTE_READONLY);
+    EXPECT_EQ(set("A", "0"), JQF_ERRCANTOPEN);
+    EXPECT_EQ(set("New", "0"), JQF_ERRCANTOPEN);
+    EXPECT_EQ(read("k.ini"), before);
+    SetFileAttributesA(win("k.ini").c_str(), FILE_ATTRIBUTE_NORMAL);
+
+    // Files may not grow by a whole line: the added entry is not written in part.
+    write("k.ini", before);
+    EXPECT_EXIT(
+        {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit lim;
+            lim.rlim_cur = lim.rlim_max = before.size() + 5;
+            setrlimit(RLIMIT_FSIZE, &lim);
+            _exit(set("Added", "value") == JQF_ERRSYSTEM ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EQ(read("k.ini"), before);
+}
+
 TEST_F(KeyFiles, AnEmptyKeyIsACallersError)
 {
     basetest::TestHooks hooks(true);
