@@ -1340,13 +1340,15 @@ int32_t JQF_Seek(JQF_File* file, int32_t offset, int32_t origin)
 
 int32_t JQF_LineLength(const char* text, int32_t n)
 {
-    for (int32_t i = 0; i < n; ++i) {
-        if (text[i] == '\n')
-            return i + 1;
-        if (text[i] == '\r')
-            return i + 1 < n && text[i + 1] == '\n' ? i + 2 : i + 1;
-    }
-    return n;
+    if (n <= 0)
+        return 0;
+    const auto* lf = static_cast<const char*>(std::memchr(text, '\n', static_cast<size_t>(n)));
+    const auto beforeLf = static_cast<int32_t>(lf ? lf - text : n);
+    const auto* cr = static_cast<const char*>(std::memchr(text, '\r', static_cast<size_t>(beforeLf)));
+    if (!cr)
+        return lf ? beforeLf + 1 : n;
+    const auto at = static_cast<int32_t>(cr - text);
+    return at + 1 < n && text[at + 1] == '\n' ? at + 2 : at + 1;
 }
 
 char* JQF_GetLine(char* buffer, int32_t n, JQF_File* file)
