@@ -383,11 +383,6 @@ int32_t GetKeyFromfile(const JQF_PathSpec* file, int16_t scrambled, const char* 
     return result;
 }
 
-bool IsKeyFileEntry(const char* line, const char* key)
-{
-    return line && key && isEntryFor(line, key, nullptr);
-}
-
 bool GetKeyFromfileByPath(const char* path, int16_t scrambled, const char* key, char* value,
                           int32_t valueSize)
 {
@@ -465,8 +460,8 @@ std::string withEntry(std::string old, const char* key, std::string entry)
         begin += static_cast<size_t>(length);
     }
     if (!given) {
-        // The last line ended as the others are (a CR alone in a file of line feeds would
-        // end the entry's line too, or join it to the entry).
+        // The last line ended as the others are: a CR alone in a file of line feeds gets
+        // its line feed.
         const char lineEnd = crOnly ? '\r' : '\n';
         if (!text.empty() && text.back() != lineEnd)
             text += crOnly || text.back() == '\r' ? std::string(1, lineEnd) : "\r\n";

@@ -42,9 +42,6 @@ int32_t GetKeyFromfile(const JQF_PathSpec* file, int16_t scrambled, const char* 
                        int32_t* position, int32_t valueSize);
 bool GetKeyFromfileByPath(const char* path, int16_t scrambled, const char* key, char* value,
                           int32_t valueSize);
-// Whether a line of such a file is an entry for the key, as the readers above take it:
-// the key (in any case) before its first "=", blanks aside; a "#" line is a comment.
-bool IsKeyFileEntry(const char* line, const char* key);
 // Sets the key, adding the entry (on a line of its own) when it is absent and creating
 // the file (for its owner alone) when it is missing. The file is replaced whole, in one
 // step; a read-only one is not written (2001), nor a key or value the readers would not
