@@ -6,8 +6,8 @@
 #include "platform/kernel/module.h"
 #include "platform/kernel/paths.h"
 
-#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 AInstallSettings* gInstallSettings = nullptr;
@@ -18,6 +18,8 @@ namespace {
 constexpr int32_t kKeyBuffer = 256;
 // A settings line, key, "=", value, CR and LF, holds at most this many characters.
 constexpr size_t kSettingLineLimit = 255;
+// The key file writer's work buffer.
+constexpr int32_t kLineBuffer = 300;
 
 // A key's decimal value as the C library's atol reads it, kept in 16 bits.
 int16_t settingLow16(const AString& text)
@@ -242,46 +244,12 @@ int16_t AInstallSettings::writeSetting(const char* key, const char* value)
     const APath folder = fIsNetwork ? getNetworkUserFolder() : getAppFolder(0);
     if (!folder.exists())
         return 0;
-    std::string entry = std::string(key) + "=" + (value ? value : "") + "\r\n";
-    if (entry.size() > kSettingLineLimit)
+    // A line the reader could not read back whole is not written.
+    if (std::strlen(key) + 1 + std::strlen(value ? value : "") + 2 > kSettingLineLimit)
         return 0;
     const APath file(folder, fSettingsFileName.text());
-    std::string linuxPath, old;
-    if (!VqLinuxPathOf(file.text(), &linuxPath))
-        return 0;
-    if (file.exists() && !VqReadWholeFile(linuxPath, &old))
-        return 0;
-    // A NUL is no text of the file (a tail of zeros after a crash): the readers stop a line
-    // at it and pass over what follows it in the same read, which would hide the line set.
-    old.erase(std::remove(old.begin(), old.end(), '\0'), old.end());
-    // The readers take a file without a line feed as lines ended by CR alone (an old
-    // Macintosh file): its lines are cut, and the new one ended, as they are read; a line
-    // feed added to it would join them all into its first line.
-    const bool crOnly = old.find('\n') == std::string::npos && old.find('\r') != std::string::npos;
-    const char lineEnd = crOnly ? '\r' : '\n';
-    if (crOnly)
-        entry.pop_back();
-    // Every line the readers take as the key's entry is replaced (not a longer key's, nor a
-    // comment); without one, the entry is added on a line of its own at the end.
-    std::string text;
-    bool given = false;
-    for (size_t begin = 0; begin < old.size();) {
-        size_t end = old.find(lineEnd, begin);
-        end = end == std::string::npos ? old.size() : end + 1;
-        const std::string line = old.substr(begin, end - begin);
-        const bool entryLine = IsKeyFileEntry(line.c_str(), key);
-        given = given || entryLine;
-        text += entryLine ? entry : line;
-        begin = end;
-    }
-    if (!given) {
-        // The last line ended as the others are (a CR alone in a file of line feeds would
-        // join it to the entry).
-        if (!text.empty() && text.back() != lineEnd)
-            text += crOnly || text.back() == '\r' ? std::string(1, lineEnd) : "\r\n";
-        text += entry;
-    }
-    return VqReplaceFileAtomically(linuxPath, text, 0600) ? 1 : 0;
+    char work[kLineBuffer];
+    return SetKeyTofileByPath(file.path().text(), 0, key, value, work) ? 1 : 0;
 }
 
 AString AInstallSettings::getAtlasPath()

@@ -62,15 +62,6 @@ int32_t makeKeyFileSpec(const JQF_PathSpec* path, int16_t scrambled, int16_t kin
     return code;
 }
 
-// The last byte of an open file, or -1 when it is empty or cannot be read.
-int32_t lastByte(JQF_File* file)
-{
-    int32_t size = JQF_GetSize(file);
-    if (size <= 0 || file->fOps->seek(file, size - 1, 0) < 0)
-        return -1;
-    return file->fOps->getChar(file);
-}
-
 } // namespace
 
 // ===================================================================== default context
@@ -392,11 +383,6 @@ int32_t GetKeyFromfile(const JQF_PathSpec* file, int16_t scrambled, const char* 
     return result;
 }
 
-bool IsKeyFileEntry(const char* line, const char* key)
-{
-    return line && key && isEntryFor(line, key, nullptr);
-}
-
 bool GetKeyFromfileByPath(const char* path, int16_t scrambled, const char* key, char* value,
                           int32_t valueSize)
 {
@@ -411,49 +397,93 @@ bool GetKeyFromfileByPath(const char* path, int16_t scrambled, const char* key, 
 
 namespace {
 
-// Adds the entry at the end of the file, on a line of its own.
-int32_t appendEntry(const JQF_PathSpec* file, int16_t scrambled, const std::string& entry)
+// Whether the readers take the entry back as it is written: the whole key as the name (no
+// "=" in it, no blank at its ends, no comment mark before it) and the value on its line.
+bool readsBack(const char* key, const char* value)
 {
+    const size_t n = std::strlen(key);
+    const bool keyOk = key[0] != '#' && !std::strpbrk(key, "=\r\n") && !std::strchr(" \t", key[0]) &&
+                       !std::strchr(" \t", key[n - 1]);
+    return keyOk && (!value || !std::strpbrk(value, "\r\n"));
+}
+
+// The whole text of a key file, unscrambled as asked; empty for a missing file.
+int32_t readKeyFileText(const JQF_PathSpec* file, int16_t scrambled, std::string* text)
+{
+    text->clear();
+    if (!fileExists(file->fPath))
+        return 0;
     JQF_FileSpec spec{};
     int32_t code = makeKeyFileSpec(file, scrambled, 1, &spec);
     if (code != 0)
         return code;
-    JQF_File* f = JQF_Open(&spec, "a+b");
+    JQF_File* f = JQF_Open(&spec, "rb");
     JQF_FreeFileSpec(&spec);
     if (!f)
         return JQF_ERRCANTOPEN;
-    int32_t last = lastByte(f);
-    code = 0;
-    if (last >= 0 && last != '\n' && last != '\r' && f->fOps->putString("\r\n", f) != 2)
-        code = JQF_ERRSYSTEM;
-    if (code == 0 && f->fOps->putString(entry.c_str(), f) != static_cast<int32_t>(entry.size()))
-        code = JQF_ERRSYSTEM;
-    int32_t closed = JQF_ReleaseFile(f);
-    return code != 0 ? code : (closed != 0 ? JQF_ERRSYSTEM : 0);
+    const int32_t size = JQF_GetSize(f);
+    code = size < 0 ? JQF_ERRCANTOPEN : 0;
+    if (code == 0) {
+        text->resize(static_cast<size_t>(size));
+        if (size > 0 && f->fOps->read(f, text->data(), size) != size)
+            code = JQF_ERRSYSTEM;
+    }
+    JQF_ReleaseFile(f);
+    return code;
 }
 
-// Writes the file again with every entry for the key set to the new line, into a new file
-// beside it that then takes its place: a failure leaves the old file as it was.
-int32_t rewriteEntries(const JQF_PathSpec* file, int16_t scrambled, const char* key, const std::string& entry)
+// The key file's text with the entry set: every line the readers take as the key's entry
+// holds it (not a longer key's line, nor a comment); without one, it is added on a line of
+// its own at the end.
+std::string withEntry(std::string old, const char* key, std::string entry)
 {
-    JQF_FileSpec spec{};
-    int32_t code = makeKeyFileSpec(file, scrambled, 1, &spec);
-    if (code != 0)
-        return code;
-    JQF_File* in = JQF_Open(&spec, "rb");
-    JQF_FreeFileSpec(&spec);
-    if (!in)
-        return JQF_ERRCANTOPEN;
-    std::string target;
-    if (!file->fPath || !VqLinuxPathOf(file->fPath, &target)) {
-        JQF_ReleaseFile(in);
-        return JQF_ERRBADPATH;
+    // A NUL is no text of the file (a tail of zeros after a crash): the readers stop a line
+    // at it and pass over what follows it in the same read, which would hide the line set.
+    old.erase(std::remove(old.begin(), old.end(), '\0'), old.end());
+    // A file of lines ended by CR alone (an old Macintosh file) keeps them so.
+    const bool crOnly = old.find('\n') == std::string::npos && old.find('\r') != std::string::npos;
+    if (crOnly)
+        entry.pop_back();
+    std::string text;
+    bool given = false;
+    for (size_t begin = 0; begin < old.size();) {
+        // Lines as the readers cut them, a long one in pieces of their buffer.
+        const auto rest = static_cast<int32_t>(std::min<size_t>(old.size() - begin, kLineBuffer - 1));
+        int32_t length = JQF_LineLength(old.data() + begin, rest);
+        if (length == rest && length > 1 && old[begin + length - 1] == '\r' && begin + length < old.size() &&
+            old[begin + length] == '\n')
+            --length; // a CR LF pair cut by the buffer comes whole with the next piece
+        const std::string line = old.substr(begin, static_cast<size_t>(length));
+        const bool entryLine = isEntryFor(line.c_str(), key, nullptr);
+        given = given || entryLine;
+        text += entryLine ? entry : line;
+        begin += static_cast<size_t>(length);
     }
+    if (!given) {
+        // The last line ended as the others are: a CR alone in a file of line feeds gets
+        // its line feed.
+        const char lineEnd = crOnly ? '\r' : '\n';
+        if (!text.empty() && text.back() != lineEnd)
+            text += crOnly || text.back() == '\r' ? std::string(1, lineEnd) : "\r\n";
+        text += entry;
+    }
+    return text;
+}
+
+// Writes the text into a new file beside the key file that then takes its place: a
+// failure leaves the old file as it was.
+int32_t replaceKeyFile(const JQF_PathSpec* file, int16_t scrambled, const std::string& text)
+{
+    std::string target;
+    if (!file->fPath || !VqLinuxPathOf(file->fPath, &target))
+        return JQF_ERRBADPATH;
     // Dropped uncommitted, on every way out, the new file goes.
     VqFileReplacement replacement(target, 0600);
-    JQF_PathSpec tmpPath{nullptr, 0};
     const std::string written = replacement.newWindowsFile();
-    code = written.empty() ? JQF_ERRBADPATH : JQF_MakePathSpec(written.c_str(), &tmpPath);
+    if (written.empty())
+        return JQF_ERRCANTOPEN;
+    JQF_PathSpec tmpPath{nullptr, 0};
+    int32_t code = JQF_MakePathSpec(written.c_str(), &tmpPath);
     JQF_FileSpec tmpSpec{};
     if (code == 0)
         code = makeKeyFileSpec(&tmpPath, scrambled, 0, &tmpSpec);
@@ -462,23 +492,9 @@ int32_t rewriteEntries(const JQF_PathSpec* file, int16_t scrambled, const char* 
     JQF_FreeFileSpec(&tmpSpec);
     if (code == 0 && !out)
         code = JQF_ERRCANTOPEN;
-    char* line = code == 0 ? static_cast<char*>(memAlloc(kLineBuffer)) : nullptr;
-    if (code == 0 && !line) {
-        JQF_ReleaseFile(in);
-        JQF_ReleaseFile(out);
-        raiseKeyError(110, "SetKeyTofile", 530);
-    }
-    if (code == 0) {
-        while (in->fOps->getLine(line, kLineBuffer, in)) {
-            const char* text = isEntryFor(line, key, nullptr) ? entry.c_str() : line;
-            if (out->fOps->putString(text, out) != static_cast<int32_t>(std::strlen(text))) {
-                code = JQF_ERRSYSTEM;
-                break;
-            }
-        }
-    }
-    memFree(line);
-    JQF_ReleaseFile(in);
+    const auto size = static_cast<int32_t>(text.size());
+    if (code == 0 && size > 0 && out->fOps->write(out, text.data(), size) != size)
+        code = JQF_ERRSYSTEM;
     if (out && JQF_ReleaseFile(out) != 0 && code == 0)
         code = JQF_ERRSYSTEM;
     if (code == 0 && !replacement.commit())
@@ -496,12 +512,19 @@ int32_t SetKeyTofile(const JQF_PathSpec* file, int16_t scrambled, const char* ke
     std::string entry = std::string(key) + "=" + (value ? value : "") + "\r\n";
     if (work)
         std::snprintf(work, kLineBuffer, "%s", entry.c_str());
-    char found[kLineBuffer];
-    int32_t position = -1;
-    int32_t code = GetKeyFromfile(file, scrambled, key, found, &position, sizeof found);
-    if (code == 0 && position >= 0)
-        return rewriteEntries(file, scrambled, key, entry);
-    return appendEntry(file, scrambled, entry);
+    if (!file || !file->fPath)
+        return JQF_ERRBADPATH;
+    // An entry that would read back as another key, or set a second line, is not written.
+    if (!readsBack(key, value))
+        return JQF_ERREMPTYKEY;
+    // A file its owner made read-only is not written, though its folder would take a new one.
+    if (fileExists(file->fPath) && !isFileWritable(file->fPath))
+        return JQF_ERRCANTOPEN;
+    std::string old;
+    int32_t code = readKeyFileText(file, scrambled, &old);
+    if (code != 0)
+        return code;
+    return replaceKeyFile(file, scrambled, withEntry(std::move(old), key, std::move(entry)));
 }
 
 bool SetKeyTofileByPath(const char* path, int16_t scrambled, const char* key, const char* value, char* work)

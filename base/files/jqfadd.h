@@ -42,12 +42,11 @@ int32_t GetKeyFromfile(const JQF_PathSpec* file, int16_t scrambled, const char* 
                        int32_t* position, int32_t valueSize);
 bool GetKeyFromfileByPath(const char* path, int16_t scrambled, const char* key, char* value,
                           int32_t valueSize);
-// Whether a line of such a file is an entry for the key, as the readers above take it:
-// the key (in any case) before its first "=", blanks aside; a "#" line is a comment.
-bool IsKeyFileEntry(const char* line, const char* key);
 // Sets the key, adding the entry (on a line of its own) when it is absent and creating
-// the file when it is missing; a file rewritten for a present key is replaced whole, in
-// one step. work (at least 300 bytes) receives the line written, cut to 299 characters.
+// the file (for its owner alone) when it is missing. The file is replaced whole, in one
+// step; a read-only one is not written (2001), nor a key or value the readers would not
+// take back as written (2014: an "=", a line end or blanks at the key's ends, a line end in
+// the value). work (at least 300 bytes) receives the line written, cut to 299 characters.
 int32_t SetKeyTofile(const JQF_PathSpec* file, int16_t scrambled, const char* key, const char* value,
                      char* work);
 bool SetKeyTofileByPath(const char* path, int16_t scrambled, const char* key, const char* value, char* work);

@@ -1338,6 +1338,19 @@ int32_t JQF_Seek(JQF_File* file, int32_t offset, int32_t origin)
     return pos;
 }
 
+int32_t JQF_LineLength(const char* text, int32_t n)
+{
+    if (n <= 0)
+        return 0;
+    const auto* lf = static_cast<const char*>(std::memchr(text, '\n', static_cast<size_t>(n)));
+    const auto beforeLf = static_cast<int32_t>(lf ? lf - text : n);
+    const auto* cr = static_cast<const char*>(std::memchr(text, '\r', static_cast<size_t>(beforeLf)));
+    if (!cr)
+        return lf ? beforeLf + 1 : n;
+    const auto at = static_cast<int32_t>(cr - text);
+    return at + 1 < n && text[at + 1] == '\n' ? at + 2 : at + 1;
+}
+
 char* JQF_GetLine(char* buffer, int32_t n, JQF_File* file)
 {
     if (!buffer || !file || n < 2)
@@ -1350,43 +1363,33 @@ char* JQF_GetLine(char* buffer, int32_t n, JQF_File* file)
     }
     buffer[got] = '\0';
     int32_t len = static_cast<int32_t>(std::strlen(buffer)); // the search stops at a NUL
-    int32_t end = -1;
-    if (file->fState & JQF_STATE_CR_ONLY) {
-        const char* cr = static_cast<const char*>(std::memchr(buffer, '\r', static_cast<size_t>(len)));
-        end = cr ? static_cast<int32_t>(cr - buffer) : -1;
-    } else if (const char* lf =
-                   static_cast<const char*>(std::memchr(buffer, '\n', static_cast<size_t>(len)))) {
-        end = static_cast<int32_t>(lf - buffer);
-    } else if (const char* cr =
-                   static_cast<const char*>(std::memchr(buffer, '\r', static_cast<size_t>(len)))) {
-        end = static_cast<int32_t>(cr - buffer);
-        if (end == got - 1) {
-            // The CR ends what was read: a LF just after it makes a CR LF pair cut by the
-            // read, not a file of CR-only lines.
-            unsigned char next;
-            int32_t more = JQF_Read(file, &next, 1);
-            if (more == 1)
+    int32_t end = JQF_LineLength(buffer, len);
+    const char last = end > 0 ? buffer[end - 1] : '\0';
+    if (last != '\n' && last != '\r')
+        return buffer; // no line end: the bytes read as they are
+    if (last == '\r' && end == got) {
+        // The CR ends what was read: a LF just after it makes a CR LF pair cut by the read.
+        unsigned char next;
+        int32_t more = JQF_Read(file, &next, 1);
+        if (more == 1)
+            JQF_Seek(file, -1, 1);
+        if (more == 1 && next == '\n') {
+            if (got > 1) {
+                // Give the text before the pair; the pair comes with the next read.
+                buffer[end - 1] = '\0';
                 JQF_Seek(file, -1, 1);
-            if (more == 1 && next == '\n') {
-                if (got > 1) {
-                    // Give the text before the pair; the pair comes with the next read.
-                    buffer[end] = '\0';
-                    JQF_Seek(file, -1, 1);
-                    return buffer;
-                }
-                // A buffer of one byte cannot hold the pair: the CR stands for it.
-                JQF_Seek(file, 1, 1);
                 return buffer;
             }
+            // A buffer of one byte cannot hold the pair: the CR stands for it.
+            JQF_Seek(file, 1, 1);
+            return buffer;
         }
+    }
+    if (last == '\r')
         file->fState |= JQF_STATE_CR_ONLY;
-    }
-    if (end >= 0) {
-        buffer[end + 1] = '\0';
-        int32_t back = got - (end + 1);
-        if (back > 0)
-            JQF_Seek(file, -back, 1);
-    }
+    buffer[end] = '\0';
+    if (got > end)
+        JQF_Seek(file, end - got, 1);
     return buffer;
 }
 

@@ -29,7 +29,7 @@ enum : int32_t {
     JQF_ERRFOLDER = 2011,       // the folder to make exists, or the folder to remove is missing
     JQF_ERRSYSTEM = 2012,       // an operating-system read, write, seek, close or query failed
     JQF_ERRNOTFOUND = 2013,     // a path named by the document-base description cannot be found
-    JQF_ERREMPTYKEY = 2014,     // an empty key in a key=value file
+    JQF_ERREMPTYKEY = 2014,     // an empty key in a key=value file, or one no entry holds
     JQF_RUNTIME_ERROR = 0x10000 // ORed with a run-time library error number
 };
 
@@ -59,7 +59,7 @@ enum : uint16_t {
     JQF_STATE_OPEN = 0x1,
     JQF_STATE_BUFFERED = 0x2,
     JQF_STATE_LOCKED = 0x4,
-    JQF_STATE_CR_ONLY = 0x8, // lines end with CR alone
+    JQF_STATE_CR_ONLY = 0x8, // a line read ended with a CR alone
     JQF_STATE_TABLE = 0x20,  // an 8-bit translation table is attached
     JQF_STATE_SCRAMBLED = 0x80,
     JQF_STATE_FILTER = 0x100,     // a shared 16-bit filter table is attached
@@ -235,6 +235,11 @@ int32_t JQF_ClearTranslationTable(JQF_File* file);
 int32_t JQF_Read(JQF_File* file, void* buffer, int32_t n);
 int32_t JQF_Write(JQF_File* file, const void* buffer, int32_t n);
 int32_t JQF_Seek(JQF_File* file, int32_t offset, int32_t origin);
+// The next line, its line end kept: LF, CR LF or a CR alone, whichever the file has; a line
+// longer than n - 1 bytes comes in pieces.
 char* JQF_GetLine(char* buffer, int32_t n, JQF_File* file);
+// The length of the first line of the n bytes, its line end included (the LF after a CR
+// with it); n when they hold no line end.
+int32_t JQF_LineLength(const char* text, int32_t n);
 void JQF_Scramble(JQF_File* file, void* buffer, int32_t n, int32_t position);
 void JQF_TranslateBuffer(JQF_File* file, void* buffer, int32_t n);

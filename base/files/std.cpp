@@ -242,14 +242,10 @@ char* CStreamGetLine(CStream* s, char* buf, int32_t size)
             break;
         }
         const unsigned char* p = front(s).fData + o;
-        const bool crOnly = file->fState & JQF_STATE_CR_ONLY;
-        const auto* end = static_cast<const unsigned char*>(std::memchr(p, crOnly ? '\r' : '\n', piece));
-        bool loneCr = false;
-        if (!end && !crOnly) {
-            end = static_cast<const unsigned char*>(std::memchr(p, '\r', piece));
-            loneCr = end != nullptr;
-        }
-        int32_t take = end ? static_cast<int32_t>(end - p) + 1 : piece;
+        const int32_t take = JQF_LineLength(reinterpret_cast<const char*>(p), piece);
+        const unsigned char last = p[take - 1];
+        const bool end = last == '\n' || last == '\r';
+        const bool loneCr = last == '\r';
         std::memcpy(buf + stored, p, static_cast<size_t>(take));
         s->fPos += take;
         stored += take;

@@ -33,6 +33,21 @@ void VqSetReaderVariable(const char* name, const char* value, bool overwrite)
     setenv(name, value, 1);
 }
 
+void VqRestorePersonVariable(const char* name)
+{
+    std::vector<VqPersonVariable>& variables = changed();
+    for (auto v = variables.begin(); v != variables.end(); ++v) {
+        if (v->name != name)
+            continue;
+        if (v->set)
+            setenv(name, v->value.c_str(), 1);
+        else
+            unsetenv(name);
+        variables.erase(v);
+        return;
+    }
+}
+
 const std::vector<VqPersonVariable>& VqPersonVariables()
 {
     return changed();

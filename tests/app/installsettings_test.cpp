@@ -7,7 +7,9 @@
 #include "platform/kernel/paths.h"
 #include "support/capture.h"
 #include "support/command_output.h"
+#include "support/failing_disk.h"
 #include "support/isolated_home.h"
+#include "support/tempdir.h"
 
 #include <gtest/gtest.h>
 
@@ -280,6 +282,51 @@ TEST_F(InstallSettingsTest, SettingsNeedTheirFolderAndNeverMakeIt)
     EXPECT_EQ(settings->writeSetting("ValidQuit", "0"), 0);
     EXPECT_FALSE(fs::exists(appFolder()));
     EXPECT_STREQ(settings->readSetting("ValidQuit").text(), "");
+}
+
+// A settings file the person made read-only keeps its marks: the setting answers not done.
+TEST_F(InstallSettingsTest, AReadOnlySettingsFileIsNotWritten)
+{
+    auto settings = make();
+    const std::string file = appFolder() + "/infov13.ini";
+    home.dir().write("data/VastoriaV13/infov13.ini", "ValidQuit=1\r\n");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read);
+    EXPECT_EQ(settings->writeSetting("ValidQuit", "0"), 0);
+    EXPECT_EQ(settings->writeSetting("ValidHistoQuit", "0"), 0);
+    EXPECT_EQ(vqtest::TempDir::read(file), "ValidQuit=1\r\n");
+    EXPECT_STREQ(settings->readSetting("ValidQuit").text(), "1");
+}
+
+// A disk that fails one read of the settings file, whichever: the mark is set with every
+// other line kept, or answers not done with the file as it was.
+TEST_F(InstallSettingsTest, ASettingsFileReadThatFailsLosesNoLine)
+{
+    if (!vqtest::underFailingDisk()) {
+        vqtest::expectRerunUnderFailingDiskPasses(VQ_ENOSPC_SHIM);
+        return;
+    }
+    auto settings = make();
+    const std::string file = appFolder() + "/infov13.ini";
+    const std::string before = "ValidQuit=1\r\nValidHistoQuit=1\r\nOther=2\r\n";
+    vqtest::TempDir counts;
+    const std::string counter = counts.file("reads");
+    long failed = 0;
+    for (long nth = 1; nth < 16; ++nth) {
+        SCOPED_TRACE(nth);
+        home.dir().write("data/VastoriaV13/infov13.ini", before);
+        vqtest::failOneRead(appFolder(), "infov13.ini", nth, counter);
+        const int16_t done = settings->writeSetting("ValidQuit", "0");
+        const long reads = vqtest::readsCounted(counter);
+        vqtest::stopFailingReads();
+        if (reads < nth) {
+            EXPECT_EQ(done, 1) << "no read failed";
+            break;
+        }
+        ++failed;
+        const std::string after = vqtest::TempDir::read(file);
+        EXPECT_EQ(after, done ? "ValidQuit=0\r\nValidHistoQuit=1\r\nOther=2\r\n" : before);
+    }
+    EXPECT_GT(failed, 0) << "the settings file was read";
 }
 
 TEST_F(InstallSettingsTest, TemporaryAndPerUserFoldersArePrivate)

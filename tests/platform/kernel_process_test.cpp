@@ -48,10 +48,45 @@ void closeBoth(const Started& s)
     EXPECT_TRUE(CloseHandle(s.info.hThread));
 }
 
+// The reader sets a few variables for itself (GTK's language, the page engine's renderer):
+// a program it starts (the person's browser, a mail program) runs in the person's own
+// environment. The tests' variables are their own, and the fixture gives them back as they
+// were, in the environment and in the list of the reader's changes, for the cases after.
+class KernelProcess : public ::testing::Test
+{
+protected:
+    static constexpr const char* kNames[] = {"VQ_TEST_PERSON_LANGUAGE", "VQ_TEST_PERSON_NONE",
+                                             "VQ_TEST_PERSON_CHOICE", "VQ_TEST_PERSON_RENDERER",
+                                             "VQ_TEST_PERSON_UNTOUCHED"};
+
+    void SetUp() override
+    {
+        for (const char* name : kNames) {
+            const char* value = std::getenv(name);
+            fBefore.emplace_back(value != nullptr, value ? value : "");
+        }
+    }
+
+    void TearDown() override
+    {
+        for (size_t i = 0; i < std::size(kNames); ++i) {
+            VqRestorePersonVariable(kNames[i]);
+            if (fBefore[i].first)
+                setenv(kNames[i], fBefore[i].second.c_str(), 1);
+            else
+                unsetenv(kNames[i]);
+            for (const VqPersonVariable& v : VqPersonVariables())
+                EXPECT_NE(v.name, kNames[i]) << "still listed as the reader's";
+        }
+    }
+
+    std::vector<std::pair<bool, std::string>> fBefore;
+};
+
 // touch makes one file per argument it is given, in its current folder: the files show
 // how the command line was cut and where the program ran. Its end, without a report,
 // ends the wait.
-TEST(KernelProcess, CommandLineReachesTheProgramAsArgumentsWithoutAShell)
+TEST_F(KernelProcess, CommandLineReachesTheProgramAsArgumentsWithoutAShell)
 {
     struct Case
     {
@@ -79,10 +114,7 @@ TEST(KernelProcess, CommandLineReachesTheProgramAsArgumentsWithoutAShell)
     }
 }
 
-// The reader sets a few variables for itself (GTK's language, the page engine's renderer):
-// a program it starts (the person's browser, a mail program) runs in the person's own
-// environment. The variables are the test's own, so that nothing else of the run moves.
-TEST(KernelProcess, AStartedProgramGetsThePersonsEnvironmentNotTheReaders)
+TEST_F(KernelProcess, AStartedProgramGetsThePersonsEnvironmentNotTheReaders)
 {
     struct Case
     {
@@ -91,10 +123,10 @@ TEST(KernelProcess, AStartedProgramGetsThePersonsEnvironmentNotTheReaders)
         bool overwrite;
         const char* reader; // what the reader runs with
     } cases[] = {
-        {"VQ_TEST_PERSON_LANGUAGE", "de", true, "fr"},
-        {"VQ_TEST_PERSON_NONE", nullptr, true, "1"},
-        {"VQ_TEST_PERSON_CHOICE", "0", false, "0"},
-        {"VQ_TEST_PERSON_RENDERER", nullptr, false, "1"},
+        {kNames[0], "de", true, "fr"},
+        {kNames[1], nullptr, true, "1"},
+        {kNames[2], "0", false, "0"},
+        {kNames[3], nullptr, false, "1"},
     };
     for (const Case& c : cases) {
         if (c.person)
@@ -108,7 +140,7 @@ TEST(KernelProcess, AStartedProgramGetsThePersonsEnvironmentNotTheReaders)
         const char* now = std::getenv(c.name);
         EXPECT_STREQ(now ? now : "(none)", c.reader) << c.name;
     }
-    setenv("VQ_TEST_PERSON_UNTOUCHED", "kept", 1);
+    setenv(kNames[4], "kept", 1);
     vqtest::TempDir dir;
     Started s = start("/usr/bin/sh", "sh -c \"env >seen\"", dir.path());
     ASSERT_TRUE(s.ok);
@@ -123,12 +155,27 @@ TEST(KernelProcess, AStartedProgramGetsThePersonsEnvironmentNotTheReaders)
             EXPECT_EQ(seen.find(line), std::string::npos) << c.name << " in\n" << seen;
     }
     EXPECT_NE(seen.find("\nVQ_TEST_PERSON_UNTOUCHED=kept\n"), std::string::npos) << seen;
-    for (const Case& c : cases)
-        unsetenv(c.name);
-    unsetenv("VQ_TEST_PERSON_UNTOUCHED");
 }
 
-TEST(KernelProcess, RefusesWhatCannotBeStarted)
+// Given back, a variable is the person's again, for the reader and for what it starts.
+TEST_F(KernelProcess, ARestoredVariableIsThePersonsAgain)
+{
+    setenv(kNames[0], "de", 1);
+    VqSetReaderVariable(kNames[0], "fr", true);
+    VqSetReaderVariable(kNames[1], "1", true);
+    VqRestorePersonVariable(kNames[0]);
+    VqRestorePersonVariable(kNames[1]);
+    VqRestorePersonVariable(kNames[4]); // never changed: nothing
+    EXPECT_STREQ(std::getenv(kNames[0]), "de");
+    EXPECT_EQ(std::getenv(kNames[1]), nullptr);
+    const std::vector<std::string> env = VqPersonEnvironment();
+    EXPECT_EQ(std::count(env.begin(), env.end(), "VQ_TEST_PERSON_LANGUAGE=de"), 1);
+    EXPECT_EQ(std::count_if(env.begin(), env.end(),
+                            [](const std::string& e) { return e.rfind(kNames[1], 0) == 0; }),
+              0);
+}
+
+TEST_F(KernelProcess, RefusesWhatCannotBeStarted)
 {
     vqtest::TempDir dir;
     std::string script = dir.write("notes.txt", "plain text");
@@ -152,7 +199,7 @@ TEST(KernelProcess, RefusesWhatCannotBeStarted)
     }
 }
 
-TEST(KernelProcess, InputIdleWaitIsBoundedAndRefusesOtherHandles)
+TEST_F(KernelProcess, InputIdleWaitIsBoundedAndRefusesOtherHandles)
 {
     // sleep never shows a window: the wait ends with its bound while it runs.
     Started s = start("/usr/bin/sleep", "sleep 30", "");
@@ -170,7 +217,7 @@ TEST(KernelProcess, InputIdleWaitIsBoundedAndRefusesOtherHandles)
 
 // A program let go while it runs leaves no zombie once it ends, though the reader starts
 // and closes nothing more: the process is gone from the system, not only ended.
-TEST(KernelProcess, AProgramLetGoIsReapedWhenItEnds)
+TEST_F(KernelProcess, AProgramLetGoIsReapedWhenItEnds)
 {
     Started s = start("/usr/bin/sleep", "sleep 60", "");
     ASSERT_TRUE(s.ok);
@@ -189,7 +236,7 @@ TEST(KernelProcess, AProgramLetGoIsReapedWhenItEnds)
 
 // The process's number is the kernel's, asked again or not, and in a child forked after it
 // was asked (a death test's) the child's own, not the number its parent kept.
-TEST(KernelProcess, TheCurrentProcessNumberIsTheKernelsInAForkedChildToo)
+TEST_F(KernelProcess, TheCurrentProcessNumberIsTheKernelsInAForkedChildToo)
 {
     ASSERT_EQ(GetCurrentProcessId(), static_cast<DWORD>(getpid()));
     ASSERT_EQ(GetCurrentProcessId(), static_cast<DWORD>(getpid()));

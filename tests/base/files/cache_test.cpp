@@ -76,9 +76,8 @@ TEST_F(FileLayer, LastLinesWithoutLineEnds)
     }
 }
 
-// The line end a buffered file's first lines show it keeps: a piece of a block with a CR
-// and no LF makes every later line end at its CR, even where a LF follows; CR LF lines
-// keep the LF, also when a block ends between the two.
+// A buffered file's lines end at LF, CR LF or a CR alone, whatever came before; CR LF
+// lines keep the LF, also when a block ends between the two.
 TEST_F(FileLayer, CachedLinesFollowTheFilesLineEnds)
 {
     struct Case
@@ -87,11 +86,11 @@ TEST_F(FileLayer, CachedLinesFollowTheFilesLineEnds)
         std::vector<std::string> lines;
         bool crOnly;
     } cases[] = {
-        // The first block holds no LF: its CR ends the line, and the file's lines.
-        {"one\rtwo\r\nx", {"one\r", "two\r", "\nx"}, true},
+        // The first block holds no LF: its CR ends the line, not the CR LF lines after it.
+        {"one\rtwo\r\nx", {"one\r", "two\r\n", "x"}, true},
         {"a\r\nb\r\nc", {"a\r\n", "b\r\n", "c"}, false},
         {"abcdefg\r\nxy\r\n", {"abcdefg\r\n", "xy\r\n"}, false}, // the pair across two blocks
-        {"ab\rcd\nef", {"ab\rcd\n", "ef"}, false},               // a CR inside a line
+        {"ab\rcd\nef", {"ab\r", "cd\n", "ef"}, true},            // a CR alone, a line following
     };
     for (const Case& c : cases) {
         write("l.txt", c.bytes);

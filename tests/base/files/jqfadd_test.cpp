@@ -200,6 +200,31 @@ TEST_F(KeyFiles, ReadsTheFirstEntryWhoseNameMatches)
     EXPECT_EQ(get("Long", nullptr, nullptr, 16), std::string(15, 'v')) << "cut to the caller's buffer";
 }
 
+// Every line end ends an entry, whatever the lines before it ended with: a CR alone inside
+// a file of CR LF lines, or in a comment too long for one read, hides no key after it.
+TEST_F(KeyFiles, EntriesAfterLinesOfAnyEndAreRead)
+{
+    const std::string longComment = "#" + std::string(100, 'x') + "\r" + std::string(250, 'y') + "\r\n";
+    struct Case
+    {
+        std::string file;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"A=1\rB=2\r\nC=3\r\n", "A", "1"},   {"A=1\rB=2\r\nC=3\r\n", "B", "2"},
+        {"A=1\rB=2\r\nC=3\r\n", "C", "3"},   {"A=0\nK=1\rL=2\n", "L", "2"},
+        {longComment + "K=1\r\n", "K", "1"}, {longComment + "K=1\r\nL=2\r\n", "L", "2"},
+    };
+    for (const Case& c : cases) {
+        write("k.ini", c.file);
+        EXPECT_EQ(get(c.key), c.value) << c.key << " in " << c.file;
+    }
+    // Set there, the key is written where it is read, the other lines kept.
+    write("k.ini", longComment + "K=1\r\nL=2\r\n");
+    ASSERT_EQ(set("L", "3"), 0);
+    EXPECT_EQ(read("k.ini"), longComment + "K=1\r\nL=3\r\n");
+}
+
 TEST_F(KeyFiles, SettingRewritesOnlyTheEntriesOfTheKey)
 {
     write("k.ini", "#Path=x\r\nPATH = C:\\data\r\nPathX=y\nLast");
@@ -241,6 +266,51 @@ TEST_F(KeyFiles, ARewriteThatCannotFinishLeavesTheFileAsItWas)
     EXPECT_EQ(entries, 1) << "no half-written copy is left beside it";
     EXPECT_EQ(set("Key3", "changed"), 0) << "without the limit it works";
     EXPECT_NE(read("k.ini").find("Key3=changed\r\nKey4=value 4"), std::string::npos);
+}
+
+// A file that cannot take the entry as asked is refused and kept as it was: a read-only
+// one, a disk too full for one more line, an entry that would read back as another key's
+// or add a line of its own.
+TEST_F(KeyFiles, AnEntryTheFileCannotTakeLeavesTheFileAsItWas)
+{
+    const std::string before = "A=1\r\nB=2\r\n";
+    struct Case
+    {
+        const char* key;
+        const char* value;
+    } refused[] = {
+        {"K=J", "1"}, {"K\r\nJ", "1"},   {" K", "1"},  {"K\t", "1"},
+        {"#K", "1"},  {"A", "1\r\nB=3"}, {"K", "1\r"},
+    };
+    for (const Case& c : refused) {
+        write("k.ini", before);
+        EXPECT_EQ(set(c.key, c.value), JQF_ERREMPTYKEY) << c.key << "=" << c.value;
+        EXPECT_EQ(read("k.ini"), before) << c.key << "=" << c.value;
+    }
+    // Blanks inside the key and the value, and an "=" in the value, read back.
+    write("k.ini", before);
+    ASSERT_EQ(set("Mon choix", "a = b"), 0);
+    EXPECT_EQ(get("mon choix"), "a = b");
+
+    write("k.ini", before);
+    SetFileAttributesA(win("k.ini").c_str(), FILE_ATTRIBUTE_READONLY);
+    EXPECT_EQ(set("A", "0"), JQF_ERRCANTOPEN);
+    EXPECT_EQ(set("New", "0"), JQF_ERRCANTOPEN);
+    EXPECT_EQ(read("k.ini"), before);
+    SetFileAttributesA(win("k.ini").c_str(), FILE_ATTRIBUTE_NORMAL);
+
+    // Files may not grow by a whole line: the added entry is not written in part.
+    write("k.ini", before);
+    EXPECT_EXIT(
+        {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit lim;
+            lim.rlim_cur = lim.rlim_max = before.size() + 5;
+            setrlimit(RLIMIT_FSIZE, &lim);
+            _exit(set("Added", "value") == JQF_ERRSYSTEM ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EQ(read("k.ini"), before);
 }
 
 TEST_F(KeyFiles, AnEmptyKeyIsACallersError)

@@ -104,7 +104,9 @@ TEST_F(FileLayer, SeeksStayInsideTheTrackedSize)
     JQF_ReleaseFile(f);
 }
 
-TEST_F(FileLayer, LinesEndWithLfUnlessTheFileUsesCrAlone)
+// LF, CR LF and a CR alone each end a line, wherever they stand and whatever came before:
+// a file of mixed line ends (an old Macintosh file edited elsewhere) reads line by line.
+TEST_F(FileLayer, LinesEndAtLfCrLfOrACrAlone)
 {
     struct Case
     {
@@ -112,15 +114,25 @@ TEST_F(FileLayer, LinesEndWithLfUnlessTheFileUsesCrAlone)
         std::string bytes;
         int32_t n;
         std::vector<std::string> lines;
+        bool crAlone; // a line ended with a CR alone
     } cases[] = {
-        {"LF", "one\ntwo\nlast", 64, {"one\n", "two\n", "last"}},
-        {"CR LF", "one\r\ntwo\r\n", 64, {"one\r\n", "two\r\n"}},
-        // No LF in the first read: CR ends every line from then on, even before an LF.
-        {"CR alone", "one\rtwo\r\nthree\r", 5, {"one\r", "two\r", "\nthr", "ee\r"}},
-        {"long line in pieces", "abcdefghij\n", 5, {"abcd", "efgh", "ij\n"}},
-        // The read stops between CR and LF: the pair stays whole, the file keeps LF lines.
-        {"CR LF cut by the read", "abc\r\ndef\nghi\n", 5, {"abc", "\r\n", "def\n", "ghi\n"}},
-        {"CR LF cut, one-byte buffer", "\r\nx\n", 2, {"\r", "x", "\n"}},
+        {"LF", "one\ntwo\nlast", 64, {"one\n", "two\n", "last"}, false},
+        {"CR LF", "one\r\ntwo\r\n", 64, {"one\r\n", "two\r\n"}, false},
+        {"CR alone", "one\rtwo\rthree\r", 64, {"one\r", "two\r", "three\r"}, true},
+        // A CR alone before CR LF lines leaves them whole.
+        {"CR alone, then CR LF", "one\rtwo\r\nthree\r", 5, {"one\r", "two", "\r\n", "thre", "e\r"}, true},
+        // A CR alone ends its line also when a line follows in the same read.
+        {"CR alone inside LF lines", "a=1\rb=2\nc=3\n", 64, {"a=1\r", "b=2\n", "c=3\n"}, true},
+        {"long line in pieces", "abcdefghij\n", 5, {"abcd", "efgh", "ij\n"}, false},
+        // A piece of a long line holding a CR: the CR LF lines after it stay whole.
+        {"long line holding a CR",
+         "abcdef\rgh\r\nK=1\r\n",
+         5,
+         {"abcd", "ef\r", "gh\r\n", "K=1", "\r\n"},
+         true},
+        // The read stops between CR and LF: the pair stays whole.
+        {"CR LF cut by the read", "abc\r\ndef\nghi\n", 5, {"abc", "\r\n", "def\n", "ghi\n"}, false},
+        {"CR LF cut, one-byte buffer", "\r\nx\n", 2, {"\r", "x", "\n"}, false},
     };
     for (const Case& c : cases) {
         for (bool buffered : {false, true}) {
@@ -128,7 +140,7 @@ TEST_F(FileLayer, LinesEndWithLfUnlessTheFileUsesCrAlone)
             JQF_File* f = buffered ? open("l.txt", "rb", 4, 2) : open("l.txt", "rb");
             ASSERT_NE(f, nullptr);
             EXPECT_EQ(lines(f, c.n), c.lines) << c.what << (buffered ? " buffered" : "");
-            EXPECT_EQ((f->fState & JQF_STATE_CR_ONLY) != 0, std::string(c.what) == "CR alone")
+            EXPECT_EQ((f->fState & JQF_STATE_CR_ONLY) != 0, c.crAlone)
                 << c.what << (buffered ? " buffered" : "");
             JQF_ReleaseFile(f);
         }
