@@ -122,13 +122,17 @@ AString AExcerptLineFormatter::buildExcerpt(int32_t document)
     }
     if (gCopyRefused) {
         // Marked first: the box repaints the list, whose rows come here again.
-        const bool told = fCopyRefusedTold;
-        fCopyRefusedTold = true;
+        const bool told = fCopyRefusedDocument >= 0;
+        if (!told)
+            fCopyRefusedDocument = document;
         if (!told && tell)
             tell(gRefusedCopyError);
         return AString();
     }
-    fCopyRefusedTold = false;
+    // Only the told document's copy says the disk has room again: shorter ones may be made
+    // on a disk that still refuses the longer.
+    if (document == fCopyRefusedDocument)
+        fCopyRefusedDocument = -1;
     return buildExcerpt(file, filterSet->getTextFilter());
 }
 

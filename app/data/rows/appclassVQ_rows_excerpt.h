@@ -33,7 +33,8 @@ public:
     AVQLoSearchState* fSearchState; // not owned; outlives the formatter
     AString fQueries;
     AString fHiliteWords;
-    // A row's copy the disk refused was told: the other rows, drawn meanwhile (the box's
-    // own loop repaints the list), show theirs without a box until a copy is made again.
-    bool fCopyRefusedTold = false;
+    // The document whose copy the disk refused, told (-1: none): the other rows, drawn
+    // meanwhile (the box's own loop repaints the list), show theirs without a box until
+    // that document's copy is made.
+    int32_t fCopyRefusedDocument = -1;
 };

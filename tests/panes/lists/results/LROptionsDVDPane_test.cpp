@@ -925,7 +925,8 @@ namespace {
 // temporary disk), answering errors as the program does: the refusal is told once for the
 // list, however often its rows are drawn (the box's own loop draws them again), each row
 // shows its title without an excerpt, and the reader goes on; with room again the excerpts
-// come back, unsaid. Each row drawn told the refusal anew.
+// come back, unsaid. Each row drawn told the refusal anew; a row whose copy was made between
+// two refused ones made the next tell it again.
 TEST_F(FullTemporaryFolderOptionsPane, ExcerptsOfCopiesTheDiskRefusesAreToldOnceAndShowNothing)
 {
     if (!vqtest::underFailingDisk()) {
@@ -973,28 +974,48 @@ TEST_F(FullTemporaryFolderOptionsPane, ExcerptsOfCopiesTheDiskRefusesAreToldOnce
     const std::vector<std::string> whole = lines();
     ASSERT_GE(excerpts(whole), 2u) << "rows with an excerpt to refuse";
     ASSERT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
-    setenv("VQ_ENOSPC_CALLS", "write,flush", 1);
-    setenv("VQ_ENOSPC_ERROR", "ENOSPC", 1);
-    setenv("VQ_ENOSPC_AT", "1", 1);
-    setenv("VQ_ENOSPC_FULL", "1", 1);
-    setenv("VQ_ENOSPC_NAME", "jqd*", 1);
-    setenv("VQ_ENOSPC_ROOT", home.privateFolder().c_str(), 1);
-    const std::vector<std::string> refused = lines();
-    const std::vector<std::string> drawnAgain = lines();
-    unsetenv("VQ_ENOSPC_ROOT");
-    EXPECT_FALSE(app->isQuitting()) << told();
-    EXPECT_FALSE(fLoopEnded) << told();
-    const auto& boxes = vqtest::shownMessageBoxes();
-    ASSERT_EQ(boxes.size(), 1u) << told();
-    EXPECT_NE(boxes[0].text.find("copier ce document dans son dossier temporaire : le disque est plein"),
-              std::string::npos)
-        << told();
-    EXPECT_EQ(excerpts(refused), 0u);
-    EXPECT_EQ(drawnAgain, refused);
-    ASSERT_EQ(refused.size(), whole.size());
-    vqtest::resetDisplayRecords();
-    EXPECT_EQ(lines(), whole);
-    EXPECT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
+    // Every copy refused; or only the longer ones (a disk with room for a short text), so
+    // that rows whose copies are made stand between rows whose copies are refused.
+    struct Case
+    {
+        const char* what;
+        const char* calls;
+        const char* from; // the offset a refused write reaches; "" for any
+    };
+    const Case cases[] = {{"every copy", "write,flush", ""}, {"the longer copies", "write", "400"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vqtest::resetDisplayRecords();
+        setenv("VQ_ENOSPC_CALLS", c.calls, 1);
+        setenv("VQ_ENOSPC_FROM", c.from, 1);
+        setenv("VQ_ENOSPC_ERROR", "ENOSPC", 1);
+        setenv("VQ_ENOSPC_AT", "1", 1);
+        setenv("VQ_ENOSPC_FULL", "1", 1);
+        setenv("VQ_ENOSPC_NAME", "jqd*", 1);
+        setenv("VQ_ENOSPC_ROOT", home.privateFolder().c_str(), 1);
+        const std::vector<std::string> refused = lines();
+        const std::vector<std::string> drawnAgain = lines();
+        unsetenv("VQ_ENOSPC_ROOT");
+        unsetenv("VQ_ENOSPC_FROM");
+        EXPECT_FALSE(app->isQuitting()) << told();
+        EXPECT_FALSE(fLoopEnded) << told();
+        const auto& boxes = vqtest::shownMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u) << told();
+        EXPECT_NE(boxes[0].text.find("copier ce document dans son dossier temporaire : le disque est plein"),
+                  std::string::npos)
+            << told();
+        if (*c.from) {
+            EXPECT_GT(excerpts(refused), 0u) << "a short copy is made";
+            EXPECT_LT(excerpts(refused), excerpts(whole)) << "a long copy is refused";
+        } else {
+            EXPECT_EQ(excerpts(refused), 0u);
+        }
+        EXPECT_EQ(drawnAgain, refused);
+        ASSERT_EQ(refused.size(), whole.size());
+        vqtest::resetDisplayRecords();
+        EXPECT_EQ(lines(), whole);
+        EXPECT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
+    }
 }
 
 } // namespace
