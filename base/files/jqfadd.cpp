@@ -446,13 +446,16 @@ std::string withEntry(std::string old, const char* key, std::string entry)
         entry.pop_back();
     std::string text;
     bool given = false;
+    bool crAlone = false;
     for (size_t begin = 0; begin < old.size();) {
         // Lines as the readers cut them, a long one in pieces of their buffer.
         const auto rest = static_cast<int32_t>(std::min<size_t>(old.size() - begin, kLineBuffer - 1));
-        int32_t length = JQF_LineLength(old.data() + begin, rest);
+        int32_t length = JQF_LineLength(old.data() + begin, rest, crAlone);
         if (length == rest && length > 1 && old[begin + length - 1] == '\r' && begin + length < old.size() &&
             old[begin + length] == '\n')
             --length; // a CR LF pair cut by the buffer comes whole with the next piece
+        else if (old[begin + length - 1] == '\r')
+            crAlone = true;
         const std::string line = old.substr(begin, static_cast<size_t>(length));
         const bool entryLine = isEntryFor(line.c_str(), key, nullptr);
         given = given || entryLine;

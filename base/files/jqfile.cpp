@@ -1338,13 +1338,16 @@ int32_t JQF_Seek(JQF_File* file, int32_t offset, int32_t origin)
     return pos;
 }
 
-int32_t JQF_LineLength(const char* text, int32_t n)
+int32_t JQF_LineLength(const char* text, int32_t n, bool crAlone)
 {
     if (n <= 0)
         return 0;
     const auto* lf = static_cast<const char*>(std::memchr(text, '\n', static_cast<size_t>(n)));
     const auto beforeLf = static_cast<int32_t>(lf ? lf - text : n);
-    const auto* cr = static_cast<const char*>(std::memchr(text, '\r', static_cast<size_t>(beforeLf)));
+    // Until a line has ended with a CR alone, a CR before the LF is the line's own text.
+    const auto* cr = !lf || crAlone
+                         ? static_cast<const char*>(std::memchr(text, '\r', static_cast<size_t>(beforeLf)))
+                         : nullptr;
     if (!cr)
         return lf ? beforeLf + 1 : n;
     const auto at = static_cast<int32_t>(cr - text);
@@ -1363,7 +1366,7 @@ char* JQF_GetLine(char* buffer, int32_t n, JQF_File* file)
     }
     buffer[got] = '\0';
     int32_t len = static_cast<int32_t>(std::strlen(buffer)); // the search stops at a NUL
-    int32_t end = JQF_LineLength(buffer, len);
+    int32_t end = JQF_LineLength(buffer, len, (file->fState & JQF_STATE_CR_ONLY) != 0);
     const char last = end > 0 ? buffer[end - 1] : '\0';
     if (last != '\n' && last != '\r')
         return buffer; // no line end: the bytes read as they are

@@ -235,11 +235,12 @@ int32_t JQF_ClearTranslationTable(JQF_File* file);
 int32_t JQF_Read(JQF_File* file, void* buffer, int32_t n);
 int32_t JQF_Write(JQF_File* file, const void* buffer, int32_t n);
 int32_t JQF_Seek(JQF_File* file, int32_t offset, int32_t origin);
-// The next line, its line end kept: LF, CR LF or a CR alone, whichever the file has; a line
-// longer than n - 1 bytes comes in pieces.
+// The next line, its line end kept: its LF, or, in a file none of whose first lines read
+// held a LF, its CR; once a line has ended with a CR alone, also a LF or a CR LF pair. A
+// line longer than n - 1 bytes comes in pieces.
 char* JQF_GetLine(char* buffer, int32_t n, JQF_File* file);
-// The length of the first line of the n bytes, its line end included (the LF after a CR
-// with it); n when they hold no line end.
-int32_t JQF_LineLength(const char* text, int32_t n);
+// The length of the first line of the n bytes, its line end included, as JQF_GetLine cuts
+// it (crAlone: a line before has ended with a CR alone); n when they hold no line end.
+int32_t JQF_LineLength(const char* text, int32_t n, bool crAlone);
 void JQF_Scramble(JQF_File* file, void* buffer, int32_t n, int32_t position);
 void JQF_TranslateBuffer(JQF_File* file, void* buffer, int32_t n);

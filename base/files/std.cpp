@@ -242,7 +242,8 @@ char* CStreamGetLine(CStream* s, char* buf, int32_t size)
             break;
         }
         const unsigned char* p = front(s).fData + o;
-        const int32_t take = JQF_LineLength(reinterpret_cast<const char*>(p), piece);
+        const int32_t take =
+            JQF_LineLength(reinterpret_cast<const char*>(p), piece, (file->fState & JQF_STATE_CR_ONLY) != 0);
         const unsigned char last = p[take - 1];
         const bool end = last == '\n' || last == '\r';
         const bool loneCr = last == '\r';

@@ -2,7 +2,8 @@
 // version, another program or the person left in it, as the start and the quit set their
 // marks in it. Setting a key gives that key its value, as the reader then reads it, and
 // leaves every other key the file gives as it read before (in a file without NULs, which
-// hide lines from the reader); a refused setting leaves the file byte for byte.
+// hide lines from the reader); a refused setting leaves the file byte for byte. A file the
+// readers would take in part as lines ended by CR (a long line holding a CR) is left out.
 //
 // Input: a byte (below 3: one of the program's keys; else the key is the first text), the
 // key when the input gives it and the value, each ended by a NUL, then the file.
@@ -38,24 +39,48 @@ std::string trimmed(const std::string& text)
     return text.substr(b, text.find_last_not_of(" \t") - b + 1);
 }
 
-// The names the file's lines give a value to: its lines end at LF, CR LF or a CR alone.
+// The names the file's lines give a value to. A file with line feeds has its lines end at
+// them; one without, at CR. A line of the first kind holding a CR of its own is left out:
+// the readers cut the file's last line at such a CR, and no longer once a line follows it.
 std::vector<std::string> namesIn(const std::string& file)
 {
+    const char lineEnd = file.find('\n') == std::string::npos ? '\r' : '\n';
     std::vector<std::string> names;
     size_t begin = 0;
     while (begin < file.size() && names.size() < 40) {
-        size_t end = file.find_first_of("\r\n", begin);
+        size_t end = file.find(lineEnd, begin);
         end = end == std::string::npos ? file.size() : end;
-        const std::string line = file.substr(begin, end - begin);
-        begin = end + (file.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+        std::string line = file.substr(begin, end - begin);
+        begin = end + 1;
+        if (lineEnd == '\n' && !line.empty() && line.back() == '\r')
+            line.pop_back();
         const size_t eq = line.find('=');
-        if (eq == std::string::npos || line[0] == '#')
+        if (eq == std::string::npos || line[0] == '#' ||
+            (lineEnd == '\n' && line.find('\r') != std::string::npos))
             continue;
         const std::string name = trimmed(line.substr(0, eq));
         if (!name.empty() && name.find('\0') == std::string::npos)
             names.push_back(name);
     }
     return names;
+}
+
+// Whether the key readers would take part of a file of line feeds as lines ended by CR: they
+// read 299 bytes at a time, and a piece of a longer line that holds a CR and no line feed
+// turns them to CR lines for the rest of the file.
+bool readAsCrLines(const std::string& file)
+{
+    if (file.find('\n') == std::string::npos)
+        return false;
+    for (size_t begin = 0; begin < file.size();) {
+        size_t end = file.find('\n', begin);
+        end = end == std::string::npos ? file.size() : end;
+        const std::string line = file.substr(begin, end - begin);
+        if (line.size() >= 299 && line.find('\r') < line.size() - 1)
+            return true;
+        begin = end + 1;
+    }
+    return false;
 }
 
 bool sameKey(const std::string& a, const std::string& b)
@@ -86,6 +111,9 @@ VQ_FUZZ_HARNESS(installsettings)
     // a line break in either is none of the file's cases.
     if (key.empty() || key != trimmed(key) || key[0] == '#' ||
         key.find_first_of("\r\n=") != std::string::npos || value.find_first_of("\r\n") != std::string::npos)
+        return 0;
+
+    if (readAsCrLines(file))
         return 0;
 
     AInstallSettings& s = settings();

@@ -76,8 +76,9 @@ TEST_F(FileLayer, LastLinesWithoutLineEnds)
     }
 }
 
-// A buffered file's lines end at LF, CR LF or a CR alone, whatever came before; CR LF
-// lines keep the LF, also when a block ends between the two.
+// A buffered file's lines end at LF, or at a CR alone in a piece of a block without a LF,
+// and from then on at LF, CR LF or a CR alone; CR LF lines keep the LF, also when a block
+// ends between the two.
 TEST_F(FileLayer, CachedLinesFollowTheFilesLineEnds)
 {
     struct Case
@@ -90,7 +91,7 @@ TEST_F(FileLayer, CachedLinesFollowTheFilesLineEnds)
         {"one\rtwo\r\nx", {"one\r", "two\r\n", "x"}, true},
         {"a\r\nb\r\nc", {"a\r\n", "b\r\n", "c"}, false},
         {"abcdefg\r\nxy\r\n", {"abcdefg\r\n", "xy\r\n"}, false}, // the pair across two blocks
-        {"ab\rcd\nef", {"ab\r", "cd\n", "ef"}, true},            // a CR alone, a line following
+        {"ab\rcd\nef", {"ab\rcd\n", "ef"}, false},               // a CR inside a line
     };
     for (const Case& c : cases) {
         write("l.txt", c.bytes);

@@ -200,29 +200,33 @@ TEST_F(KeyFiles, ReadsTheFirstEntryWhoseNameMatches)
     EXPECT_EQ(get("Long", nullptr, nullptr, 16), std::string(15, 'v')) << "cut to the caller's buffer";
 }
 
-// Every line end ends an entry, whatever the lines before it ended with: a CR alone inside
-// a file of CR LF lines, or in a comment too long for one read, hides no key after it.
+// A line that ended with a CR alone (a comment too long for one read holding one, the last
+// line of an old Macintosh file) hides no key after it, whatever their line ends; a CR
+// inside a line read whole is the line's own text.
 TEST_F(KeyFiles, EntriesAfterLinesOfAnyEndAreRead)
 {
-    const std::string longComment = "#" + std::string(100, 'x') + "\r" + std::string(250, 'y') + "\r\n";
+    const std::string longComment = "#" + std::string(100, 'x') + "\r" + std::string(250, 'y');
     struct Case
     {
         std::string file;
         const char* key;
         const char* value;
     } cases[] = {
-        {"A=1\rB=2\r\nC=3\r\n", "A", "1"},   {"A=1\rB=2\r\nC=3\r\n", "B", "2"},
-        {"A=1\rB=2\r\nC=3\r\n", "C", "3"},   {"A=0\nK=1\rL=2\n", "L", "2"},
-        {longComment + "K=1\r\n", "K", "1"}, {longComment + "K=1\r\nL=2\r\n", "L", "2"},
+        {"A=1\rB=2\r\nC=3\r\n", "A", "1\rB=2"},   {"A=1\rB=2\r\nC=3\r\n", "C", "3"},
+        {"A=0\nK=1\rL=2\n", "K", "1\rL=2"},       {"A=1\rB=2\rC=3\r", "B", "2"},
+        {longComment + "\r\nK=1\r\n", "K", "1"},  {longComment + "\r\nK=1\r\nL=2\r\n", "L", "2"},
+        {longComment + "\nK=1\nL=2\n", "L", "2"},
     };
     for (const Case& c : cases) {
         write("k.ini", c.file);
         EXPECT_EQ(get(c.key), c.value) << c.key << " in " << c.file;
     }
     // Set there, the key is written where it is read, the other lines kept.
-    write("k.ini", longComment + "K=1\r\nL=2\r\n");
-    ASSERT_EQ(set("L", "3"), 0);
-    EXPECT_EQ(read("k.ini"), longComment + "K=1\r\nL=3\r\n");
+    for (const char* end : {"\r\n", "\n"}) {
+        write("k.ini", longComment + end + "K=1" + end + "L=2" + end);
+        ASSERT_EQ(set("L", "3"), 0);
+        EXPECT_EQ(read("k.ini"), longComment + end + "K=1" + end + "L=3\r\n");
+    }
 }
 
 TEST_F(KeyFiles, SettingRewritesOnlyTheEntriesOfTheKey)

@@ -121,8 +121,10 @@ TEST_F(FileLayer, LinesEndAtLfCrLfOrACrAlone)
         {"CR alone", "one\rtwo\rthree\r", 64, {"one\r", "two\r", "three\r"}, true},
         // A CR alone before CR LF lines leaves them whole.
         {"CR alone, then CR LF", "one\rtwo\r\nthree\r", 5, {"one\r", "two", "\r\n", "thre", "e\r"}, true},
-        // A CR alone ends its line also when a line follows in the same read.
-        {"CR alone inside LF lines", "a=1\rb=2\nc=3\n", 64, {"a=1\r", "b=2\n", "c=3\n"}, true},
+        // A read that holds a LF ends there: a CR before it is the line's own text.
+        {"CR inside a LF line", "a\rb\nc=3\n", 64, {"a\rb\n", "c=3\n"}, false},
+        // Once a line has ended with a CR alone, a LF alone ends its line too.
+        {"CR alone, then LF lines", "a=1\rb=2\nc=3\n", 5, {"a=1\r", "b=2\n", "c=3\n"}, true},
         {"long line in pieces", "abcdefghij\n", 5, {"abcd", "efgh", "ij\n"}, false},
         // A piece of a long line holding a CR: the CR LF lines after it stay whole.
         {"long line holding a CR",

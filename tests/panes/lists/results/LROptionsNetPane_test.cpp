@@ -197,7 +197,7 @@ TEST_F(NetOptionsPane, NamesThatLeaveTheTemporaryFolderReadNothing)
 TEST_F(NetOptionsPane, UndeclaredKeyGoesUnderAnUntitledHeading)
 {
     // A lone carriage return ends a row as a line feed does, the row after it included; an
-    // empty row ends the results, whichever its line end.
+    // empty line ends the results.
     apptest::ProgramErrors programErrors;
     struct Case
     {
@@ -206,7 +206,7 @@ TEST_F(NetOptionsPane, UndeclaredKeyGoesUnderAnUntitledHeading)
     } cases[] = {
         {"T1\tL1\t1\tS1\nT2\tL2\t9\tS2\n", 2, 4},
         {"T1\tL1\t1\tS1\rT2\tL2\t9\tS2\n", 2, 4},
-        {"T1\tL1\t1\tS1\r\rT2\tL2\t1\tS2\n", 1, 2},
+        {"T1\tL1\t1\tS1\r\rT2\tL2\t1\tS2\n", 3, 6},
         {"T1\tL1\t1\tS1\n\nT2\tL2\t1\tS2\n", 1, 2},
     };
     for (const Case& c : cases) {
