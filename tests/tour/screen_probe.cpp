@@ -2,8 +2,15 @@
 // of such files. The tour polls the screen several times a second while it waits for the
 // reader; one small process per poll keeps its waiting cheap beside the reader it watches.
 //
-//   screen_probe grab OUT.ppm                   the root window, written whole then renamed
+//   screen_probe grab OUT.ppm [L T R B]         the root window, or only that region of it
+//                                               (the region's place on the screen kept in
+//                                               the file), written whole then renamed
 //   screen_probe diff A.ppm B.ppm L T R B       pixels of the region that differ
+//   screen_probe settle NOW.ppm WAS.ppm         NOW renamed WAS, the whole screen taken into
+//     [L T R B]                                 NOW, and the pixels that differ between the
+//                                               two, outside the region if one is given:
+//                                               one process a look while the tour waits
+//                                               for the screen to still
 //   screen_probe colour FILE L T R B RRGGBB     pixels of the region that have the colour;
 //     [L T R B RRGGBB]...                       with more regions, each one's count on the
 //                                               same line: one read of the file for a look
@@ -20,8 +27,9 @@
 //                                               keycodes are left free (status 1 when too
 //                                               few were)
 //
-// A region is [L, R) x [T, B), cut to the picture. A count goes to the standard output; a
-// file that cannot be read or written ends the program with status 2 and says why.
+// A region is [L, R) x [T, B) in screen pixels, cut to the screen. A count goes to the
+// standard output; a file that cannot be read or written, or a region the file of a grabbed
+// region does not hold, ends the program with status 2 and says why.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -43,11 +51,17 @@
 namespace {
 
 // A picture's pixels as 8-bit RGB: the mapped file's own bytes where it holds them so, or a
-// copy made from 16-bit samples. Only the rows a count reads are ever brought in.
+// copy made from 16-bit samples. Only the rows a count reads are ever brought in. A grabbed
+// region is a part of a screen: its place and the screen's size come from the file's comment.
 struct Picture
 {
     int width = 0;
     int height = 0;
+    int left = 0;
+    int top = 0;
+    int screenWidth = 0;
+    int screenHeight = 0;
+    std::string path;
     const uint8_t* pixels = nullptr;
     std::vector<uint8_t> copy;
     void* mapped = MAP_FAILED;
@@ -60,7 +74,10 @@ struct Picture
         if (mapped != MAP_FAILED)
             munmap(mapped, mappedSize);
     }
-    const uint8_t* at(int x, int y) const { return pixels + (static_cast<size_t>(y) * width + x) * 3; }
+    const uint8_t* at(int x, int y) const
+    {
+        return pixels + (static_cast<size_t>(y - top) * width + (x - left)) * 3;
+    }
 };
 
 [[noreturn]] void quit(const std::string& why)
@@ -69,16 +86,30 @@ struct Picture
     std::exit(2);
 }
 
-// A number of a PPM header at *pos, after blanks and comments; -1 when there is none.
-int headerNumber(const uint8_t* bytes, size_t size, size_t* pos)
+// The comment a grab of a region writes after the magic number.
+constexpr char kRegionComment[] = "# screen %d %d at %d %d";
+
+// A number of a PPM header at *pos, after blanks and comments (a region's read into *p); -1
+// when there is none.
+int headerNumber(const uint8_t* bytes, size_t size, size_t* pos, Picture* p)
 {
     while (*pos < size && (bytes[*pos] == '#' || bytes[*pos] == ' ' || bytes[*pos] == '\t' ||
                            bytes[*pos] == '\n' || bytes[*pos] == '\r')) {
-        if (bytes[*pos] == '#')
+        if (bytes[*pos] == '#') {
+            const size_t start = *pos;
             while (*pos < size && bytes[*pos] != '\n')
                 ++*pos;
-        else
+            const std::string comment(reinterpret_cast<const char*>(bytes) + start, *pos - start);
+            int w = 0, h = 0, l = 0, t = 0;
+            if (std::sscanf(comment.c_str(), kRegionComment, &w, &h, &l, &t) == 4) {
+                p->screenWidth = w;
+                p->screenHeight = h;
+                p->left = l;
+                p->top = t;
+            }
+        } else {
             ++*pos;
+        }
     }
     int n = 0;
     int digits = 0;
@@ -92,6 +123,7 @@ int headerNumber(const uint8_t* bytes, size_t size, size_t* pos)
 
 void readPpm(const std::string& path, Picture* p)
 {
+    p->path = path;
     const int fd = open(path.c_str(), O_RDONLY);
     if (fd < 0)
         quit("cannot read " + path);
@@ -109,12 +141,18 @@ void readPpm(const std::string& path, Picture* p)
     bool ok = size > 2 && bytes[0] == 'P' && bytes[1] == '6';
     int maxval = 0;
     if (ok) {
-        p->width = headerNumber(bytes, size, &pos);
-        p->height = headerNumber(bytes, size, &pos);
-        maxval = headerNumber(bytes, size, &pos);
+        p->width = headerNumber(bytes, size, &pos, p);
+        p->height = headerNumber(bytes, size, &pos, p);
+        maxval = headerNumber(bytes, size, &pos, p);
         ++pos; // the one blank after the largest value
         ok = p->width > 0 && p->height > 0 && p->width <= 16384 && p->height <= 16384 &&
              (maxval == 255 || maxval == 65535);
+        if (p->screenWidth == 0) {
+            p->screenWidth = p->width;
+            p->screenHeight = p->height;
+        }
+        ok = ok && p->left >= 0 && p->top >= 0 && p->left + p->width <= p->screenWidth &&
+             p->top + p->height <= p->screenHeight;
     }
     const size_t samples = ok ? static_cast<size_t>(p->width) * p->height * 3 : 0;
     if (ok && maxval == 255) {
@@ -135,8 +173,10 @@ void readPpm(const std::string& path, Picture* p)
         quit(path + " is not a whole PPM picture");
 }
 
-// The screen's rows converted one at a time into the file, which replaces OUT once whole.
-void grabScreen(const std::string& path)
+// The screen's rows (those of the region given, cut to the screen) converted one at a time
+// into the file, which replaces OUT once whole. A region read alone costs the X server and
+// the probe only its own pixels: most looks weigh a small part of the screen.
+void grabScreen(const std::string& path, char** region)
 {
     Display* display = XOpenDisplay(nullptr);
     if (!display)
@@ -144,49 +184,82 @@ void grabScreen(const std::string& path)
     const Window root = DefaultRootWindow(display);
     XWindowAttributes attributes;
     XGetWindowAttributes(display, root, &attributes);
-    XImage* image = XGetImage(display, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-    if (!image) {
-        XCloseDisplay(display);
-        quit("cannot read the screen");
+    int left = 0, top = 0, right = attributes.width, bottom = attributes.height;
+    if (region) {
+        left = std::clamp(std::atoi(region[0]), 0, attributes.width);
+        top = std::clamp(std::atoi(region[1]), 0, attributes.height);
+        right = std::clamp(std::atoi(region[2]), left, attributes.width);
+        bottom = std::clamp(std::atoi(region[3]), top, attributes.height);
+        // X has no empty image: a region off the screen is kept as one pixel of it.
+        if (right == left || bottom == top) {
+            left = std::min(left, attributes.width - 1);
+            top = std::min(top, attributes.height - 1);
+            right = left + 1;
+            bottom = top + 1;
+        }
     }
-    const int width = attributes.width;
-    const int height = attributes.height;
-    // Xvfb's 24-bit screens are 32 bits a pixel in the server's byte order; any other layout
-    // goes through the pixel-by-pixel path.
-    const bool direct = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&
-                        image->green_mask == 0xFF00 && image->blue_mask == 0xFF &&
-                        image->byte_order == LSBFirst;
+    const int width = right - left;
+    const int height = bottom - top;
     const std::string part = path + ".part";
     FILE* f = std::fopen(part.c_str(), "wb");
     bool ok = f != nullptr;
+    if (ok && region)
+        ok = std::fprintf(f, "P6\n") > 0 &&
+             std::fprintf(f, kRegionComment, attributes.width, attributes.height, left, top) > 0 &&
+             std::fprintf(f, "\n") > 0;
+    else if (ok)
+        ok = std::fprintf(f, "P6\n") > 0;
     if (ok)
-        ok = std::fprintf(f, "P6\n%d %d\n255\n", width, height) > 0;
+        ok = std::fprintf(f, "%d %d\n255\n", width, height) > 0;
+    // The screen read in bands of rows small enough for the heap to lend the same memory to
+    // each: a whole screen's image at once is fresh pages the kernel fills for every grab.
+    // The server held meanwhile, the bands are of one moment as one image would be.
+    const int band = std::max(1, (48 << 10) / (width * 4));
+    XGrabServer(display);
     std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
-    for (int y = 0; ok && y < height; ++y) {
-        const auto* in =
-            reinterpret_cast<const uint8_t*>(image->data) + static_cast<size_t>(y) * image->bytes_per_line;
-        uint8_t* out = row.data();
-        for (int x = 0; x < width; ++x, out += 3) {
-            if (direct) {
-                out[0] = in[x * 4 + 2];
-                out[1] = in[x * 4 + 1];
-                out[2] = in[x * 4];
-            } else {
-                const unsigned long pixel = XGetPixel(image, x, y);
-                out[0] = static_cast<uint8_t>((pixel & image->red_mask) >> __builtin_ctzl(image->red_mask));
-                out[1] =
-                    static_cast<uint8_t>((pixel & image->green_mask) >> __builtin_ctzl(image->green_mask));
-                out[2] = static_cast<uint8_t>((pixel & image->blue_mask) >> __builtin_ctzl(image->blue_mask));
-            }
+    for (int from = 0; ok && from < height; from += band) {
+        const int rows = std::min(band, height - from);
+        XImage* image = XGetImage(display, root, left, top + from, width, rows, AllPlanes, ZPixmap);
+        if (!image) {
+            ok = false;
+            break;
         }
-        ok = std::fwrite(row.data(), 1, row.size(), f) == row.size();
+        // Xvfb's 24-bit screens are 32 bits a pixel in the server's byte order; any other
+        // layout goes through the pixel-by-pixel path.
+        const bool direct = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&
+                            image->green_mask == 0xFF00 && image->blue_mask == 0xFF &&
+                            image->byte_order == LSBFirst;
+        for (int y = 0; ok && y < rows; ++y) {
+            const auto* in = reinterpret_cast<const uint8_t*>(image->data) +
+                             static_cast<size_t>(y) * image->bytes_per_line;
+            uint8_t* out = row.data();
+            for (int x = 0; x < width; ++x, out += 3) {
+                if (direct) {
+                    out[0] = in[x * 4 + 2];
+                    out[1] = in[x * 4 + 1];
+                    out[2] = in[x * 4];
+                } else {
+                    const unsigned long pixel = XGetPixel(image, x, y);
+                    out[0] =
+                        static_cast<uint8_t>((pixel & image->red_mask) >> __builtin_ctzl(image->red_mask));
+                    out[1] = static_cast<uint8_t>((pixel & image->green_mask) >>
+                                                  __builtin_ctzl(image->green_mask));
+                    out[2] =
+                        static_cast<uint8_t>((pixel & image->blue_mask) >> __builtin_ctzl(image->blue_mask));
+                }
+            }
+            ok = std::fwrite(row.data(), 1, row.size(), f) == row.size();
+        }
+        XDestroyImage(image);
     }
-    XDestroyImage(image);
+    XUngrabServer(display);
     XCloseDisplay(display);
     if (f)
         ok = std::fclose(f) == 0 && ok;
-    if (!ok || std::rename(part.c_str(), path.c_str()) != 0)
-        quit("cannot write " + path);
+    if (!ok || std::rename(part.c_str(), path.c_str()) != 0) {
+        std::remove(part.c_str());
+        quit("cannot read the screen into " + path);
+    }
 }
 
 struct Area
@@ -194,17 +267,24 @@ struct Area
     int left, top, right, bottom;
 };
 
+// The region cut to the screen; one a grabbed region does not hold whole is an error, not
+// a count of what it holds.
 Area areaOf(char** args, const Picture& p)
 {
     Area r{std::atoi(args[0]), std::atoi(args[1]), std::atoi(args[2]), std::atoi(args[3])};
     r.left = r.left < 0 ? 0 : r.left;
     r.top = r.top < 0 ? 0 : r.top;
-    r.right = r.right > p.width ? p.width : r.right;
-    r.bottom = r.bottom > p.height ? p.height : r.bottom;
+    r.right = r.right > p.screenWidth ? p.screenWidth : r.right;
+    r.bottom = r.bottom > p.screenHeight ? p.screenHeight : r.bottom;
+    if (r.left < r.right && r.top < r.bottom &&
+        (r.left < p.left || r.top < p.top || r.right > p.left + p.width || r.bottom > p.top + p.height))
+        quit(p.path + " holds " + std::to_string(p.width) + "x" + std::to_string(p.height) + " at " +
+             std::to_string(p.left) + "," + std::to_string(p.top) + ", not the region " + args[0] + "," +
+             args[1] + "-" + args[2] + "," + args[3]);
     return r;
 }
 
-template <typename Test> long countIn(const Picture& p, const Area& r, Test test)
+template <typename Test> long countIn(const Picture&, const Area& r, Test test)
 {
     long n = 0;
     for (int y = r.top; y < r.bottom; ++y)
@@ -317,8 +397,32 @@ int bindKeys(int count, char** keys)
 int main(int argc, char** argv)
 {
     const std::string verb = argc > 1 ? argv[1] : "";
-    if (verb == "grab" && argc == 3) {
-        grabScreen(argv[2]);
+    if (verb == "grab" && (argc == 3 || argc == 7)) {
+        grabScreen(argv[2], argc == 7 ? argv + 3 : nullptr);
+        return 0;
+    }
+    if (verb == "settle" && (argc == 4 || argc == 8)) {
+        if (std::rename(argv[2], argv[3]) != 0)
+            quit(std::string("cannot rename ") + argv[2]);
+        grabScreen(argv[2], nullptr);
+        Picture was;
+        Picture now;
+        readPpm(argv[3], &was);
+        readPpm(argv[2], &now);
+        if (was.width != now.width || was.height != now.height || was.left || was.top)
+            quit(std::string(argv[3]) + " is not a whole screen of the size of " + argv[2]);
+        // A still screen's rows are mostly the same: each is weighed whole first.
+        const Area inside = argc == 8 ? areaOf(argv + 4, now) : Area{0, 0, 0, 0};
+        long n = 0;
+        const size_t rowBytes = static_cast<size_t>(now.width) * 3;
+        for (int y = 0; y < now.height; ++y) {
+            if (std::memcmp(was.at(0, y), now.at(0, y), rowBytes) == 0)
+                continue;
+            for (int x = 0; x < now.width; ++x)
+                if (!(x >= inside.left && x < inside.right && y >= inside.top && y < inside.bottom))
+                    n += std::memcmp(was.at(x, y), now.at(x, y), 3) != 0 ? 1 : 0;
+        }
+        std::printf("%ld\n", n);
         return 0;
     }
     if (verb == "diff" && argc == 8) {
@@ -326,9 +430,10 @@ int main(int argc, char** argv)
         Picture b;
         readPpm(argv[2], &a);
         readPpm(argv[3], &b);
-        if (a.width != b.width || a.height != b.height)
+        if (a.screenWidth != b.screenWidth || a.screenHeight != b.screenHeight)
             quit("the two pictures are not of one size");
         const Area r = areaOf(argv + 4, a);
+        areaOf(argv + 4, b);
         std::printf("%ld\n",
                     countIn(a, r, [&](int x, int y) { return std::memcmp(a.at(x, y), b.at(x, y), 3) != 0; }));
         return 0;
@@ -379,6 +484,7 @@ int main(int argc, char** argv)
         return pingWindow(argv[2], std::strtol(argv[3], nullptr, 10));
     if (verb == "keys" && argc >= 3)
         return bindKeys(argc - 2, argv + 2);
-    quit("usage: screen_probe grab OUT | diff A B L T R B | colour FILE L T R B RRGGBB... | "
+    quit("usage: screen_probe grab OUT [L T R B] | diff A B L T R B | settle NOW WAS [L T R B] | "
+         "colour FILE L T R B RRGGBB... | "
          "dark FILE L T R B | rule FILE L T R B | ping WINDOW MS | keys KEYSYM[:KEYSYM]...");
 }
