@@ -36,22 +36,24 @@ if [ "${2:-}" = --grab ]; then
   "$probe" colour "$4/part.ppm" 0 0 100 100 132D4D 2>/dev/null
   echo "outside $?"
   "$probe" grab "$4/off.ppm" 5000 5000 6000 6000 && echo "off $("$probe" colour "$4/off.ppm" 5000 5000 6000 6000 132D4D)"
-  # settle: the screen before kept aside, the pixels that moved since, outside a region if
-  # given, as diff counts them between the two screens.
-  echo "still $("$probe" settle "$4/whole.ppm" "$4/was.ppm")"
-  picture=$(xdotool search --onlyvisible --class display | head -1)
-  at=100
-  for region in "" "0 0 120 100" "0 0 99999 99999"; do
-    at=$((at + 40))
-    xdotool windowmove --sync "$picture" "$at" "$at"
-    moved=$("$probe" settle "$4/whole.ppm" "$4/was.ppm" $region)
-    all=$("$probe" diff "$4/was.ppm" "$4/whole.ppm" 0 0 99999 99999)
-    inside=0
-    [ -z "$region" ] || inside=$("$probe" diff "$4/was.ppm" "$4/whole.ppm" $region)
-    [ "$((all - inside))" = "$moved" ] && [ "$all" -gt 1000 ] || echo "moved $moved, of $all and $inside inside"
+  # settle: a still screen is still at once, and left as grab takes it; one that keeps moving
+  # is not within the bound, but is with the moving region left out.
+  echo "still $("$probe" settle "$4/settled.ppm" 20) $("$probe" diff "$4/settled.ppm" "$4/whole.ppm" 0 0 99999 99999)"
+  # Three pictures in turn, a quarter of a second each: any two screens 0.3 s apart differ.
+  convert "$3" -fill '#C03020' -draw 'rectangle 10,100 300,190' "$4/c.ppm"
+  animate -geometry +500+400 -loop 0 -delay 25 "$3" "$4/b.ppm" "$4/c.ppm" &
+  moving=$!
+  # Its window is mapped before its pictures turn.
+  for _ in $(seq 100); do
+    "$probe" grab "$4/turn.ppm" 500 400 820 600
+    [ "$("$probe" colour "$4/turn.ppm" 500 400 820 600 C03020)" -gt 0 ] && break
+    sleep 0.1
   done
-  "$probe" settle "$4/part.ppm" "$4/was.ppm" 2>/dev/null
-  echo "a region as the screen before $?"
+  moved=$("$probe" settle "$4/settled.ppm" 10)
+  echo "moving $? $((moved > 1000))"
+  "$probe" settle "$4/settled.ppm" 10 480 380 99999 99999 >/dev/null
+  echo "moving left out $?"
+  kill $moving
   exit 0
 fi
 # On a display of its own: the keys given put on the keyboard, as xkbcomp reads the server's
@@ -123,7 +125,7 @@ done
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xauth >/dev/null; then
   check "the screen grabbed, whole and by regions" \
     "$(bash "$here/../support/xvfb_session.sh" bash "$0" "$probe" --grab "$work/a.ppm" "$work" | tr '\n' ' ')" \
-    "0 differ 0 outside 2 off 0 still 0 a region as the screen before 2 "
+    "0 differ 0 outside 2 off 0 still 0 0 moving 1 1 moving left out 0 "
   check "the keys put on the keyboard" "$(bash "$here/../support/xvfb_session.sh" bash "$0" "$probe" --keys | tr '\n' ' ')" \
     "1 1 status 2 "
 else

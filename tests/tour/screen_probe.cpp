@@ -6,11 +6,13 @@
 //                                               (the region's place on the screen kept in
 //                                               the file), written whole then renamed
 //   screen_probe diff A.ppm B.ppm L T R B       pixels of the region that differ
-//   screen_probe settle NOW.ppm WAS.ppm         NOW renamed WAS, the whole screen taken into
-//     [L T R B]                                 NOW, and the pixels that differ between the
-//                                               two, outside the region if one is given:
-//                                               one process a look while the tour waits
-//                                               for the screen to still
+//   screen_probe settle NOW.ppm TENTHS          the whole screen taken every 0.3 s until two
+//     [L T R B]                                 in a row differ by fewer than 64 pixels
+//                                               (outside the region if one is given), for at
+//                                               most TENTHS tenths of a second, the last into
+//                                               NOW; the pixels that moved last, and status 0
+//                                               once still, 1 if it never stilled: one
+//                                               process and no file while the tour waits
 //   screen_probe colour FILE L T R B RRGGBB     pixels of the region that have the colour;
 //     [L T R B RRGGBB]...                       with more regions, each one's count on the
 //                                               same line: one read of the file for a look
@@ -34,6 +36,7 @@
 #include <X11/Xutil.h>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -173,14 +176,23 @@ void readPpm(const std::string& path, Picture* p)
         quit(path + " is not a whole PPM picture");
 }
 
-// The screen's rows (those of the region given, cut to the screen) converted one at a time
-// into the file, which replaces OUT once whole. A region read alone costs the X server and
-// the probe only its own pixels: most looks weigh a small part of the screen.
-void grabScreen(const std::string& path, char** region)
+// A screen, or a region of one, as 8-bit RGB rows.
+struct Shot
 {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        quit("cannot open the display");
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    int screenWidth = 0;
+    int screenHeight = 0;
+    std::vector<uint8_t> rgb;
+};
+
+// The screen's pixels (those of the region given, cut to the screen), in one image: of one
+// moment. A region read alone costs the X server and the probe only its own pixels: most
+// looks weigh a small part of the screen.
+bool takeShot(Display* display, char** region, Shot* shot)
+{
     const Window root = DefaultRootWindow(display);
     XWindowAttributes attributes;
     XGetWindowAttributes(display, root, &attributes);
@@ -198,68 +210,85 @@ void grabScreen(const std::string& path, char** region)
             bottom = top + 1;
         }
     }
-    const int width = right - left;
-    const int height = bottom - top;
+    shot->left = left;
+    shot->top = top;
+    shot->width = right - left;
+    shot->height = bottom - top;
+    shot->screenWidth = attributes.width;
+    shot->screenHeight = attributes.height;
+    const int width = shot->width;
+    shot->rgb.resize(static_cast<size_t>(width) * shot->height * 3);
+    XImage* image = XGetImage(display, root, left, top, width, shot->height, AllPlanes, ZPixmap);
+    if (!image)
+        return false;
+    // Xvfb's 24-bit screens are 32 bits a pixel in the server's byte order; any other layout
+    // goes through the pixel-by-pixel path.
+    const bool direct = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&
+                        image->green_mask == 0xFF00 && image->blue_mask == 0xFF &&
+                        image->byte_order == LSBFirst;
+    for (int y = 0; y < shot->height; ++y) {
+        const auto* in =
+            reinterpret_cast<const uint8_t*>(image->data) + static_cast<size_t>(y) * image->bytes_per_line;
+        uint8_t* out = shot->rgb.data() + static_cast<size_t>(y) * width * 3;
+        for (int x = 0; x < width; ++x, out += 3) {
+            if (direct) {
+                out[0] = in[x * 4 + 2];
+                out[1] = in[x * 4 + 1];
+                out[2] = in[x * 4];
+            } else {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                out[0] = static_cast<uint8_t>((pixel & image->red_mask) >> __builtin_ctzl(image->red_mask));
+                out[1] =
+                    static_cast<uint8_t>((pixel & image->green_mask) >> __builtin_ctzl(image->green_mask));
+                out[2] = static_cast<uint8_t>((pixel & image->blue_mask) >> __builtin_ctzl(image->blue_mask));
+            }
+        }
+    }
+    XDestroyImage(image);
+    return true;
+}
+
+// The shot into the file, which replaces PATH once whole; a region's place on the screen in
+// its comment.
+void writeShot(const std::string& path, const Shot& shot, bool region)
+{
     const std::string part = path + ".part";
     FILE* f = std::fopen(part.c_str(), "wb");
     bool ok = f != nullptr;
     if (ok && region)
         ok = std::fprintf(f, "P6\n") > 0 &&
-             std::fprintf(f, kRegionComment, attributes.width, attributes.height, left, top) > 0 &&
+             std::fprintf(f, kRegionComment, shot.screenWidth, shot.screenHeight, shot.left, shot.top) > 0 &&
              std::fprintf(f, "\n") > 0;
     else if (ok)
         ok = std::fprintf(f, "P6\n") > 0;
     if (ok)
-        ok = std::fprintf(f, "%d %d\n255\n", width, height) > 0;
-    // The screen read in bands of rows small enough for the heap to lend the same memory to
-    // each: a whole screen's image at once is fresh pages the kernel fills for every grab.
-    // The server held meanwhile, the bands are of one moment as one image would be.
-    const int band = std::max(1, (48 << 10) / (width * 4));
-    XGrabServer(display);
-    std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
-    for (int from = 0; ok && from < height; from += band) {
-        const int rows = std::min(band, height - from);
-        XImage* image = XGetImage(display, root, left, top + from, width, rows, AllPlanes, ZPixmap);
-        if (!image) {
-            ok = false;
-            break;
-        }
-        // Xvfb's 24-bit screens are 32 bits a pixel in the server's byte order; any other
-        // layout goes through the pixel-by-pixel path.
-        const bool direct = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&
-                            image->green_mask == 0xFF00 && image->blue_mask == 0xFF &&
-                            image->byte_order == LSBFirst;
-        for (int y = 0; ok && y < rows; ++y) {
-            const auto* in = reinterpret_cast<const uint8_t*>(image->data) +
-                             static_cast<size_t>(y) * image->bytes_per_line;
-            uint8_t* out = row.data();
-            for (int x = 0; x < width; ++x, out += 3) {
-                if (direct) {
-                    out[0] = in[x * 4 + 2];
-                    out[1] = in[x * 4 + 1];
-                    out[2] = in[x * 4];
-                } else {
-                    const unsigned long pixel = XGetPixel(image, x, y);
-                    out[0] =
-                        static_cast<uint8_t>((pixel & image->red_mask) >> __builtin_ctzl(image->red_mask));
-                    out[1] = static_cast<uint8_t>((pixel & image->green_mask) >>
-                                                  __builtin_ctzl(image->green_mask));
-                    out[2] =
-                        static_cast<uint8_t>((pixel & image->blue_mask) >> __builtin_ctzl(image->blue_mask));
-                }
-            }
-            ok = std::fwrite(row.data(), 1, row.size(), f) == row.size();
-        }
-        XDestroyImage(image);
-    }
-    XUngrabServer(display);
-    XCloseDisplay(display);
+        ok = std::fprintf(f, "%d %d\n255\n", shot.width, shot.height) > 0 &&
+             std::fwrite(shot.rgb.data(), 1, shot.rgb.size(), f) == shot.rgb.size();
     if (f)
         ok = std::fclose(f) == 0 && ok;
     if (!ok || std::rename(part.c_str(), path.c_str()) != 0) {
         std::remove(part.c_str());
-        quit("cannot read the screen into " + path);
+        quit("cannot write " + path);
     }
+}
+
+Display* openDisplay()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        quit("cannot open the display");
+    return display;
+}
+
+void grabScreen(const std::string& path, char** region)
+{
+    Display* display = openDisplay();
+    Shot shot;
+    const bool ok = takeShot(display, region, &shot);
+    XCloseDisplay(display);
+    if (!ok)
+        quit("cannot read the screen");
+    writeShot(path, shot, region != nullptr);
 }
 
 struct Area
@@ -269,13 +298,19 @@ struct Area
 
 // The region cut to the screen; one a grabbed region does not hold whole is an error, not
 // a count of what it holds.
-Area areaOf(char** args, const Picture& p)
+Area clippedArea(char** args, int screenWidth, int screenHeight)
 {
     Area r{std::atoi(args[0]), std::atoi(args[1]), std::atoi(args[2]), std::atoi(args[3])};
     r.left = r.left < 0 ? 0 : r.left;
     r.top = r.top < 0 ? 0 : r.top;
-    r.right = r.right > p.screenWidth ? p.screenWidth : r.right;
-    r.bottom = r.bottom > p.screenHeight ? p.screenHeight : r.bottom;
+    r.right = r.right > screenWidth ? screenWidth : r.right;
+    r.bottom = r.bottom > screenHeight ? screenHeight : r.bottom;
+    return r;
+}
+
+Area areaOf(char** args, const Picture& p)
+{
+    const Area r = clippedArea(args, p.screenWidth, p.screenHeight);
     if (r.left < r.right && r.top < r.bottom &&
         (r.left < p.left || r.top < p.top || r.right > p.left + p.width || r.bottom > p.top + p.height))
         quit(p.path + " holds " + std::to_string(p.width) + "x" + std::to_string(p.height) + " at " +
@@ -291,6 +326,38 @@ template <typename Test> long countIn(const Picture&, const Area& r, Test test)
         for (int x = r.left; x < r.right; ++x)
             n += test(x, y) ? 1 : 0;
     return n;
+}
+
+// Pixels that differ between two shots of the whole screen, outside the region. A still
+// screen's rows are mostly the same: each is weighed whole first.
+long moved(const Shot& was, const Shot& now, const Area& inside)
+{
+    if (was.width != now.width || was.height != now.height)
+        quit("the screen changed its size");
+    long n = 0;
+    const size_t rowBytes = static_cast<size_t>(now.width) * 3;
+    for (int y = 0; y < now.height; ++y) {
+        const uint8_t* a = was.rgb.data() + y * rowBytes;
+        const uint8_t* b = now.rgb.data() + y * rowBytes;
+        if (std::memcmp(a, b, rowBytes) == 0)
+            continue;
+        for (int x = 0; x < now.width; ++x)
+            if (!(x >= inside.left && x < inside.right && y >= inside.top && y < inside.bottom))
+                n += std::memcmp(a + x * 3, b + x * 3, 3) != 0 ? 1 : 0;
+    }
+    return n;
+}
+
+// Fewer pixels than this moving is a still screen: a text caret blinks.
+constexpr long kStill = 64;
+
+long monotonicMs()
+{
+    struct timespec t
+    {
+    };
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000 + t.tv_nsec / 1000000;
 }
 
 // The ping a window manager sends to learn whether a window's program still reads its
@@ -319,10 +386,7 @@ int pingWindow(const char* id, long ms)
     if (!XSendEvent(display, window, False, NoEventMask, &event))
         quit("the ping cannot be sent");
     XFlush(display);
-    struct timespec start
-    {
-    };
-    clock_gettime(CLOCK_MONOTONIC, &start);
+    const long start = monotonicMs();
     for (;;) {
         while (XPending(display)) {
             XNextEvent(display, &event);
@@ -332,11 +396,7 @@ int pingWindow(const char* id, long ms)
                 return 0;
             }
         }
-        struct timespec now
-        {
-        };
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        const long spent = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+        const long spent = monotonicMs() - start;
         if (spent >= ms)
             break;
         struct pollfd wait = {ConnectionNumber(display), POLLIN, 0};
@@ -396,34 +456,38 @@ int bindKeys(int count, char** keys)
 
 int main(int argc, char** argv)
 {
+    // A screen's image (3 MB) from the heap, kept there once freed: each further look of a
+    // settle reuses its pages instead of the kernel filling fresh ones.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
     const std::string verb = argc > 1 ? argv[1] : "";
     if (verb == "grab" && (argc == 3 || argc == 7)) {
         grabScreen(argv[2], argc == 7 ? argv + 3 : nullptr);
         return 0;
     }
     if (verb == "settle" && (argc == 4 || argc == 8)) {
-        if (std::rename(argv[2], argv[3]) != 0)
-            quit(std::string("cannot rename ") + argv[2]);
-        grabScreen(argv[2], nullptr);
-        Picture was;
-        Picture now;
-        readPpm(argv[3], &was);
-        readPpm(argv[2], &now);
-        if (was.width != now.width || was.height != now.height || was.left || was.top)
-            quit(std::string(argv[3]) + " is not a whole screen of the size of " + argv[2]);
-        // A still screen's rows are mostly the same: each is weighed whole first.
-        const Area inside = argc == 8 ? areaOf(argv + 4, now) : Area{0, 0, 0, 0};
+        const long bound = std::strtol(argv[3], nullptr, 10) * 100;
+        Display* display = openDisplay();
+        Shot was;
+        Shot now;
+        if (!takeShot(display, nullptr, &was))
+            quit("cannot read the screen");
+        const Area inside =
+            argc == 8 ? clippedArea(argv + 4, was.screenWidth, was.screenHeight) : Area{0, 0, 0, 0};
+        const long start = monotonicMs();
         long n = 0;
-        const size_t rowBytes = static_cast<size_t>(now.width) * 3;
-        for (int y = 0; y < now.height; ++y) {
-            if (std::memcmp(was.at(0, y), now.at(0, y), rowBytes) == 0)
-                continue;
-            for (int x = 0; x < now.width; ++x)
-                if (!(x >= inside.left && x < inside.right && y >= inside.top && y < inside.bottom))
-                    n += std::memcmp(was.at(x, y), now.at(x, y), 3) != 0 ? 1 : 0;
-        }
+        do {
+            const struct timespec pause = {0, 300 * 1000 * 1000};
+            nanosleep(&pause, nullptr);
+            if (!takeShot(display, nullptr, &now))
+                quit("cannot read the screen");
+            n = moved(was, now, inside);
+            std::swap(was, now);
+        } while (n >= kStill && monotonicMs() - start < bound);
+        XCloseDisplay(display);
+        writeShot(argv[2], was, false);
         std::printf("%ld\n", n);
-        return 0;
+        return n < kStill ? 0 : 1;
     }
     if (verb == "diff" && argc == 8) {
         Picture a;
@@ -484,7 +548,7 @@ int main(int argc, char** argv)
         return pingWindow(argv[2], std::strtol(argv[3], nullptr, 10));
     if (verb == "keys" && argc >= 3)
         return bindKeys(argc - 2, argv + 2);
-    quit("usage: screen_probe grab OUT [L T R B] | diff A B L T R B | settle NOW WAS [L T R B] | "
+    quit("usage: screen_probe grab OUT [L T R B] | diff A B L T R B | settle NOW TENTHS [L T R B] | "
          "colour FILE L T R B RRGGBB... | "
          "dark FILE L T R B | rule FILE L T R B | ping WINDOW MS | keys KEYSYM[:KEYSYM]...");
 }

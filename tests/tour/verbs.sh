@@ -462,14 +462,9 @@ movie_loses() {
 # 64 pixels), at most the bound. settle L T R B leaves that region out: a movie playing
 # there never stills, and waiting on it would only wait out the bound.
 settle() {
-  local n end=$((SECONDS + (limit + 9) / 10))
-  grab
-  while [ "$SECONDS" -lt "$end" ]; do
-    nap 0.3
-    # The screen before moved aside, the screen now taken and the two weighed, in one look.
-    n=$("$TOUR_PROBE" settle "$shots/now.ppm" "$shots/settle.ppm" "$@")
-    [ "${n:-99999}" -lt 64 ] 2>/dev/null && return 0
-  done
+  local n
+  # One look of the probe's takes the screens and weighs them, the last one left in now.ppm.
+  n=$("$TOUR_PROBE" settle "$shots/now.ppm" "$limit" "$@") && return 0
   # Not a failure, but a wait that cost the whole bound: the group's notes name the step.
   echo "$step: the screen never stilled (${n:-?} pixels moving)" >>"$out/unsettled"
 }
