@@ -27,7 +27,7 @@ if [ "${2:-}" = --grab ]; then
   compare -metric AE "$4/probe.ppm" "$4/import.ppm" null: 2>&1 | cut -d' ' -f1
   # A region grabbed alone holds the pixels the whole screen holds there, in the screen's
   # places; a count outside it is refused, not a count of what it holds; a region off the
-  # screen counts nothing; settle weighs the screen against the one before as diff does.
+  # screen counts nothing.
   "$probe" grab "$4/part.ppm" 30 20 200 150 && "$probe" grab "$4/whole.ppm" || { echo "grab failed"; exit 0; }
   whole=$("$probe" colour "$4/whole.ppm" 30 20 200 150 132D4D 35 25 120 90 666666)
   part=$("$probe" colour "$4/part.ppm" 30 20 200 150 132D4D 35 25 120 90 666666)
