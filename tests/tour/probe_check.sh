@@ -2,14 +2,15 @@
 # The tour's screen probe counts as ImageMagick does: the pixels of a colour, those darker
 # than 40 % grey, and those that differ between two pictures, over regions partly outside
 # the picture; on 8-bit and 16-bit PPM files; and it refuses a cut or foreign file. The
-# screen it takes is the one ImageMagick takes, and the keys it puts on the keyboard are
-# those xkbcomp reads back.
+# screen it takes is the one ImageMagick takes, a region of it alone the same pixels, and the
+# keys it puts on the keyboard are those xkbcomp reads back.
 # Usage: probe_check.sh PROBE
 set -u
 probe=$1
 here=$(cd "$(dirname "$0")" && pwd)
 # On a display of its own (below): a picture shown in a window, the screen read by the probe
-# and by ImageMagick; the number of pixels that differ, or why there is none.
+# and by ImageMagick; the number of pixels that differ, or why there is none; then the
+# probe's looks at regions of it, one line each.
 if [ "${2:-}" = --grab ]; then
   display -geometry +40+30 "$3" &
   shown=$!
@@ -24,6 +25,35 @@ if [ "${2:-}" = --grab ]; then
   [ "$("$probe" colour "$4/probe.ppm" 40 30 360 230 132D4D)" -gt 0 ] || { echo "the picture never showed"; exit 0; }
   import -window root "$4/import.ppm" || { echo "import failed"; exit 0; }
   compare -metric AE "$4/probe.ppm" "$4/import.ppm" null: 2>&1 | cut -d' ' -f1
+  # A region grabbed alone holds the pixels the whole screen holds there, in the screen's
+  # places; a count outside it is refused, not a count of what it holds; a region off the
+  # screen counts nothing.
+  "$probe" grab "$4/part.ppm" 30 20 200 150 && "$probe" grab "$4/whole.ppm" || { echo "grab failed"; exit 0; }
+  whole=$("$probe" colour "$4/whole.ppm" 30 20 200 150 132D4D 35 25 120 90 666666)
+  part=$("$probe" colour "$4/part.ppm" 30 20 200 150 132D4D 35 25 120 90 666666)
+  [ "$whole" = "$part" ] && [ "${whole%% *}" -gt 0 ] || echo "counts $part, the whole screen's $whole"
+  echo "differ $("$probe" diff "$4/whole.ppm" "$4/part.ppm" 30 20 200 150)"
+  "$probe" colour "$4/part.ppm" 0 0 100 100 132D4D 2>/dev/null
+  echo "outside $?"
+  "$probe" grab "$4/off.ppm" 5000 5000 6000 6000 && echo "off $("$probe" colour "$4/off.ppm" 5000 5000 6000 6000 132D4D)"
+  # settle: a still screen is still at once, and left as grab takes it; one that keeps moving
+  # is not within the bound, but is with the moving region left out.
+  echo "still $("$probe" settle "$4/settled.ppm" 20) $("$probe" diff "$4/settled.ppm" "$4/whole.ppm" 0 0 99999 99999)"
+  # Three pictures in turn, a quarter of a second each: any two screens 0.3 s apart differ.
+  convert "$3" -fill '#C03020' -draw 'rectangle 10,100 300,190' "$4/c.ppm"
+  animate -geometry +500+400 -loop 0 -delay 25 "$3" "$4/b.ppm" "$4/c.ppm" &
+  moving=$!
+  # Its window is mapped before its pictures turn.
+  for _ in $(seq 100); do
+    "$probe" grab "$4/turn.ppm" 500 400 820 600
+    [ "$("$probe" colour "$4/turn.ppm" 500 400 820 600 C03020)" -gt 0 ] && break
+    sleep 0.1
+  done
+  moved=$("$probe" settle "$4/settled.ppm" 10)
+  echo "moving $? $((moved > 1000))"
+  "$probe" settle "$4/settled.ppm" 10 480 380 99999 99999 >/dev/null
+  echo "moving left out $?"
+  kill $moving
   exit 0
 fi
 # On a display of its own: the keys given put on the keyboard, as xkbcomp reads the server's
@@ -93,7 +123,9 @@ for bad in cut.ppm a.png missing.ppm; do
 done
 # The screen as ImageMagick reads it.
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xauth >/dev/null; then
-  check "the screen grabbed" "$(bash "$here/../support/xvfb_session.sh" bash "$0" "$probe" --grab "$work/a.ppm" "$work")" 0
+  check "the screen grabbed, whole and by regions" \
+    "$(bash "$here/../support/xvfb_session.sh" bash "$0" "$probe" --grab "$work/a.ppm" "$work" | tr '\n' ' ')" \
+    "0 differ 0 outside 2 off 0 still 0 0 moving 1 1 moving left out 0 "
   check "the keys put on the keyboard" "$(bash "$here/../support/xvfb_session.sh" bash "$0" "$probe" --keys | tr '\n' ' ')" \
     "1 1 status 2 "
 else

@@ -2,8 +2,17 @@
 // of such files. The tour polls the screen several times a second while it waits for the
 // reader; one small process per poll keeps its waiting cheap beside the reader it watches.
 //
-//   screen_probe grab OUT.ppm                   the root window, written whole then renamed
+//   screen_probe grab OUT.ppm [L T R B]         the root window, or only that region of it
+//                                               (the region's place on the screen kept in
+//                                               the file), written whole then renamed
 //   screen_probe diff A.ppm B.ppm L T R B       pixels of the region that differ
+//   screen_probe settle NOW.ppm TENTHS          the whole screen taken every 0.3 s until two
+//     [L T R B]                                 in a row differ by fewer than 64 pixels
+//                                               (outside the region if one is given), for at
+//                                               most TENTHS tenths of a second, the last into
+//                                               NOW; the pixels that moved last, and status 0
+//                                               once still, 1 if it never stilled: one
+//                                               process and no file while the tour waits
 //   screen_probe colour FILE L T R B RRGGBB     pixels of the region that have the colour;
 //     [L T R B RRGGBB]...                       with more regions, each one's count on the
 //                                               same line: one read of the file for a look
@@ -20,12 +29,14 @@
 //                                               keycodes are left free (status 1 when too
 //                                               few were)
 //
-// A region is [L, R) x [T, B), cut to the picture. A count goes to the standard output; a
-// file that cannot be read or written ends the program with status 2 and says why.
+// A region is [L, R) x [T, B) in screen pixels, cut to the screen. A count goes to the
+// standard output; a file that cannot be read or written, or a region the file of a grabbed
+// region does not hold, ends the program with status 2 and says why.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -43,11 +54,17 @@
 namespace {
 
 // A picture's pixels as 8-bit RGB: the mapped file's own bytes where it holds them so, or a
-// copy made from 16-bit samples. Only the rows a count reads are ever brought in.
+// copy made from 16-bit samples. Only the rows a count reads are ever brought in. A grabbed
+// region is a part of a screen: its place and the screen's size come from the file's comment.
 struct Picture
 {
     int width = 0;
     int height = 0;
+    int left = 0;
+    int top = 0;
+    int screenWidth = 0;
+    int screenHeight = 0;
+    std::string path;
     const uint8_t* pixels = nullptr;
     std::vector<uint8_t> copy;
     void* mapped = MAP_FAILED;
@@ -60,7 +77,10 @@ struct Picture
         if (mapped != MAP_FAILED)
             munmap(mapped, mappedSize);
     }
-    const uint8_t* at(int x, int y) const { return pixels + (static_cast<size_t>(y) * width + x) * 3; }
+    const uint8_t* at(int x, int y) const
+    {
+        return pixels + (static_cast<size_t>(y - top) * width + (x - left)) * 3;
+    }
 };
 
 [[noreturn]] void quit(const std::string& why)
@@ -69,16 +89,30 @@ struct Picture
     std::exit(2);
 }
 
-// A number of a PPM header at *pos, after blanks and comments; -1 when there is none.
-int headerNumber(const uint8_t* bytes, size_t size, size_t* pos)
+// The comment a grab of a region writes after the magic number.
+constexpr char kRegionComment[] = "# screen %d %d at %d %d";
+
+// A number of a PPM header at *pos, after blanks and comments (a region's read into *p); -1
+// when there is none.
+int headerNumber(const uint8_t* bytes, size_t size, size_t* pos, Picture* p)
 {
     while (*pos < size && (bytes[*pos] == '#' || bytes[*pos] == ' ' || bytes[*pos] == '\t' ||
                            bytes[*pos] == '\n' || bytes[*pos] == '\r')) {
-        if (bytes[*pos] == '#')
+        if (bytes[*pos] == '#') {
+            const size_t start = *pos;
             while (*pos < size && bytes[*pos] != '\n')
                 ++*pos;
-        else
+            const std::string comment(reinterpret_cast<const char*>(bytes) + start, *pos - start);
+            int w = 0, h = 0, l = 0, t = 0;
+            if (std::sscanf(comment.c_str(), kRegionComment, &w, &h, &l, &t) == 4) {
+                p->screenWidth = w;
+                p->screenHeight = h;
+                p->left = l;
+                p->top = t;
+            }
+        } else {
             ++*pos;
+        }
     }
     int n = 0;
     int digits = 0;
@@ -92,6 +126,7 @@ int headerNumber(const uint8_t* bytes, size_t size, size_t* pos)
 
 void readPpm(const std::string& path, Picture* p)
 {
+    p->path = path;
     const int fd = open(path.c_str(), O_RDONLY);
     if (fd < 0)
         quit("cannot read " + path);
@@ -109,12 +144,18 @@ void readPpm(const std::string& path, Picture* p)
     bool ok = size > 2 && bytes[0] == 'P' && bytes[1] == '6';
     int maxval = 0;
     if (ok) {
-        p->width = headerNumber(bytes, size, &pos);
-        p->height = headerNumber(bytes, size, &pos);
-        maxval = headerNumber(bytes, size, &pos);
+        p->width = headerNumber(bytes, size, &pos, p);
+        p->height = headerNumber(bytes, size, &pos, p);
+        maxval = headerNumber(bytes, size, &pos, p);
         ++pos; // the one blank after the largest value
         ok = p->width > 0 && p->height > 0 && p->width <= 16384 && p->height <= 16384 &&
              (maxval == 255 || maxval == 65535);
+        if (p->screenWidth == 0) {
+            p->screenWidth = p->width;
+            p->screenHeight = p->height;
+        }
+        ok = ok && p->left >= 0 && p->top >= 0 && p->left + p->width <= p->screenWidth &&
+             p->top + p->height <= p->screenHeight;
     }
     const size_t samples = ok ? static_cast<size_t>(p->width) * p->height * 3 : 0;
     if (ok && maxval == 255) {
@@ -135,37 +176,60 @@ void readPpm(const std::string& path, Picture* p)
         quit(path + " is not a whole PPM picture");
 }
 
-// The screen's rows converted one at a time into the file, which replaces OUT once whole.
-void grabScreen(const std::string& path)
+// A screen, or a region of one, as 8-bit RGB rows.
+struct Shot
 {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        quit("cannot open the display");
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    int screenWidth = 0;
+    int screenHeight = 0;
+    std::vector<uint8_t> rgb;
+};
+
+// The screen's pixels (those of the region given, cut to the screen), in one image: of one
+// moment. A region read alone costs the X server and the probe only its own pixels: most
+// looks weigh a small part of the screen.
+bool takeShot(Display* display, char** region, Shot* shot)
+{
     const Window root = DefaultRootWindow(display);
     XWindowAttributes attributes;
     XGetWindowAttributes(display, root, &attributes);
-    XImage* image = XGetImage(display, root, 0, 0, attributes.width, attributes.height, AllPlanes, ZPixmap);
-    if (!image) {
-        XCloseDisplay(display);
-        quit("cannot read the screen");
+    int left = 0, top = 0, right = attributes.width, bottom = attributes.height;
+    if (region) {
+        left = std::clamp(std::atoi(region[0]), 0, attributes.width);
+        top = std::clamp(std::atoi(region[1]), 0, attributes.height);
+        right = std::clamp(std::atoi(region[2]), left, attributes.width);
+        bottom = std::clamp(std::atoi(region[3]), top, attributes.height);
+        // X has no empty image: a region off the screen is kept as one pixel of it.
+        if (right == left || bottom == top) {
+            left = std::min(left, attributes.width - 1);
+            top = std::min(top, attributes.height - 1);
+            right = left + 1;
+            bottom = top + 1;
+        }
     }
-    const int width = attributes.width;
-    const int height = attributes.height;
+    shot->left = left;
+    shot->top = top;
+    shot->width = right - left;
+    shot->height = bottom - top;
+    shot->screenWidth = attributes.width;
+    shot->screenHeight = attributes.height;
+    const int width = shot->width;
+    shot->rgb.resize(static_cast<size_t>(width) * shot->height * 3);
+    XImage* image = XGetImage(display, root, left, top, width, shot->height, AllPlanes, ZPixmap);
+    if (!image)
+        return false;
     // Xvfb's 24-bit screens are 32 bits a pixel in the server's byte order; any other layout
     // goes through the pixel-by-pixel path.
     const bool direct = image->bits_per_pixel == 32 && image->red_mask == 0xFF0000 &&
                         image->green_mask == 0xFF00 && image->blue_mask == 0xFF &&
                         image->byte_order == LSBFirst;
-    const std::string part = path + ".part";
-    FILE* f = std::fopen(part.c_str(), "wb");
-    bool ok = f != nullptr;
-    if (ok)
-        ok = std::fprintf(f, "P6\n%d %d\n255\n", width, height) > 0;
-    std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
-    for (int y = 0; ok && y < height; ++y) {
+    for (int y = 0; y < shot->height; ++y) {
         const auto* in =
             reinterpret_cast<const uint8_t*>(image->data) + static_cast<size_t>(y) * image->bytes_per_line;
-        uint8_t* out = row.data();
+        uint8_t* out = shot->rgb.data() + static_cast<size_t>(y) * width * 3;
         for (int x = 0; x < width; ++x, out += 3) {
             if (direct) {
                 out[0] = in[x * 4 + 2];
@@ -179,14 +243,52 @@ void grabScreen(const std::string& path)
                 out[2] = static_cast<uint8_t>((pixel & image->blue_mask) >> __builtin_ctzl(image->blue_mask));
             }
         }
-        ok = std::fwrite(row.data(), 1, row.size(), f) == row.size();
     }
     XDestroyImage(image);
-    XCloseDisplay(display);
+    return true;
+}
+
+// The shot into the file, which replaces PATH once whole; a region's place on the screen in
+// its comment.
+void writeShot(const std::string& path, const Shot& shot, bool region)
+{
+    const std::string part = path + ".part";
+    FILE* f = std::fopen(part.c_str(), "wb");
+    bool ok = f != nullptr;
+    if (ok && region)
+        ok = std::fprintf(f, "P6\n") > 0 &&
+             std::fprintf(f, kRegionComment, shot.screenWidth, shot.screenHeight, shot.left, shot.top) > 0 &&
+             std::fprintf(f, "\n") > 0;
+    else if (ok)
+        ok = std::fprintf(f, "P6\n") > 0;
+    if (ok)
+        ok = std::fprintf(f, "%d %d\n255\n", shot.width, shot.height) > 0 &&
+             std::fwrite(shot.rgb.data(), 1, shot.rgb.size(), f) == shot.rgb.size();
     if (f)
         ok = std::fclose(f) == 0 && ok;
-    if (!ok || std::rename(part.c_str(), path.c_str()) != 0)
+    if (!ok || std::rename(part.c_str(), path.c_str()) != 0) {
+        std::remove(part.c_str());
         quit("cannot write " + path);
+    }
+}
+
+Display* openDisplay()
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        quit("cannot open the display");
+    return display;
+}
+
+void grabScreen(const std::string& path, char** region)
+{
+    Display* display = openDisplay();
+    Shot shot;
+    const bool ok = takeShot(display, region, &shot);
+    XCloseDisplay(display);
+    if (!ok)
+        quit("cannot read the screen");
+    writeShot(path, shot, region != nullptr);
 }
 
 struct Area
@@ -194,23 +296,68 @@ struct Area
     int left, top, right, bottom;
 };
 
-Area areaOf(char** args, const Picture& p)
+// The region cut to the screen; one a grabbed region does not hold whole is an error, not
+// a count of what it holds.
+Area clippedArea(char** args, int screenWidth, int screenHeight)
 {
     Area r{std::atoi(args[0]), std::atoi(args[1]), std::atoi(args[2]), std::atoi(args[3])};
     r.left = r.left < 0 ? 0 : r.left;
     r.top = r.top < 0 ? 0 : r.top;
-    r.right = r.right > p.width ? p.width : r.right;
-    r.bottom = r.bottom > p.height ? p.height : r.bottom;
+    r.right = r.right > screenWidth ? screenWidth : r.right;
+    r.bottom = r.bottom > screenHeight ? screenHeight : r.bottom;
     return r;
 }
 
-template <typename Test> long countIn(const Picture& p, const Area& r, Test test)
+Area areaOf(char** args, const Picture& p)
+{
+    const Area r = clippedArea(args, p.screenWidth, p.screenHeight);
+    if (r.left < r.right && r.top < r.bottom &&
+        (r.left < p.left || r.top < p.top || r.right > p.left + p.width || r.bottom > p.top + p.height))
+        quit(p.path + " holds " + std::to_string(p.width) + "x" + std::to_string(p.height) + " at " +
+             std::to_string(p.left) + "," + std::to_string(p.top) + ", not the region " + args[0] + "," +
+             args[1] + "-" + args[2] + "," + args[3]);
+    return r;
+}
+
+template <typename Test> long countIn(const Picture&, const Area& r, Test test)
 {
     long n = 0;
     for (int y = r.top; y < r.bottom; ++y)
         for (int x = r.left; x < r.right; ++x)
             n += test(x, y) ? 1 : 0;
     return n;
+}
+
+// Pixels that differ between two shots of the whole screen, outside the region. A still
+// screen's rows are mostly the same: each is weighed whole first.
+long moved(const Shot& was, const Shot& now, const Area& inside)
+{
+    if (was.width != now.width || was.height != now.height)
+        quit("the screen changed its size");
+    long n = 0;
+    const size_t rowBytes = static_cast<size_t>(now.width) * 3;
+    for (int y = 0; y < now.height; ++y) {
+        const uint8_t* a = was.rgb.data() + y * rowBytes;
+        const uint8_t* b = now.rgb.data() + y * rowBytes;
+        if (std::memcmp(a, b, rowBytes) == 0)
+            continue;
+        for (int x = 0; x < now.width; ++x)
+            if (!(x >= inside.left && x < inside.right && y >= inside.top && y < inside.bottom))
+                n += std::memcmp(a + x * 3, b + x * 3, 3) != 0 ? 1 : 0;
+    }
+    return n;
+}
+
+// Fewer pixels than this moving is a still screen: a text caret blinks.
+constexpr long kStill = 64;
+
+long monotonicMs()
+{
+    struct timespec t
+    {
+    };
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000 + t.tv_nsec / 1000000;
 }
 
 // The ping a window manager sends to learn whether a window's program still reads its
@@ -239,10 +386,7 @@ int pingWindow(const char* id, long ms)
     if (!XSendEvent(display, window, False, NoEventMask, &event))
         quit("the ping cannot be sent");
     XFlush(display);
-    struct timespec start
-    {
-    };
-    clock_gettime(CLOCK_MONOTONIC, &start);
+    const long start = monotonicMs();
     for (;;) {
         while (XPending(display)) {
             XNextEvent(display, &event);
@@ -252,11 +396,7 @@ int pingWindow(const char* id, long ms)
                 return 0;
             }
         }
-        struct timespec now
-        {
-        };
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        const long spent = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+        const long spent = monotonicMs() - start;
         if (spent >= ms)
             break;
         struct pollfd wait = {ConnectionNumber(display), POLLIN, 0};
@@ -316,19 +456,48 @@ int bindKeys(int count, char** keys)
 
 int main(int argc, char** argv)
 {
+    // A screen's image (3 MB) from the heap, kept there once freed: each further look of a
+    // settle reuses its pages instead of the kernel filling fresh ones.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
     const std::string verb = argc > 1 ? argv[1] : "";
-    if (verb == "grab" && argc == 3) {
-        grabScreen(argv[2]);
+    if (verb == "grab" && (argc == 3 || argc == 7)) {
+        grabScreen(argv[2], argc == 7 ? argv + 3 : nullptr);
         return 0;
+    }
+    if (verb == "settle" && (argc == 4 || argc == 8)) {
+        const long bound = std::strtol(argv[3], nullptr, 10) * 100;
+        Display* display = openDisplay();
+        Shot was;
+        Shot now;
+        if (!takeShot(display, nullptr, &was))
+            quit("cannot read the screen");
+        const Area inside =
+            argc == 8 ? clippedArea(argv + 4, was.screenWidth, was.screenHeight) : Area{0, 0, 0, 0};
+        const long start = monotonicMs();
+        long n = 0;
+        do {
+            const struct timespec pause = {0, 300 * 1000 * 1000};
+            nanosleep(&pause, nullptr);
+            if (!takeShot(display, nullptr, &now))
+                quit("cannot read the screen");
+            n = moved(was, now, inside);
+            std::swap(was, now);
+        } while (n >= kStill && monotonicMs() - start < bound);
+        XCloseDisplay(display);
+        writeShot(argv[2], was, false);
+        std::printf("%ld\n", n);
+        return n < kStill ? 0 : 1;
     }
     if (verb == "diff" && argc == 8) {
         Picture a;
         Picture b;
         readPpm(argv[2], &a);
         readPpm(argv[3], &b);
-        if (a.width != b.width || a.height != b.height)
+        if (a.screenWidth != b.screenWidth || a.screenHeight != b.screenHeight)
             quit("the two pictures are not of one size");
         const Area r = areaOf(argv + 4, a);
+        areaOf(argv + 4, b);
         std::printf("%ld\n",
                     countIn(a, r, [&](int x, int y) { return std::memcmp(a.at(x, y), b.at(x, y), 3) != 0; }));
         return 0;
@@ -379,6 +548,7 @@ int main(int argc, char** argv)
         return pingWindow(argv[2], std::strtol(argv[3], nullptr, 10));
     if (verb == "keys" && argc >= 3)
         return bindKeys(argc - 2, argv + 2);
-    quit("usage: screen_probe grab OUT | diff A B L T R B | colour FILE L T R B RRGGBB... | "
+    quit("usage: screen_probe grab OUT [L T R B] | diff A B L T R B | settle NOW TENTHS [L T R B] | "
+         "colour FILE L T R B RRGGBB... | "
          "dark FILE L T R B | rule FILE L T R B | ping WINDOW MS | keys KEYSYM[:KEYSYM]...");
 }

@@ -25,12 +25,21 @@ pass_limit=${TOUR_LIMIT:-300}
 results=$out/results
 : >"$results"
 mismatches=0
+# The group's steps that run, in a first reading of the table: each area's picture is the
+# screen its last step leaves, taken then and not after every step.
+runs() {
+  [ "$2" = "$group" ] || return 1
+  [ -z "${TOUR_STEPS:-}" ] || [[ $1 =~ $TOUR_STEPS ]] || return 1
+  [ -z "${TOUR_SKIP:-}" ] || ! [[ $1 =~ $TOUR_SKIP ]]
+}
+declare -A last_of_area=()
+while IFS=$'\t' read -r id grp area _; do
+  runs "$id" "$grp" && last_of_area[$area]=$id
+done < <(tail -n +2 "$here/steps.tsv")
 while IFS=$'\t' read -r -u 3 id grp area does checks script state; do
-  [ "$grp" = "$group" ] || continue
   # TOUR_STEPS and TOUR_SKIP, regular expressions of step ids, keep a group to the steps the
   # first matches and the second does not.
-  [ -z "${TOUR_STEPS:-}" ] || [[ $id =~ $TOUR_STEPS ]] || continue
-  [ -z "${TOUR_SKIP:-}" ] || ! [[ $id =~ $TOUR_SKIP ]] || continue
+  runs "$id" "$grp" || continue
   failed=
   why=
   step=$id
@@ -43,7 +52,7 @@ while IFS=$'\t' read -r -u 3 id grp area does checks script state; do
   rm -f "$out/missing-verbs"
   eval "$script"
   [ -s "$out/missing-verbs" ] && fail "the tour has no verb '$(head -1 "$out/missing-verbs")' yet"
-  keep_area_shot "$area"
+  [ "${last_of_area[$area]}" != "$id" ] || keep_area_shot "$area"
   # A later step of the same area keeps its own picture: a failed step's screen is kept apart.
   [ -n "$failed" ] && [ "$state" = pass ] && import -window root "$out/failed-${id//[^a-zA-Z0-9.]/-}.png" 2>/dev/null
   if [ -z "$failed" ]; then

@@ -18,7 +18,9 @@ fail() {
 # run_group.sh gives them in memory (TOUR_SHOTS), or beside the notes.
 shots=${TOUR_SHOTS:-$out}
 # The screen into $shots/now.ppm (screen_probe.cpp: the tour polls it several times a second).
-grab() { "$TOUR_PROBE" grab "$shots/now.ppm"; }
+# grab L T R B takes only that region, all a poll's look weighs: the probe refuses a count
+# outside it, so a later look elsewhere, a mark or ImageMagick's reading grabs the screen whole.
+grab() { "$TOUR_PROBE" grab "$shots/now.ppm" "$@"; }
 geometry_of() { echo "$(($3 - $1))x$(($4 - $2))+$1+$2"; }
 # Pixels of the region that differ between the marked screen (or the one marked NAME) and now.
 region_diff() {
@@ -30,7 +32,7 @@ colour_count() { "$TOUR_PROBE" colour "$shots/now.ppm" "$1" "$2" "$3" "$4" "$5";
 # on a light box.
 dark_count() { "$TOUR_PROBE" dark "${5:-$shots/now.ppm}" "$1" "$2" "$3" "$4"; }
 dark_at_least() {
-  grab
+  grab "$1" "$2" "$3" "$4"
   seen=$(dark_count "$1" "$2" "$3" "$4")
   [ "${seen:-0}" -ge "$5" ] 2>/dev/null
 }
@@ -54,22 +56,22 @@ poll() {
 # Predicates the checks poll; each leaves what it saw in $seen.
 seen=
 differs_by() {
-  grab
+  grab "$1" "$2" "$3" "$4"
   seen=$(region_diff "$1" "$2" "$3" "$4" "${6:-mark}")
   [ "${seen:-0}" -ge "$5" ] 2>/dev/null
 }
 same_region() {
-  grab
+  grab "$2" "$3" "$4" "$5"
   seen=$(region_diff "$2" "$3" "$4" "$5" "$1")
   [ "${seen:-1}" = 0 ]
 }
 colour_at_least() {
-  grab
+  grab "$1" "$2" "$3" "$4"
   seen=$(colour_count "$1" "$2" "$3" "$4" "$5")
   [ "${seen:-0}" -ge "$6" ] 2>/dev/null
 }
 colour_below() {
-  grab
+  grab "$1" "$2" "$3" "$4"
   seen=$(colour_count "$1" "$2" "$3" "$4" "$5")
   [ -n "$seen" ] && [ "$seen" -lt "$6" ] 2>/dev/null
 }
@@ -460,19 +462,9 @@ movie_loses() {
 # 64 pixels), at most the bound. settle L T R B leaves that region out: a movie playing
 # there never stills, and waiting on it would only wait out the bound.
 settle() {
-  local n inside end=$((SECONDS + (limit + 9) / 10))
-  grab
-  while [ "$SECONDS" -lt "$end" ]; do
-    cp "$shots/now.ppm" "$shots/settle.ppm"
-    nap 0.3
-    grab
-    n=$("$TOUR_PROBE" diff "$shots/settle.ppm" "$shots/now.ppm" 0 0 99999 99999)
-    if [ $# = 4 ] && [ -n "$n" ]; then
-      inside=$("$TOUR_PROBE" diff "$shots/settle.ppm" "$shots/now.ppm" "$1" "$2" "$3" "$4")
-      n=$((n - ${inside:-0}))
-    fi
-    [ "${n:-99999}" -lt 64 ] 2>/dev/null && return 0
-  done
+  local n
+  # One look of the probe's takes the screens and weighs them, the last one left in now.ppm.
+  n=$("$TOUR_PROBE" settle "$shots/now.ppm" "$limit" "$@") && return 0
   # Not a failure, but a wait that cost the whole bound: the group's notes name the step.
   echo "$step: the screen never stilled (${n:-?} pixels moving)" >>"$out/unsettled"
 }
@@ -1185,7 +1177,7 @@ region_still() {
   since=$SECONDS
   while [ "$SECONDS" -lt "$end" ]; do
     nap 0.3
-    grab
+    grab "$1" "$2" "$3" "$4"
     seen=$(region_diff "$1" "$2" "$3" "$4" still)
     if [ "${seen:-1}" != 0 ]; then
       cp "$shots/now.ppm" "$shots/still.ppm"
@@ -2531,7 +2523,7 @@ find_caption() {
 # whole_arrow L T R B: an arrow button shows its arrow, dark when it acts, grey when it does
 # not: more than a sliver of its picture.
 arrow_pixels() {
-  grab
+  grab "$1" "$2" "$3" "$4"
   local acting idle
   acting=$(colour_count "$1" "$2" "$3" "$4" 3C5A8C)
   idle=$(colour_count "$1" "$2" "$3" "$4" AAAAAA)
@@ -2546,7 +2538,7 @@ whole_arrow() {
 # least 15 pixels of the ink, none on the region's edges (a picture larger than its button
 # is drawn cut at the button's edge), the rest the button's navy ground.
 arrow_inside_pixels() {
-  grab
+  grab "$1" "$2" "$3" "$4"
   local l=$1 t=$2 r=$3 b=$4 ink=$5 edges
   seen=$(colour_count "$l" "$t" "$r" "$b" "$ink")
   edges=$(($(colour_count "$l" "$t" "$r" $((t + 1)) "$ink") + $(colour_count "$l" $((b - 1)) "$r" "$b" "$ink") +
@@ -2581,7 +2573,7 @@ no_rule() {
 # points_right L T R B: the button's sign leans as a triangle pointing right does: its ink
 # is heavier on its left half, where the base stands.
 leans_right() {
-  grab
+  grab "$1" "$2" "$3" "$4"
   local middle=$((($1 + $3) / 2)) left right
   left=$(dark_count "$1" "$2" "$middle" "$4")
   right=$(dark_count "$middle" "$2" "$3" "$4")
