@@ -454,10 +454,13 @@ int32_t AMozillaContentPolicy::ShouldLoad(int32_t contentType, nsIURI* location,
     AString topic;
     AString data;
     AString newUrl;
-    if (callBack->parseObserveUrl(spec.c_str(), topic, data) ||
-        callBack->parseExtraUrl(spec.c_str(), topic, data)) {
+    const bool observeUrl = callBack->parseObserveUrl(spec.c_str(), topic, data) != 0;
+    if (observeUrl || callBack->parseExtraUrl(spec.c_str(), topic, data)) {
         *accept = false;
-        if (!mayNotify(requestingPage, callBack->fObservePrefix)) {
+        // A page's own observe address speaks for the reader only from its own pages or the
+        // site's. A link the person followed over the complement is no page's message: the
+        // pane that hears it judges the page it came from.
+        if (observeUrl && !mayNotify(requestingPage, callBack->fObservePrefix)) {
             errorStream(5) << "#observe address refused from " << logLineText(requestingPage).text() << "\n";
             return NS_OK;
         }

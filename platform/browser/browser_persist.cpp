@@ -55,8 +55,18 @@ size_t tagNameEnd(const std::string& html, size_t at)
     return at;
 }
 
+// Which of a tag's addresses a scan finds: the files it shows, or the pages it leads to.
+enum class Wanted { Files, Links };
+
+bool isWanted(Wanted wanted, const std::string& tag, const std::string& name)
+{
+    if (wanted == Wanted::Links)
+        return (name == "href" && (tag == "a" || tag == "area")) || (name == "action" && tag == "form");
+    return name == "src" || name == "background" || (name == "href" && tag == "link");
+}
+
 // Reads the attributes of a tag from just after its name; answers where the tag ends.
-size_t readReferenceAttributes(const std::string& html, size_t at, const std::string& tag,
+size_t readReferenceAttributes(const std::string& html, size_t at, const std::string& tag, Wanted wanted,
                                std::vector<APageReference>& found)
 {
     const size_t n = html.size();
@@ -90,7 +100,7 @@ size_t readReferenceAttributes(const std::string& html, size_t at, const std::st
                 ++at;
             valueEnd = at;
         }
-        if (name != "src" && name != "background" && !(name == "href" && tag == "link"))
+        if (!isWanted(wanted, tag, name))
             continue;
         // The address without the blanks around it; "&amp;" stands for "&".
         while (valueStart < valueEnd && isBlank(html[valueStart]))
@@ -216,9 +226,7 @@ std::string lastPathName(const std::string& windowsPath)
     return cut == std::string::npos ? windowsPath : windowsPath.substr(cut + 1);
 }
 
-} // namespace
-
-std::vector<APageReference> findPageReferences(const std::string& html)
+std::vector<APageReference> findAddresses(const std::string& html, Wanted wanted)
 {
     std::vector<APageReference> found;
     const size_t n = html.size();
@@ -236,7 +244,7 @@ std::vector<APageReference> findPageReferences(const std::string& html)
             at = nameStart;
             continue;
         }
-        at = readReferenceAttributes(html, afterName, tag, found);
+        at = readReferenceAttributes(html, afterName, tag, wanted, found);
         // A script's or a style's text is no markup.
         if (tag == "script" || tag == "style") {
             const std::string close = "</" + tag;
@@ -247,6 +255,37 @@ std::vector<APageReference> findPageReferences(const std::string& html)
         }
     }
     return found;
+}
+
+} // namespace
+
+std::vector<APageReference> findPageReferences(const std::string& html)
+{
+    return findAddresses(html, Wanted::Files);
+}
+
+std::vector<APageReference> findPageLinks(const std::string& html)
+{
+    return findAddresses(html, Wanted::Links);
+}
+
+std::string pageAttributeText(const std::string& url)
+{
+    // "&" as the scanner reads it back; what would end the value, percent-escaped.
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : url) {
+        if (c == '&') {
+            out += "&amp;";
+        } else if (c == '"' || c == '\'' || c == '<' || c == '>' || isBlank(c)) {
+            out += '%';
+            out += kHex[static_cast<unsigned char>(c) >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 std::string savedResourceName(int32_t number, const std::string& url)
@@ -276,6 +315,15 @@ int32_t VqPersistDocument(std::string document, const std::string& page, const s
     if (target.empty())
         return NS_ERROR_INVALID_ARG;
     bool whole = true;
+    // What replaces an address in the page, by its place.
+    std::map<size_t, std::pair<size_t, std::string>> edits;
+    // The pages it leads to are not saved: its links lead there from wherever the copy lies,
+    // not to files beside it that are not there.
+    for (const APageReference& link : findPageLinks(document)) {
+        const std::string url = VqNetResolveUrl(page, link.url);
+        if (!url.empty() && url != link.url)
+            edits[link.offset] = {link.length, pageAttributeText(url)};
+    }
     if (!companion.empty()) {
         if (!makeCompanionFolder(companion))
             return NS_ERROR_FAILURE;
@@ -296,12 +344,14 @@ int32_t VqPersistDocument(std::string document, const std::string& page, const s
             }
             saved[url] = name;
         }
-        // From the end, so that the offsets before stay where they were.
-        for (auto it = references.rbegin(); it != references.rend(); ++it) {
-            const auto file = saved.find(VqNetResolveUrl(page, it->url));
+        for (const APageReference& reference : references) {
+            const auto file = saved.find(VqNetResolveUrl(page, reference.url));
             if (file != saved.end() && !file->second.empty())
-                document.replace(it->offset, it->length, companionName + "/" + file->second);
+                edits[reference.offset] = {reference.length, companionName + "/" + file->second};
         }
     }
+    // From the end, so that the offsets before stay where they were.
+    for (auto it = edits.rbegin(); it != edits.rend(); ++it)
+        document.replace(it->first, it->second.first, it->second.second);
     return writeSavedFile(target, document, replace) && whole ? NS_OK : NS_ERROR_FAILURE;
 }

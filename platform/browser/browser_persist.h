@@ -22,6 +22,14 @@ struct APageReference
 // a fragment, data, script or internal address.
 std::vector<APageReference> findPageReferences(const std::string& html);
 
+// The addresses a page's text leads to, in their order: the "href" of an "a" or an "area",
+// the "action" of a "form"; with the same exceptions.
+std::vector<APageReference> findPageLinks(const std::string& html);
+
+// An address as it is written in an attribute's value, quoted either way or bare: its "&"
+// as "&amp;", its quotes, angle brackets and blanks percent-escaped.
+std::string pageAttributeText(const std::string& url);
+
 // The name a saved file gets: its number, and the address's extension when it is a short
 // one of letters and digits ("3.png"); never anything else of the address.
 std::string savedResourceName(int32_t number, const std::string& url);
@@ -32,7 +40,8 @@ using VqPersistFetchHook = bool (*)(const std::string& url, std::string* bytes);
 void VqSetPersistFetchHook(VqPersistFetchHook hook);
 
 // Writes the document, received from the page at that address, to the target (a Windows
-// path); with a companion folder (a Windows path, "" for none) the files it shows too.
+// path), its links made whole addresses; with a companion folder (a Windows path, "" for
+// none) the files it shows too.
 // Without replace, a file already there is left and the save fails. NS_OK when all was
 // written; a failure code when the document, or (with its files) any of them, was not.
 int32_t VqPersistDocument(std::string document, const std::string& page, const std::string& target,

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -331,6 +332,71 @@ TEST_F(EngineTest, ContentPolicyDecidesByTypeSchemeAndCallback)
     policy->Release();
     EXPECT_EQ(VqObserverService()->RemoveObserver(&observer, "JQTOPIC"), NS_OK);
     EXPECT_EQ(observer.refs, 0u);
+}
+
+// A link followed with the pointer over the complement becomes the complement's request
+// whatever page it is followed from: the service's own pages lie on its site, not the
+// observe address's, and the day's copy in the reader's folder is no installed page. A page
+// of either still sends no observe address of its own.
+TEST_F(EngineTest, ALinkFollowedOverTheComplementIsHeardFromTheServicesPagesAndItsCopy)
+{
+    ASSERT_EQ(start(), 1);
+    RecordingObserver observer;
+    ASSERT_EQ(VqObserverService()->AddObserver(&observer, "JQTOPIC"), NS_OK);
+    nsIContentPolicy* policy = nullptr;
+    ASSERT_EQ(createContentPolicy(nullptr, NS_ICONTENTPOLICY_IID, reinterpret_cast<void**>(&policy)), NS_OK);
+    struct ComplementLinks : AContentPolicyCallBack
+    {
+        ComplementLinks() : AContentPolicyCallBack(AString(kObservePrefix)) {}
+        int16_t parseExtraUrl(const char* url, AString& topic, AString& data) override
+        {
+            if (!std::strstr(url, "/docs/"))
+                return 0;
+            topic = AString("JQTOPIC");
+            data = AString("load=");
+            data += url;
+            return 1;
+        }
+    };
+    feature->setContentPolicyCallBack(new ComplementLinks);
+    nsIFile view("C:\\view");
+    const std::string link = "https://127.0.0.1:8443/docs/actualite.htm";
+    const std::string observe = std::string(kObservePrefix) + "JQTOPIC&load=x";
+    struct Case
+    {
+        std::string url;
+        const char* page;
+        const char* data; // notified with JQTOPIC, null for none
+    };
+    const Case cases[] = {
+        {link, "https://127.0.0.1:8443/complements.htm", "load=https://127.0.0.1:8443/docs/actualite.htm"},
+        {link, "file:///Z:/home/data/VastoriaV13/030127.htm",
+         "load=https://127.0.0.1:8443/docs/actualite.htm"},
+        {observe, "https://127.0.0.1:8443/complements.htm", nullptr},
+        {observe, "file:///Z:/home/data/VastoriaV13/030127.htm", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url + " from " + c.page);
+        observer.seen.clear();
+        basetest::ErrorStreamCapture log;
+        nsIURI uri(c.url);
+        bool accept = true;
+        EXPECT_EQ(policy->ShouldLoad(TYPE_DOCUMENT, &uri, &view, c.page, &accept), NS_OK);
+        // Either way the view does not load it itself.
+        EXPECT_FALSE(accept);
+        // No ASSERT: the observer must leave the service before it goes.
+        if (c.data) {
+            EXPECT_EQ(observer.seen.size(), 1u);
+            if (!observer.seen.empty())
+                EXPECT_EQ(observer.seen[0].data, c.data);
+        } else {
+            EXPECT_TRUE(observer.seen.empty());
+            EXPECT_NE(log.stream.text.find("#observe address refused from"), std::string::npos);
+        }
+    }
+    feature->setContentPolicyCallBack(nullptr);
+    EXPECT_EQ(VqObserverService()->RemoveObserver(&observer, "JQTOPIC"), NS_OK);
+    policy->Release();
 }
 
 // Only a load of the web's own schemes is the callback's to decide; scripts, images and

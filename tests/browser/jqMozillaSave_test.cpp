@@ -79,9 +79,12 @@ TEST_F(PageSaving, APageSavedWithItsFilesKeepsThemBesideItUnderTheSaversNames)
 
     EXPECT_EQ(view->saveDocument(APath(windowsPath("out/copie.html").c_str()), 1), 1);
     const std::string saved = vqtest::TempDir::read(dir.path() + "/out/copie.html");
+    // The page it leads to is not saved: its link leads from the copy to where it led.
+    const std::string other = "file" + fileUrl("site/autre.html").substr(4);
     EXPECT_EQ(saved, "<html><head><link rel=\"stylesheet\" href=\"copie_files/1.css\"></head><body>"
                      "<img src=\"copie_files/2.png\"><img src='copie_files/2.png'>"
-                     "<img src=\"copie_files/3.gif\"><a href=\"autre.html\">autre</a></body></html>");
+                     "<img src=\"copie_files/3.gif\"><a href=\"" +
+                         other + "\">autre</a></body></html>");
     EXPECT_EQ(vqtest::TempDir::read(dir.path() + "/out/copie_files/1.css"), "body { color: red }");
     EXPECT_EQ(vqtest::TempDir::read(dir.path() + "/out/copie_files/2.png"), kPicture);
     EXPECT_EQ(vqtest::TempDir::read(dir.path() + "/out/copie_files/3.gif"), "GIF89a-distant");

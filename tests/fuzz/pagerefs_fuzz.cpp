@@ -4,7 +4,7 @@
 // the rest is saved as a page of a web site, with its files: the companion folder then
 // holds only files of those names, holding what the site served, nothing is written beside
 // the page and its folder, and the page written is the text with the references the
-// saver copied pointing into its folder.
+// saver copied pointing into its folder and its links made whole addresses of the site.
 #include "fuzz_support.h"
 
 #include "platform/browser/browser_persist.h"
@@ -76,11 +76,22 @@ void savePage(const std::string& html)
         if (!names[url].empty() && vqfuzz::fileBytes(folder + "/page_files/" + name) != bytes)
             __builtin_trap(); // a file saved is not what the site served
     }
-    for (auto it = references.rbegin(); it != references.rend(); ++it) {
-        const auto name = names.find(VqNetResolveUrl(kSavedPage, it->url));
+    std::map<size_t, std::pair<size_t, std::string>> edits;
+    for (const APageReference& reference : references) {
+        const auto name = names.find(VqNetResolveUrl(kSavedPage, reference.url));
         if (name != names.end() && !name->second.empty())
-            expected.replace(it->offset, it->length, "page_files/" + name->second);
+            edits[reference.offset] = {reference.length, "page_files/" + name->second};
     }
+    // The page's links lead to the site: no link is left relative, nor to the folder.
+    for (const APageReference& link : findPageLinks(html)) {
+        if (edits.count(link.offset))
+            __builtin_trap(); // a link taken for a file the page shows
+        const std::string url = VqNetResolveUrl(kSavedPage, link.url);
+        if (!url.empty() && url != link.url)
+            edits[link.offset] = {link.length, pageAttributeText(url)};
+    }
+    for (auto it = edits.rbegin(); it != edits.rend(); ++it)
+        expected.replace(it->first, it->second.first, it->second.second);
     if ((rc == 0) != whole || vqfuzz::fileBytes(folder + "/page.htm") != expected)
         __builtin_trap(); // the save's answer or its page is not what the page named
     for (const auto& entry : fs::directory_iterator(folder, error)) {

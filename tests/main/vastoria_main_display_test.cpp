@@ -317,6 +317,13 @@ protected:
                    targets.find("COMPOUND_TEXT") == std::string::npos;
         });
     }
+    // The characters a test types put on keys of the server's keyboard first, as a layout
+    // holds them: xdotool lends a key to a character no key holds for the time it types it,
+    // and a program slow to read its input, under load, reads the key once it is taken back.
+    bool keysHold(const std::string& keysyms) const
+    {
+        return x(VQ_BUILD_DIR "/tests/tour/screen_probe keys " + keysyms + " && echo held") == "held\n";
+    }
     // What a probe prints first once Escape ends it ("" when it does not end).
     std::string printedAtEscape(Child& probe) const
     {
@@ -1027,11 +1034,11 @@ TEST_F(RealDisplay, SaveChooserAsksAboutTheFileTheProgramWillWrite)
 
 TEST_F(RealDisplay, KeyboardTypesLayoutCharacters)
 {
+    ASSERT_TRUE(keysHold("eacute EuroSign U0301"));
     Child probe({VQ_BUILD_DIR "/tests/display_probe", "keys"}, realEnv());
     std::string window = windowNamed("Touches");
     ASSERT_FALSE(window.empty());
     x("xdotool windowfocus --sync " + window);
-    // xdotool gives the characters no US key has a key of their own for the time it types them.
     // An accent sent apart after its letter, as an input method sends it, joins the letter
     // where Windows-1252 has the composed form (e and U+0301); one it has not stays apart
     // (q and U+0301), and one after a key that moved the caret joins nothing.
@@ -1054,6 +1061,7 @@ TEST_F(RealDisplay, KeyboardTypesLayoutCharacters)
 // already there is replaced.
 TEST_F(RealDisplay, AnAccentAfterAFullFieldReplacesNothing)
 {
+    ASSERT_TRUE(keysHold("eacute U0301"));
     Child probe({VQ_BUILD_DIR "/tests/display_probe", "field", "4"}, realEnv());
     std::string window = windowNamed("Champ");
     ASSERT_FALSE(window.empty());

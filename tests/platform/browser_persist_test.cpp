@@ -1,6 +1,7 @@
-// Writing a page to disk as the browser's persistence does: the references found in a
-// page's text, the names its files get, and saves of a page with its files (read from disk
-// and through the network's own load) and alone, with and without leave to replace.
+// Writing a page to disk as the browser's persistence does: the references and links found
+// in a page's text, the names its files get, and saves of a page with its files (read from
+// disk and through the network's own load) and alone, with and without leave to replace,
+// their links leading where the page's did.
 #include "platform/browser/browser_persist.h"
 
 #include <glib.h>
@@ -69,6 +70,18 @@ TEST(PageReferences, TheFilesAPageShowsAreFoundAndNothingElse)
         SCOPED_TRACE(c.what);
         EXPECT_EQ(urlsOf(c.html), c.urls);
     }
+}
+
+TEST(PageReferences, ThePagesAPageLeadsToAreFoundAndNothingElse)
+{
+    const std::string html = "<a href=\"/docs/a.htm\">a</a><AREA HREF='b.htm'><form action=cgi/c>"
+                             "<link href=\"s.css\"><img src=\"p.png\"><a href=\"#haut\">h</a>"
+                             "<a href=\"mailto:x@y\">m</a><a href=\"javascript:f()\">j</a>"
+                             "<!-- <a href=\"no.htm\"> --><a name=\"ancre\">n</a>";
+    std::vector<std::string> urls;
+    for (const APageReference& link : findPageLinks(html))
+        urls.push_back(link.url);
+    EXPECT_EQ(urls, (std::vector<std::string>{"/docs/a.htm", "b.htm", "cgi/c"}));
 }
 
 TEST(PageReferences, SavedFilesAreNamedByNumberAndAShortExtensionOnly)
@@ -147,6 +160,32 @@ TEST_F(PagePersist, WithoutLeaveToReplaceAFileAlreadyThereIsKept)
     EXPECT_EQ(vqtest::TempDir::read(dir.file("seule.html")), page);
     EXPECT_EQ(vqtest::namesIn(dir.path()),
               (std::vector<std::string>{"copie.html", "copie_files", "seule.html", "site"}));
+}
+
+// The day's copy of a site's page lies in the reader's folder: a link relative to the site
+// led to a file of that name on the reader's disk, which is not there.
+TEST_F(PagePersist, ASavedPagesLinksLeadToTheSiteItCameFrom)
+{
+    dir.write("site/pic.png", "png-bytes");
+    const std::string site = "https://service.example:8443";
+    const std::string page = "<a href=\"/docs/actualite.htm\">A</a> <a href='dossier.htm?n=1&amp;v=2'>D</a> "
+                             "<a href=\"#haut\">H</a> <a href=\"https://autre.example/x\">X</a> "
+                             "<form action=\"/cgi/cherche\"></form><img src=\"" +
+                             fileUrl("site/pic.png") + "\">";
+    const std::string saved = "<a href=\"" + site + "/docs/actualite.htm\">A</a> <a href='" + site +
+                              "/compl/dossier.htm?n=1&amp;v=2'>D</a> <a href=\"#haut\">H</a> "
+                              "<a href=\"https://autre.example/x\">X</a> <form action=\"" +
+                              site + "/cgi/cherche\"></form>";
+    for (const bool withFiles : {true, false}) {
+        SCOPED_TRACE(withFiles ? "with its files" : "alone");
+        const std::string name = withFiles ? "copie" : "seule";
+        EXPECT_EQ(VqPersistDocument(page, site + "/compl/accueil.htm", windowsPath(name + ".htm"),
+                                    withFiles ? windowsPath(name + "_files") : "", true),
+                  NS_OK);
+        EXPECT_EQ(vqtest::TempDir::read(dir.file(name + ".htm")),
+                  saved + "<img src=\"" + (withFiles ? "copie_files/1.png" : fileUrl("site/pic.png")) +
+                      "\">");
+    }
 }
 
 // A page's picture from a server that fails each way: the saved copy holds the picture

@@ -125,9 +125,13 @@ boxes_answered() {
       xdotool windowfocus --sync "$box" key Return 2>/dev/null
     fi
     last_box=$text
-    nap 0.5
+    # The answered box leaves the screen before the next is looked for: on a loaded machine
+    # it stays a moment after its answer, and taken again it copies nothing.
+    local limit=100
+    poll box_gone "$box"
   done
 }
+box_gone() { ! xdotool search --onlyvisible --classname '^vastoria$' 2>/dev/null | grep -qx "$1"; }
 # gesture NAME VERBS...: the verbs played, then any box answered.
 gesture() {
   step=$1

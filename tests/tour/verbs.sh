@@ -2695,6 +2695,47 @@ page_press() {
 }
 # A box of that title up.
 box_up() { window_titled "$1"; }
+
+# --- the day's copy of the online complement ------------------------------------------------
+
+# prefs_choose X Y [X Y...]: the preferences opened from the tools pop-up, each choice at X,Y
+# clicked, and OK. Working offline is "Oui" at 734 442, "Non" at 802 442; the update by
+# Internet "automatique" at 735 466, "à la demande" at 735 484.
+prefs_choose() {
+  [ -n "$failed" ] && return 1
+  menu 268 58 224
+  titled 'Préférences' || return 1
+  settle
+  while [ $# -ge 2 ]; do
+    click "$1" "$2"
+    shift 2
+  done
+  click 712 628
+  no_window 'Préférences'
+}
+# home_anew: the home screen shown anew, as after another screen, and still: its complement
+# loads its page again (the home button on the home screen itself changes nothing).
+home_anew() {
+  [ -n "$failed" ] && return 1
+  home
+  mark
+  click 582 325
+  changed 0 80 1024 744 50000
+  home
+  settle
+}
+# The reader's folder holds a day's copy of the complement ("DDMMYY.htm").
+day_copy_there() { compgen -G "${XDG_DATA_HOME:?}/VastoriaV13/[0-9][0-9][0-9][0-9][0-9][0-9].htm" >/dev/null; }
+# complement_copy: the day's copy of the complement saved as the reader saves it, from the
+# service's page shown with the update by Internet automatic; then the update on demand
+# again, so that a connected home screen shows the copy.
+complement_copy() {
+  [ -n "$failed" ] && return 1
+  prefs_choose 735 466
+  home_anew
+  poll day_copy_there || fail "no day's copy of the complement was saved in the reader's folder"
+  prefs_choose 735 484
+}
 # mount_volume LABEL: the sample's third disc mounted as a volume of that label, as the
 # desktop mounts one (a folder of that name below the mount points, VQ_VOLUMES).
 mount_volume() {

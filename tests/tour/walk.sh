@@ -31,7 +31,7 @@ restore_size unmap az restart select note word strip dock bar type folders prefs
 chrono atlas lookup media history export phonetic criteria rooms azkeys shortcut window_size \
 dictionary move"
 # Verbs newer than the CI's: they join it once walks of their own have passed.
-new_verbs="stats room postit_drag chrono_dock"
+new_verbs="stats room postit_drag chrono_dock complement"
 known_verbs="back forward tiny_size frame_minimise"
 case ${WALK_VERBS:-all} in
   all) verbs="$ci_verbs $new_verbs $known_verbs" ;;
@@ -121,6 +121,10 @@ chrono_years=(1789 -500 1914 2030 -2000000000 99999999999 abc)
 # The chronology's field also takes a year and a scale ("1789:50", the pixels of a step):
 # the timeline zoomed in and out, and scales that are none.
 chrono_scales=(1789:50 1500:400 1000:1 1789:0 1789:-50 0:2147483647 1914:abc)
+
+# Where a person clicks the home screen's online complement: its page's four links (the
+# service's page, its day's copy, or the bundled page's text), its foot and its heading.
+complement_spots=("820 467" "820 489" "820 511" "820 534" "870 650" "760 380")
 
 # The step's input, drawn before it is played: $action holds it as a line of verbs.
 draw_step() {
@@ -372,6 +376,12 @@ draw_step() {
       pick "${words[@]}"
       action="walk_chrono_dock $what $row '${picked:0:3}'"
       ;;
+    complement)
+      draw 4
+      local anew=$drawn_value
+      pick "${complement_spots[@]}"
+      action="walk_complement $anew $picked"
+      ;;
     *) action="fail 'the walk has no verb $picked'" ;;
   esac
 }
@@ -382,6 +392,24 @@ draw_step() {
 home() {
   [ -n "$failed" ] && return 1
   click 22 58
+  settle
+}
+# walk_complement ANEW X Y: the home screen, shown anew through the chronology's card when
+# ANEW is not 0 (its complement loads its page again, the service's or the day's copy as the
+# preferences choose: with 2 the update by Internet made automatic first, with 3 on demand),
+# and a click at X,Y on its complement.
+walk_complement() {
+  case $1 in
+    2) walk_prefs 'click 735 459' '712 628' ;;
+    3) walk_prefs 'click 735 477' '712 628' ;;
+  esac
+  home
+  if [ "$1" != 0 ]; then
+    click 582 325
+    settle
+    home
+  fi
+  click "$2" "$3"
   settle
 }
 # unmap_and_map: the frame taken off the screen and shown again, as a window manager's

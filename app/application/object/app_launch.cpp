@@ -6,6 +6,7 @@
 #include "app/application/object/app.h"
 #include "app/application/online/app_shared_online.h"
 #include "app/data/readerfiles/appdataVQ_settings.h"
+#include "app/frame/appclass.h"
 #include "app/frame/appservices.h"
 #include "app/frame/frame1.h"
 #include "app/install/installsettings.h"
@@ -103,8 +104,14 @@ void TheApp::openMainFrame()
     fFrame->show();
     fFrame->showOnlineIcon();
     fTraceStates = static_cast<int16_t>(std::atol(gInstallSettings->readKey("LogState").text()));
-    // The first step of a run: the home screen.
-    fFrame->doToolCommand(0, 0);
+    // The first step of a run: the home screen. A history read back that ended on two home
+    // screens (a temporary page between them went when the second came) has the first of them
+    // for its current state, which nothing has shown yet: the screen still shows the oldest.
+    AppState* current = fFrame->getAppState();
+    if (current && current->getScreenMode() == kScreenModeAccueil)
+        fFrame->setCurrentState(current);
+    else
+        fFrame->doToolCommand(0, 0);
     // A search handed over while the reader started runs once, over the home screen.
     if (fPendingSearchText.length() > 0) {
         const AString text = fPendingSearchText;

@@ -2129,6 +2129,42 @@ TEST_F(TheAppTest, HistoryIsKeptBetweenRunsWhenTheReaderAsksAndTheLastReadingEnd
     EXPECT_NE(readText(userFile("infov13.ini")).find("ValidHistoQuit=1"), std::string::npos);
 }
 
+// A temporary page between two home screens goes when the second comes, and leaves them side
+// by side at the history's end. Read back, the last is dropped and the first is the current
+// state, which no step has shown: the start showed the history's oldest state, a search
+// screen here, in place of the home screen.
+TEST_F(TheAppTest, AHistoryEndingOnTwoHomeScreensStartsOnTheHomeScreen)
+{
+    fs::create_directories(home.home() + "/data/VastoriaV13");
+    writeText(userFile("infov13.ini"), "ValidHistoQuit=1\r\n");
+    ASSERT_TRUE(start());
+    app->fSettings->set(1003, 1);
+    // Few states kept: the run's first home screen leaves the history.
+    app->fFrame->setHistoryLimit(5);
+    for (int i = 0; i < 3; ++i) {
+        app->fFrame->pushState(app->fFrame->buildAppState(1, 1, 1, 1, 0, 8, kScreenModeRech), 1, 1);
+        drain();
+    }
+    app->fFrame->doToolCommand(0, 0);
+    drain();
+    AppState* page = app->fFrame->buildAppState(1, 1, 1, 1, 0, 8, kScreenModeRech);
+    page->fTemporaire = 1;
+    app->fFrame->pushState(page, 1, 1);
+    drain();
+    app->fFrame->doToolCommand(0, 0);
+    drain();
+    ASSERT_NE(app->fFrame->getOldestState(), nullptr);
+    EXPECT_EQ(app->fFrame->getOldestState()->getScreenMode(), kScreenModeRech);
+    stop();
+
+    ASSERT_TRUE(start());
+    ASSERT_NE(app->fFrame->getAppState(), nullptr);
+    EXPECT_EQ(app->fFrame->getAppState()->getScreenMode(), kScreenModeAccueil);
+    auto* screen = dynamic_cast<ADisplayComponent*>(app->fFrame->getItem(Frame1::kHomeScreen));
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->isShown()) << "the start shows no home screen";
+}
+
 // A history file whose count a crash or a disc damaged: the start reads the states the
 // file holds, no more, and keeps the other reader's files.
 // A reader who keeps no history finds none of the three files written at the quit.
