@@ -1,0 +1,134 @@
+// Requests typed into the sample's search forms, run as live queries on its indexes: the
+// first byte chooses the base and form, the second the operators and parentheses between
+// requests, the rest, cut at each NUL, is the requests' texts and then the order of their
+// combination. Whatever was typed, each request is taken or refused, the query runs or
+// says why not, and its documents walked by rank are as many as its total, each once and
+// within its base; run again unchanged, it finds the same total.
+#include "fuzz_support.h"
+
+#include "document/description/darora.h"
+#include "document/description/mapping.h"
+#include "document/description/mapping_desc.h"
+#include "document/description/mapping_query.h"
+#include "document/docbase/jqdata.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Form
+{
+    const char* base;
+    const char* form;
+};
+// The online base is left out: its searches go to the service.
+const Form kForms[] = {{"VQ", "SIMPLE"}, {"VQ", "AVANCEE"}, {"BIO", "SIMPLE"}, {"GLB", "SEARCH"}, {"EXPERT", "SEARCH"}};
+constexpr int kFormCount = sizeof kForms / sizeof kForms[0];
+
+// The sample's description and indexes copied into the scratch folder once, its bases
+// opened with the engine's data access.
+struct Bases
+{
+    JQ_CommonRef* record = nullptr;
+    JQ_BaseRef* opened[kFormCount] = {};
+};
+
+Bases& bases()
+{
+    static Bases* made = [] {
+        auto* out = new Bases;
+        namespace fs = std::filesystem;
+        const std::string copy = vqfuzz::scratchFolder() + "/sample";
+        fs::remove_all(copy);
+        fs::copy(VQ_BUILD_DIR "/samples", copy, fs::copy_options::recursive);
+        const std::string folder = vqfuzz::windowsPathOf(copy);
+        if (JQ_OpenDescFile((folder + "\\vastoria.sgm").c_str(), &out->record, nullptr, folder.c_str()) != 0)
+            std::abort(); // the sample's own description opens
+        JQ_InstallDataAccess();
+        for (int i = 0; i < kFormCount; ++i) {
+            for (int j = 0; j < i; ++j)
+                if (std::string(kForms[j].base) == kForms[i].base)
+                    out->opened[i] = out->opened[j];
+            if (!out->opened[i] && JQ_OpenBase(out->record, kForms[i].base, &out->opened[i]) != 0)
+                std::abort();
+        }
+        return out;
+    }();
+    return *made;
+}
+
+// The documents by rank, each once, as many as the total, within the base's supports.
+void checkDocuments(JQ_QueryRef* q, const JQ_BaseRef* base)
+{
+    const int32_t total = JQ_GetQueryTotal(q);
+    uint32_t ref = 7;
+    int32_t rank = 1;
+    if (total <= 0) {
+        if (JQ_GetDocumentAt(q, &ref, &rank) == 0 && total == -1)
+            std::abort(); // a document of a query that found none
+        return;
+    }
+    std::set<uint32_t> seen;
+    const int32_t walked = total < 64 ? total : 64;
+    for (int32_t r = 1; r <= walked; ++r) {
+        rank = r;
+        if (JQ_GetDocumentAt(q, &ref, &rank) != 0 || rank != r || !seen.insert(ref).second)
+            std::abort();
+        uint32_t number = 0;
+        int16_t support = -1;
+        splitDocRef(&number, &support, ref);
+        if (support < 0 || support >= base->nbSupports)
+            std::abort(); // a document of no support of the base
+    }
+    rank = total + 50;
+    if (JQ_GetDocumentAt(q, &ref, &rank) != 0 || rank != total)
+        std::abort(); // a rank past the result is not the last
+}
+
+} // namespace
+
+VQ_FUZZ_HARNESS(formquery)
+{
+    vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
+    if (size < 2 || size > 0x1000)
+        return 0;
+    Bases& b = bases();
+    const int chosen = data[0] % kFormCount;
+    const uint8_t ops = data[1];
+    const std::vector<std::string> texts = vqfuzz::splitAtNul(data, size, 2);
+    JQ_BaseRef* base = b.opened[chosen];
+    JQ_QueryRef* q = nullptr;
+    vqfuzz::guarded([&] {
+        if (JQ_OpenQuery(base, kForms[chosen].form, &q, nullptr) != 0 || !q)
+            std::abort(); // the sample's forms open
+        uint16_t count = 0;
+        if (JQ_GetQueryRequestCount(q, &count) != 0 || count == 0)
+            std::abort();
+        size_t next = 0;
+        for (int16_t n = 1; n <= count && next < texts.size(); ++n, ++next) {
+            const int32_t op = (ops >> (n % 4)) % 3;
+            const int32_t open = n == 1 && (ops & 0x40) ? 1 : 0;
+            const int32_t close = n == count && (ops & 0x80) ? 1 : 0;
+            JQ_SetRequest(q, n, op, open, texts[next].c_str(), close);
+        }
+        if (next < texts.size() && (ops & 0x20))
+            JQ_SetRequestOrder(q, texts[next].c_str());
+        if (JQ_RunQuery(q, 0, nullptr, 1) != 0)
+            return;
+        checkDocuments(q, base);
+        const int32_t total = JQ_GetQueryTotal(q);
+        char** words = nullptr;
+        if (JQ_GetHighlightWords(q, -1, 0, &words, 0) == 0 && words)
+            for (char** w = words; *w; ++w)
+                vqfuzz::gSink += static_cast<unsigned char>(**w);
+        if (JQ_RunQuery(q, 0, nullptr, 1) != 0 || JQ_GetQueryTotal(q) != total)
+            std::abort(); // the same requests found another total
+    });
+    if (q && (JQ_CloseQuery(&q) != 0 || q))
+        std::abort();
+    return 0;
+}
