@@ -26,7 +26,8 @@ struct Form
     const char* form;
 };
 // The online base is left out: its searches go to the service.
-const Form kForms[] = {{"VQ", "SIMPLE"}, {"VQ", "AVANCEE"}, {"BIO", "SIMPLE"}, {"GLB", "SEARCH"}, {"EXPERT", "SEARCH"}};
+const Form kForms[] = {
+    {"VQ", "SIMPLE"}, {"VQ", "AVANCEE"}, {"BIO", "SIMPLE"}, {"GLB", "SEARCH"}, {"EXPERT", "SEARCH"}};
 constexpr int kFormCount = sizeof kForms / sizeof kForms[0];
 
 // The sample's description and indexes copied into the scratch folder once, its bases
