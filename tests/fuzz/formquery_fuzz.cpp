@@ -1,9 +1,12 @@
 // Requests typed into the sample's search forms, run as live queries on its indexes: the
-// first byte chooses the base and form, the second the operators and parentheses between
-// requests, the rest, cut at each NUL, is the requests' texts and then the order of their
-// combination. Whatever was typed, each request is taken or refused, the query runs or
-// says why not, and its documents walked by rank are as many as its total, each once and
-// within its base; run again unchanged, it finds the same total.
+// first byte chooses the base and form, and whether the query is run as the engine's
+// session or as the query object the panes hold; the second the operators and
+// parentheses between requests; the rest, cut at each NUL, is the requests' texts and
+// then the order of their combination. Whatever was typed, each request is taken or
+// refused, the query runs or says why not, and its documents walked by rank are as many
+// as its total, each once and within its base; run again unchanged, it finds the same
+// total. The biographies' query object reads its hits through the base's correspondence
+// files: they are the fiches' numbers, in order.
 #include "fuzz_support.h"
 
 #include "document/description/darora.h"
@@ -11,9 +14,12 @@
 #include "document/description/mapping_desc.h"
 #include "document/description/mapping_query.h"
 #include "document/docbase/jqdata.h"
+#include "document/docbase/jqdocbase.h"
+#include "document/docbase/ucdnet.h"
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,11 +37,11 @@ const Form kForms[] = {
 constexpr int kFormCount = sizeof kForms / sizeof kForms[0];
 
 // The sample's description and indexes copied into the scratch folder once, its bases
-// opened with the engine's data access.
+// opened by the document base as the reader opens them.
 struct Bases
 {
     JQ_CommonRef* record = nullptr;
-    JQ_BaseRef* opened[kFormCount] = {};
+    JQDocBase docBase;
 };
 
 Bases& bases()
@@ -50,13 +56,7 @@ Bases& bases()
         if (JQ_OpenDescFile((folder + "\\vastoria.sgm").c_str(), &out->record, nullptr, folder.c_str()) != 0)
             std::abort(); // the sample's own description opens
         JQ_InstallDataAccess();
-        for (int i = 0; i < kFormCount; ++i) {
-            for (int j = 0; j < i; ++j)
-                if (std::string(kForms[j].base) == kForms[i].base)
-                    out->opened[i] = out->opened[j];
-            if (!out->opened[i] && JQ_OpenBase(out->record, kForms[i].base, &out->opened[i]) != 0)
-                std::abort();
-        }
+        out->docBase.attach(out->record);
         return out;
     }();
     return *made;
@@ -90,21 +90,75 @@ void checkDocuments(JQ_QueryRef* q, const JQ_BaseRef* base)
         std::abort(); // a rank past the result is not the last
 }
 
-} // namespace
-
-VQ_FUZZ_HARNESS(formquery)
+// The query object's hits, as a result list shows them: as many as its count, the first
+// one first; read through correspondence files, the fiches' numbers in increasing order,
+// each found again where it stands.
+void checkHits(JQQuery& q)
 {
-    vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
-    if (size < 2 || size > 0x1000)
-        return 0;
-    Bases& b = bases();
-    const int chosen = data[0] % kFormCount;
-    const uint8_t ops = data[1];
-    const std::vector<std::string> texts = vqfuzz::splitAtNul(data, size, 2);
-    JQ_BaseRef* base = b.opened[chosen];
+    const int32_t count = q.getCount(0);
+    if (count <= 0)
+        return;
+    uint32_t first = 0;
+    int32_t total = 0;
+    const int32_t firstRc = q.getFirstHit(&first, &total);
+    if (q.fCorrespondence && firstRc == 1269 && q.fHitCount == 0)
+        return; // every hit was dropped
+    if (firstRc != 0 || total != count)
+        std::abort();
+    const int32_t walked = count < 64 ? count : 64;
+    for (int32_t r = 1; r <= walked; ++r) {
+        uint32_t document = 0;
+        int32_t rank = r;
+        if (q.getHitAt(&document, &rank) != 0 || (r == 1 && document != first))
+            std::abort();
+    }
+    for (int32_t i = 0; q.fCorrespondence && i < q.fHitCount; ++i)
+        if ((i > 0 && q.fHits[i - 1] > q.fHits[i]) || q.fHits[q.indexOfHit(q.fHits[i])] != q.fHits[i])
+            std::abort();
+}
+
+void runAsObject(JQDocBase& docBase, const Form& form, uint8_t ops, const std::vector<std::string>& texts)
+{
+    docBase.openBase(form.base);
+    JQBaseHandle* handle = docBase.findBase(form.base);
+    if (!handle)
+        std::abort();
+    // The biographies' titles, opened as their list opens them, give the correspondence.
+    std::unique_ptr<JQSubBase> heading;
+    if (std::string(form.base) == "BIO")
+        heading = std::make_unique<JQSubBase>(handle, "TIT");
+    std::unique_ptr<JQQuery> q(docBase.makeQuery(form.base, form.form));
+    const uint16_t count = q->getRequestCount();
+    size_t next = 0;
+    for (int16_t n = 1; n <= count && next < texts.size(); ++n, ++next) {
+        JQRequestEntry entry;
+        entry.fText = texts[next].c_str();
+        entry.fOperator = (ops >> (n % 4)) % 3;
+        q->setRequest(n, entry, 1);
+    }
+    if (next < texts.size() && (ops & 0x20))
+        q->setRequestOrder(texts[next].c_str());
+    if (q->run(0, nullptr, 1) != 0)
+        return;
+    checkHits(*q);
+    const int32_t total = q->getCount(0);
+    if (char** words = q->getHighlightWords(nullptr, 0))
+        for (char** w = words; *w; ++w)
+            vqfuzz::gSink += static_cast<unsigned char>(**w);
+    if (q->run(0, nullptr, 1) != 0 || q->getCount(0) != total)
+        std::abort(); // the same requests found another count
+}
+
+void runAsSession(JQDocBase& docBase, const Form& form, uint8_t ops, const std::vector<std::string>& texts)
+{
+    docBase.openBase(form.base);
+    JQBaseHandle* handle = docBase.findBase(form.base);
+    if (!handle)
+        std::abort();
+    JQ_BaseRef* base = handle->fBase;
     JQ_QueryRef* q = nullptr;
     vqfuzz::guarded([&] {
-        if (JQ_OpenQuery(base, kForms[chosen].form, &q, nullptr) != 0 || !q)
+        if (JQ_OpenQuery(base, form.form, &q, nullptr) != 0 || !q)
             std::abort(); // the sample's forms open
         uint16_t count = 0;
         if (JQ_GetQueryRequestCount(q, &count) != 0 || count == 0)
@@ -131,5 +185,21 @@ VQ_FUZZ_HARNESS(formquery)
     });
     if (q && (JQ_CloseQuery(&q) != 0 || q))
         std::abort();
+}
+
+} // namespace
+
+VQ_FUZZ_HARNESS(formquery)
+{
+    vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
+    if (size < 2 || size > 0x1000)
+        return 0;
+    Bases& b = bases();
+    const Form& form = kForms[data[0] % kFormCount];
+    const std::vector<std::string> texts = vqfuzz::splitAtNul(data, size, 2);
+    if ((data[0] / kFormCount) & 1)
+        vqfuzz::guarded([&] { runAsObject(b.docBase, form, data[1], texts); });
+    else
+        runAsSession(b.docBase, form, data[1], texts);
     return 0;
 }
