@@ -16,6 +16,7 @@
 #include "document/docbase/jqdata.h"
 #include "document/docbase/jqdocbase.h"
 #include "document/docbase/ucdnet.h"
+#include "search/results/lo.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -171,11 +172,31 @@ void runAsSession(JQDocBase& docBase, const Form& form, uint8_t ops, const std::
             JQ_SetRequest(q, n, op, open, texts[next].c_str(), close);
         }
         if (next < texts.size() && (ops & 0x20))
-            JQ_SetRequestOrder(q, texts[next].c_str());
-        if (JQ_RunQuery(q, 0, nullptr, 1) != 0)
+            JQ_SetRequestOrder(q, texts[next++].c_str());
+        if (ops & 0x10)
+            JQ_SetRequestGroup(q, 1, static_cast<int16_t>(count), (ops >> 2) % 3);
+        // A proximity typed for the first request changes the form itself: put back after.
+        const bool hadProximity = q->form->requests[0].proxdef != nullptr;
+        const std::string proximity = hadProximity ? q->form->requests[0].proxdef : "";
+        if (next < texts.size() && (ops & 0x08))
+            JQ_SetRequestProxDef(q, 0, texts[next].c_str());
+        const int32_t ran = JQ_RunQuery(q, 0, nullptr, 1);
+        JQ_SetRequestProxDef(q, 0, hadProximity ? proximity.c_str() : nullptr);
+        if (ran != 0)
             return;
         checkDocuments(q, base);
         const int32_t total = JQ_GetQueryTotal(q);
+        for (int16_t n = 1; n <= count; ++n)
+            vqfuzz::gSink += JQ_GetRequestCount(q, n) + JQ_GetRequestStatus(q, n);
+        int32_t firstTotal = 0;
+        uint32_t first = 0, ranked = 0;
+        int32_t rank = 1;
+        if (total > 0 && (JQ_GetFirstDocument(q, &firstTotal, &first) != 0 || firstTotal != total ||
+                          JQ_GetDocumentAt(q, &ranked, &rank) != 0 || ranked != first))
+            std::abort(); // the first document is not the one of rank 1
+        int32_t list = -1;
+        if (JQ_OpenResultList(q, &list) == 0 && list >= 0)
+            LoFree(&list);
         char** words = nullptr;
         if (JQ_GetHighlightWords(q, -1, 0, &words, 0) == 0 && words)
             for (char** w = words; *w; ++w)
