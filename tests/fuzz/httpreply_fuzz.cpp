@@ -39,6 +39,11 @@ VQ_FUZZ_HARNESS(httpreply)
     // exchange's own tests time; one second here keeps the run from stalling on it.
     httpWaitSeconds = 1;
     const std::string reply(reinterpret_cast<const char*>(data), size);
+    // The server's drip, a byte every 50 ms, is its own script and not bytes of a reply: the
+    // exchanges wait it out byte by byte, so that a reply of a few hundred bytes outlasts the
+    // run's time-out (the drip's own case is in the exchange's tests).
+    if (reply.rfind(vqtest::LoopbackHttpServer::dripped(""), 0) == 0)
+        return 0;
     server().rescript({reply});
     const std::string url = server().url();
     std::string body;

@@ -59,7 +59,10 @@ APath acceptedListPath(const AString& text, const APath& folder, const char* pre
 {
     if (text.length() == 0)
         return APath();
-    const APath path(text.text());
+    // A text that is no path at all (too long, damaged) names no list either.
+    const APath path(text.text(), false);
+    if (path.isEmpty())
+        return APath();
     if (isOwnFile(path, appServices().getTempFolder(), prefix) ||
         (!folder.isEmpty() && isOwnFile(path, folder, prefix)))
         return path;

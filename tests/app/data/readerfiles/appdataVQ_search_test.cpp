@@ -178,6 +178,7 @@ TEST_F(SearchStates, ListFilesAreAcceptedOnlyWhenTheyAreThisProgramsOwn)
         {"climbing out", temp + "\\..\\ft123.tmp", temp + "\\sub\\..\\..\\ft1.tmp", false, false},
         {"through a link", temp + "\\ftlink.tmp", "", false, false},
         {"a relative name", "ft123.tmp", "", false, false},
+        {"longer than a path may be", temp + "\\ft" + std::string(300, 'x') + ".tmp", "", false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
