@@ -300,6 +300,7 @@
     readAt = null;
     if (ready) {
       ++asked;
+      api.resume();
       loadAnswer = "while the pane rested";
       onceDrawn(function () { return read === reads; }, shown);
       return;
@@ -373,6 +374,10 @@
     loading.then(function () {
       if (read !== reads)
         return;
+      // Stilled until asked: a player started while the page is out of sight first ticks
+      // once it is seen and runs the movie's first frame only a frame's time later, where a
+      // resumed one runs it at its first tick.
+      api.suspend();
       readied = JSON.stringify(options);
       makeSpare();
     });
