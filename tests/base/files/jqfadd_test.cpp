@@ -229,6 +229,35 @@ TEST_F(KeyFiles, EntriesAfterLinesOfAnyEndAreRead)
     }
 }
 
+// NULs in a key file (a tail of zeros after a crash, then lines written since) are no
+// text: they hide no entry, on their line or after it, and the file reads the same once
+// the writer, which drops them, has set another key.
+TEST_F(KeyFiles, NulsHideNoEntry)
+{
+    using namespace std::string_literals;
+    const std::string zeros(600, '\0');
+    struct Case
+    {
+        std::string file;
+        const char* key;
+        const char* value;
+        int32_t position; // the start of the entry's line in the file's bytes
+    } cases[] = {
+        {"\0\0\0\r\nA=1\r\n"s, "A", "1", 5},          {"\0\0A=1\r\n"s, "A", "1", 0},
+        {"X=\0\0\r\nB=2\r\n"s, "B", "2", 6},          {"A=v\0alue\r\n"s, "A", "value", 0},
+        {"A=1\r\n" + zeros + "B=2\r\n", "B", "2", 5}, {"A=1\r\n" + zeros + "\r\nB=2\r\n", "B", "2", 607},
+    };
+    for (const Case& c : cases) {
+        write("k.ini", c.file);
+        int32_t position = -2, code = -2;
+        EXPECT_EQ(get(c.key, &position, &code), c.value) << c.key;
+        EXPECT_EQ(code, 0) << c.key;
+        EXPECT_EQ(position, c.position) << c.key;
+        ASSERT_EQ(set("Other", "x"), 0);
+        EXPECT_EQ(get(c.key), c.value) << c.key << " once rewritten";
+    }
+}
+
 TEST_F(KeyFiles, SettingRewritesOnlyTheEntriesOfTheKey)
 {
     write("k.ini", "#Path=x\r\nPATH = C:\\data\r\nPathX=y\nLast");
