@@ -62,6 +62,49 @@ int32_t makeKeyFileSpec(const JQF_PathSpec* path, int16_t scrambled, int16_t kin
     return code;
 }
 
+// The whole text of an open key file.
+int32_t readKeyText(JQF_File* f, std::string* text)
+{
+    const int32_t size = JQF_GetSize(f);
+    if (size < 0)
+        return JQF_ERRCANTOPEN;
+    text->resize(static_cast<size_t>(size));
+    if (size > 0 && f->fOps->read(f, text->data(), size) != size)
+        return JQF_ERRSYSTEM;
+    return 0;
+}
+
+// A NUL is no text of a key file (a tail of zeros after a crash): read as the end of a line
+// it would hide the rest of the line, and the lines after it in the same read.
+std::string withoutNuls(std::string text)
+{
+    text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
+    return text;
+}
+
+// The offset in the file's bytes just after its first n that are not NUL.
+int32_t offsetAfter(const std::string& bytes, size_t n)
+{
+    size_t at = 0;
+    for (size_t seen = 0; seen < n; ++at)
+        seen += bytes[at] != '\0';
+    return static_cast<int32_t>(at);
+}
+
+// The length of the line at begin, its line end included, as a line is read into the line
+// buffer: a long one in pieces of it. crAlone is set once a line has ended with a CR alone.
+size_t keyLineAt(const std::string& text, size_t begin, bool* crAlone)
+{
+    const auto rest = static_cast<int32_t>(std::min<size_t>(text.size() - begin, kLineBuffer - 1));
+    int32_t length = JQF_LineLength(text.data() + begin, rest, *crAlone);
+    if (length == rest && length > 1 && text[begin + length - 1] == '\r' && begin + length < text.size() &&
+        text[begin + length] == '\n')
+        --length; // a CR LF pair cut by the buffer comes whole with the next piece
+    else if (text[begin + length - 1] == '\r')
+        *crAlone = true;
+    return static_cast<size_t>(length);
+}
+
 } // namespace
 
 // ===================================================================== default context
@@ -364,22 +407,28 @@ int32_t GetKeyFromfile(const JQF_PathSpec* file, int16_t scrambled, const char* 
         JQF_ReleaseFile(f);
         raiseKeyError(110, "GetKeyFromfile", 438);
     }
+    std::string bytes;
+    const bool read = readKeyText(f, &bytes) == 0;
+    JQF_ReleaseFile(f);
+    const std::string text = withoutNuls(bytes);
     int32_t result = -1;
-    int32_t start = 0;
-    while (f->fOps->getLine(line, kLineBuffer, f)) {
+    bool crAlone = false;
+    for (size_t begin = 0; read && begin < text.size();) {
+        const size_t length = keyLineAt(text, begin, &crAlone);
+        std::memcpy(line, text.data() + begin, length);
+        line[length] = '\0';
         std::string found;
         if (isEntryFor(line, key, &found)) {
             if (value && valueSize > 0)
                 std::snprintf(value, static_cast<size_t>(valueSize), "%s", found.c_str());
             if (position)
-                *position = start;
+                *position = offsetAfter(bytes, begin);
             result = 0;
             break;
         }
-        start = f->fOps->tell(f);
+        begin += length;
     }
     memFree(line);
-    JQF_ReleaseFile(f);
     return result;
 }
 
@@ -421,13 +470,7 @@ int32_t readKeyFileText(const JQF_PathSpec* file, int16_t scrambled, std::string
     JQF_FreeFileSpec(&spec);
     if (!f)
         return JQF_ERRCANTOPEN;
-    const int32_t size = JQF_GetSize(f);
-    code = size < 0 ? JQF_ERRCANTOPEN : 0;
-    if (code == 0) {
-        text->resize(static_cast<size_t>(size));
-        if (size > 0 && f->fOps->read(f, text->data(), size) != size)
-            code = JQF_ERRSYSTEM;
-    }
+    code = readKeyText(f, text);
     JQF_ReleaseFile(f);
     return code;
 }
@@ -437,9 +480,7 @@ int32_t readKeyFileText(const JQF_PathSpec* file, int16_t scrambled, std::string
 // its own at the end.
 std::string withEntry(std::string old, const char* key, std::string entry)
 {
-    // A NUL is no text of the file (a tail of zeros after a crash): the readers stop a line
-    // at it and pass over what follows it in the same read, which would hide the line set.
-    old.erase(std::remove(old.begin(), old.end(), '\0'), old.end());
+    old = withoutNuls(std::move(old));
     // A file of lines ended by CR alone (an old Macintosh file) keeps them so.
     const bool crOnly = old.find('\n') == std::string::npos && old.find('\r') != std::string::npos;
     if (crOnly)
@@ -448,19 +489,12 @@ std::string withEntry(std::string old, const char* key, std::string entry)
     bool given = false;
     bool crAlone = false;
     for (size_t begin = 0; begin < old.size();) {
-        // Lines as the readers cut them, a long one in pieces of their buffer.
-        const auto rest = static_cast<int32_t>(std::min<size_t>(old.size() - begin, kLineBuffer - 1));
-        int32_t length = JQF_LineLength(old.data() + begin, rest, crAlone);
-        if (length == rest && length > 1 && old[begin + length - 1] == '\r' && begin + length < old.size() &&
-            old[begin + length] == '\n')
-            --length; // a CR LF pair cut by the buffer comes whole with the next piece
-        else if (old[begin + length - 1] == '\r')
-            crAlone = true;
-        const std::string line = old.substr(begin, static_cast<size_t>(length));
+        const size_t length = keyLineAt(old, begin, &crAlone);
+        const std::string line = old.substr(begin, length);
         const bool entryLine = isEntryFor(line.c_str(), key, nullptr);
         given = given || entryLine;
         text += entryLine ? entry : line;
-        begin += static_cast<size_t>(length);
+        begin += length;
     }
     if (!given) {
         // The last line ended as the others are: a CR alone in a file of line feeds gets
@@ -480,6 +514,8 @@ int32_t replaceKeyFile(const JQF_PathSpec* file, int16_t scrambled, const std::s
     std::string target;
     if (!file->fPath || !VqLinuxPathOf(file->fPath, &target))
         return JQF_ERRBADPATH;
+    // A settings file the person linked elsewhere stays a link: the file linked to is replaced.
+    target = VqLinkedFile(target);
     // Dropped uncommitted, on every way out, the new file goes.
     VqFileReplacement replacement(target, 0600);
     const std::string written = replacement.newWindowsFile();

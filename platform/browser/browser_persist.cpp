@@ -55,11 +55,14 @@ size_t tagNameEnd(const std::string& html, size_t at)
     return at;
 }
 
-// Which of a tag's addresses a scan finds: the files it shows, or the pages it leads to.
-enum class Wanted { Files, Links };
+// Which of a tag's addresses a scan finds: the files it shows, the pages it leads to, or the
+// address the others stand on.
+enum class Wanted { Files, Links, Base };
 
 bool isWanted(Wanted wanted, const std::string& tag, const std::string& name)
 {
+    if (wanted == Wanted::Base)
+        return name == "href" && tag == "base";
     if (wanted == Wanted::Links)
         return (name == "href" && (tag == "a" || tag == "area")) || (name == "action" && tag == "form");
     return name == "src" || name == "background" || (name == "href" && tag == "link");
@@ -315,12 +318,17 @@ int32_t VqPersistDocument(std::string document, const std::string& page, const s
     if (target.empty())
         return NS_ERROR_INVALID_ARG;
     bool whole = true;
+    // A page that names its base address has its relative addresses stand on it, not on the
+    // page's own address.
+    const std::vector<APageReference> bases = findAddresses(document, Wanted::Base);
+    const std::string named = bases.empty() ? "" : VqNetResolveUrl(page, bases.front().url);
+    const std::string base = named.empty() ? page : named;
     // What replaces an address in the page, by its place.
     std::map<size_t, std::pair<size_t, std::string>> edits;
     // The pages it leads to are not saved: its links lead there from wherever the copy lies,
     // not to files beside it that are not there.
     for (const APageReference& link : findPageLinks(document)) {
-        const std::string url = VqNetResolveUrl(page, link.url);
+        const std::string url = VqNetResolveUrl(base, link.url);
         if (!url.empty() && url != link.url)
             edits[link.offset] = {link.length, pageAttributeText(url)};
     }
@@ -331,7 +339,7 @@ int32_t VqPersistDocument(std::string document, const std::string& page, const s
         std::vector<APageReference> references = findPageReferences(document);
         std::map<std::string, std::string> saved; // address -> its file's name
         for (const APageReference& reference : references) {
-            const std::string url = VqNetResolveUrl(page, reference.url);
+            const std::string url = VqNetResolveUrl(base, reference.url);
             if (url.empty() || saved.count(url))
                 continue;
             std::string bytes;
@@ -345,7 +353,7 @@ int32_t VqPersistDocument(std::string document, const std::string& page, const s
             saved[url] = name;
         }
         for (const APageReference& reference : references) {
-            const auto file = saved.find(VqNetResolveUrl(page, reference.url));
+            const auto file = saved.find(VqNetResolveUrl(base, reference.url));
             if (file != saved.end() && !file->second.empty())
                 edits[reference.offset] = {reference.length, companionName + "/" + file->second};
         }

@@ -740,6 +740,22 @@ bool VqIsOwnedByAnother(const std::string& linuxPath)
     return !linuxPath.empty() && lstat(linuxPath.c_str(), &st) == 0 && st.st_uid != geteuid();
 }
 
+std::string VqLinkedFile(const std::string& linuxPath)
+{
+    std::string path = linuxPath;
+    // As many links as the kernel follows in one path.
+    for (int hops = 0; hops < 40; ++hops) {
+        char target[PATH_MAX];
+        const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+        if (n <= 0)
+            return path;
+        const std::string to(target, static_cast<size_t>(n));
+        const size_t slash = path.find_last_of('/');
+        path = to[0] == '/' || slash == std::string::npos ? to : path.substr(0, slash + 1) + to;
+    }
+    return linuxPath;
+}
+
 std::string VqPrivateFolder()
 {
     return privateFolderBelow(xdgFolder("XDG_STATE_HOME", ".local/state"));

@@ -114,6 +114,11 @@ bool VqMakeOwnerOnlyFolder(const std::string& linuxPath);
 // process's owns it.
 bool VqIsOwnedByAnother(const std::string& linuxPath);
 
+// The file a Linux path names once the symbolic links it ends in are followed (the path
+// itself when it is no link, or a loop of links): a writer that replaces a linked file
+// replaces the file linked to and keeps the link.
+std::string VqLinkedFile(const std::string& linuxPath);
+
 // True when the Linux path lies strictly inside the folder (text comparison of the
 // normalised paths; ".." components never count as inside).
 bool VqIsInsideFolder(const std::string& linuxPath, const std::string& folder);

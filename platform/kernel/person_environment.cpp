@@ -1,4 +1,5 @@
 #include "platform/kernel/person_environment.h"
+#include "platform/kernel/person_probe.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -6,12 +7,6 @@
 extern char** environ;
 
 namespace {
-
-std::vector<VqPersonVariable>& changed()
-{
-    static std::vector<VqPersonVariable> variables;
-    return variables;
-}
 
 bool names(const char* entry, const std::string& name)
 {
@@ -26,31 +21,22 @@ void VqSetReaderVariable(const char* name, const char* value, bool overwrite)
     if (person && !overwrite)
         return;
     bool kept = false;
-    for (const VqPersonVariable& v : changed())
+    for (const VqPersonVariable& v : VqReaderVariableChanges())
         kept = kept || v.name == name;
     if (!kept)
-        changed().push_back({name, person != nullptr, person ? person : ""});
+        VqReaderVariableChanges().push_back({name, person != nullptr, person ? person : ""});
     setenv(name, value, 1);
 }
 
-void VqRestorePersonVariable(const char* name)
+std::vector<VqPersonVariable>& VqReaderVariableChanges()
 {
-    std::vector<VqPersonVariable>& variables = changed();
-    for (auto v = variables.begin(); v != variables.end(); ++v) {
-        if (v->name != name)
-            continue;
-        if (v->set)
-            setenv(name, v->value.c_str(), 1);
-        else
-            unsetenv(name);
-        variables.erase(v);
-        return;
-    }
+    static std::vector<VqPersonVariable> variables;
+    return variables;
 }
 
 const std::vector<VqPersonVariable>& VqPersonVariables()
 {
-    return changed();
+    return VqReaderVariableChanges();
 }
 
 std::vector<std::string> VqPersonEnvironment()
@@ -58,12 +44,12 @@ std::vector<std::string> VqPersonEnvironment()
     std::vector<std::string> env;
     for (char** e = environ; e && *e; ++e) {
         bool ours = false;
-        for (const VqPersonVariable& v : changed())
+        for (const VqPersonVariable& v : VqReaderVariableChanges())
             ours = ours || names(*e, v.name);
         if (!ours)
             env.emplace_back(*e);
     }
-    for (const VqPersonVariable& v : changed())
+    for (const VqPersonVariable& v : VqReaderVariableChanges())
         if (v.set)
             env.push_back(v.name + "=" + v.value);
     return env;

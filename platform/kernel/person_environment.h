@@ -18,10 +18,6 @@ struct VqPersonVariable
     std::string value; // the person's value when set
 };
 
-// Puts the person's value (or its absence) of a variable the reader changed back in place
-// and forgets the change; nothing for a variable the reader did not change.
-void VqRestorePersonVariable(const char* name);
-
 // The person's values of the variables the reader changed.
 const std::vector<VqPersonVariable>& VqPersonVariables();
 

@@ -254,11 +254,11 @@ TEST_F(InstallSettingsTest, SettingLinesAreReadByTheKeyRules)
         EXPECT_STREQ(settings->readSetting("Other").text(), "2");
     }
 
-    // A tail of zeros (a crash while the file was written) is no text of it: the mark set
-    // after it reads back, and so does a key the zeros hid.
+    // A tail of zeros (a crash while the file was written) is no text of it: the key after
+    // the zeros reads, before and after the mark is set, and the mark reads back.
     home.dir().write("data/VastoriaV13/infov13.ini",
                      std::string("ValidHistoQuit=1\r\n\0\0\0\0Other=2\r\n", 31));
-    EXPECT_STREQ(settings->readSetting("Other").text(), "");
+    EXPECT_STREQ(settings->readSetting("Other").text(), "2");
     EXPECT_EQ(settings->writeSetting("ValidQuit", "0"), 1);
     EXPECT_EQ(vqtest::TempDir::read(appFolder() + "/infov13.ini"),
               "ValidHistoQuit=1\r\nOther=2\r\nValidQuit=0\r\n");

@@ -188,6 +188,21 @@ TEST_F(PagePersist, ASavedPagesLinksLeadToTheSiteItCameFrom)
     }
 }
 
+// A page that names its base address: its links stand on it, as they did in the page, and
+// the saved copy's links lead where the page's led.
+TEST_F(PagePersist, ASavedPagesLinksStandOnTheBaseItNames)
+{
+    const std::string page = "<head><base href=\"/rubrique/\"></head><a href=\"dossier.htm\">D</a>"
+                             "<a href=\"../haut.htm\">H</a>";
+    EXPECT_EQ(VqPersistDocument(page, "https://service.example/compl/accueil.htm", windowsPath("seule.htm"),
+                                "", true),
+              NS_OK);
+    EXPECT_EQ(vqtest::TempDir::read(dir.file("seule.htm")),
+              "<head><base href=\"/rubrique/\"></head><a "
+              "href=\"https://service.example/rubrique/dossier.htm\">D</a>"
+              "<a href=\"https://service.example/haut.htm\">H</a>");
+}
+
 // A page's picture from a server that fails each way: the saved copy holds the picture
 // only as it came whole, else the page keeps the picture's address and the save says it
 // is partial; a picture the server answers with an error page is not saved as the picture.

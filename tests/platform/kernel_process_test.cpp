@@ -4,6 +4,7 @@
 #include "platform/kernel/kernel_handle.h"
 #include "platform/kernel/kernel_process.h"
 #include "platform/kernel/person_environment.h"
+#include "platform/testing/person_variables.h"
 #include "support/isolated_home.h"
 #include "support/tempdir.h"
 
@@ -70,7 +71,7 @@ protected:
     void TearDown() override
     {
         for (size_t i = 0; i < std::size(kNames); ++i) {
-            VqRestorePersonVariable(kNames[i]);
+            vqtest::restorePersonVariable(kNames[i]);
             if (fBefore[i].first)
                 setenv(kNames[i], fBefore[i].second.c_str(), 1);
             else
@@ -163,9 +164,9 @@ TEST_F(KernelProcess, ARestoredVariableIsThePersonsAgain)
     setenv(kNames[0], "de", 1);
     VqSetReaderVariable(kNames[0], "fr", true);
     VqSetReaderVariable(kNames[1], "1", true);
-    VqRestorePersonVariable(kNames[0]);
-    VqRestorePersonVariable(kNames[1]);
-    VqRestorePersonVariable(kNames[4]); // never changed: nothing
+    vqtest::restorePersonVariable(kNames[0]);
+    vqtest::restorePersonVariable(kNames[1]);
+    vqtest::restorePersonVariable(kNames[4]); // never changed: nothing
     EXPECT_STREQ(std::getenv(kNames[0]), "de");
     EXPECT_EQ(std::getenv(kNames[1]), nullptr);
     const std::vector<std::string> env = VqPersonEnvironment();

@@ -229,6 +229,35 @@ TEST_F(KeyFiles, EntriesAfterLinesOfAnyEndAreRead)
     }
 }
 
+// NULs in a key file (a tail of zeros after a crash, then lines written since) are no
+// text: they hide no entry, on their line or after it, and the file reads the same once
+// the writer, which drops them, has set another key.
+TEST_F(KeyFiles, NulsHideNoEntry)
+{
+    using namespace std::string_literals;
+    const std::string zeros(600, '\0');
+    struct Case
+    {
+        std::string file;
+        const char* key;
+        const char* value;
+        int32_t position; // the start of the entry's line in the file's bytes
+    } cases[] = {
+        {"\0\0\0\r\nA=1\r\n"s, "A", "1", 5},          {"\0\0A=1\r\n"s, "A", "1", 0},
+        {"X=\0\0\r\nB=2\r\n"s, "B", "2", 6},          {"A=v\0alue\r\n"s, "A", "value", 0},
+        {"A=1\r\n" + zeros + "B=2\r\n", "B", "2", 5}, {"A=1\r\n" + zeros + "\r\nB=2\r\n", "B", "2", 607},
+    };
+    for (const Case& c : cases) {
+        write("k.ini", c.file);
+        int32_t position = -2, code = -2;
+        EXPECT_EQ(get(c.key, &position, &code), c.value) << c.key;
+        EXPECT_EQ(code, 0) << c.key;
+        EXPECT_EQ(position, c.position) << c.key;
+        ASSERT_EQ(set("Other", "x"), 0);
+        EXPECT_EQ(get(c.key), c.value) << c.key << " once rewritten";
+    }
+}
+
 TEST_F(KeyFiles, SettingRewritesOnlyTheEntriesOfTheKey)
 {
     write("k.ini", "#Path=x\r\nPATH = C:\\data\r\nPathX=y\nLast");
@@ -315,6 +344,45 @@ TEST_F(KeyFiles, AnEntryTheFileCannotTakeLeavesTheFileAsItWas)
         },
         testing::ExitedWithCode(0), "");
     EXPECT_EQ(read("k.ini"), before);
+}
+
+// A settings file the person keeps elsewhere through a link (a dotfile) stays a link: the
+// file linked to gets the entry and keeps its mode, and no copy is left beside either.
+TEST_F(KeyFiles, ALinkedFileIsSetWhereTheLinkPoints)
+{
+    const std::string real = lin("real.ini");
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links; // link, what it holds
+    } cases[] = {
+        {"absolute", {{"k.ini", real}}},
+        {"relative", {{"k.ini", "real.ini"}}},
+        {"a link to a link", {{"k.ini", "mid.ini"}, {"mid.ini", real}}},
+    };
+    for (const Case& c : cases) {
+        write("real.ini", "A=1\r\n");
+        chmod(real.c_str(), 0640);
+        for (const auto& [link, to] : c.links) {
+            unlink(lin(link.c_str()).c_str());
+            ASSERT_EQ(symlink(to.c_str(), lin(link.c_str()).c_str()), 0) << c.name;
+        }
+        ASSERT_EQ(set("A", "2"), 0) << c.name;
+        ASSERT_EQ(set("B", "3"), 0) << c.name;
+        struct stat st;
+        ASSERT_EQ(lstat(lin("k.ini").c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << c.name << ": still a link";
+        EXPECT_EQ(read("real.ini"), "A=2\r\nB=3\r\n") << c.name;
+        ASSERT_EQ(lstat(real.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0640u) << c.name;
+        EXPECT_EQ(get("B"), "3") << c.name;
+        size_t entries = 0;
+        for (const auto& e : std::filesystem::directory_iterator(fHome.dir().path() + "/files"))
+            entries += e.path().filename().string().find(".~vq") == std::string::npos ? 1 : 100;
+        EXPECT_EQ(entries, 1 + c.links.size()) << c.name << ": no copy left";
+        for (const auto& [link, to] : c.links)
+            unlink(lin(link.c_str()).c_str());
+    }
 }
 
 TEST_F(KeyFiles, AnEmptyKeyIsACallersError)
