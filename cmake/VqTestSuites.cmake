@@ -13,6 +13,10 @@ function(vq_add_suite_tests target)
   # and unset variables of theirs (glibc's environment is not thread-safe): the memory back
   # end starts no thread, and no case reads the desktop's settings.
   list(APPEND S_ENVIRONMENT "GSETTINGS_BACKEND=memory")
+  # The person's own runtime folder is not the suites': a headless case given it would make
+  # its single-instance socket there, which keeps a loop waiting that should end (the cases
+  # that need one name their own).
+  list(APPEND S_ENVIRONMENT "VQ_RUNTIME_DIR=")
   set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
   # The program's slowest suites and their seconds (tests/suite_seconds.txt), as ctest costs.
   set(seconds_file "${CMAKE_SOURCE_DIR}/tests/suite_seconds.txt")
