@@ -106,10 +106,19 @@ VqProfileLock VqLockProfile(int32_t* holder)
 int32_t VqProfileLockAge()
 {
     struct stat st;
-    const time_t now = ::time(nullptr);
-    if (lastPath().empty() || ::stat(lastPath().c_str(), &st) != 0 || now < st.st_mtime)
+    if (lastPath().empty() || ::stat(lastPath().c_str(), &st) != 0)
         return INT32_MAX;
-    return now - st.st_mtime > INT32_MAX ? INT32_MAX : static_cast<int32_t>(now - st.st_mtime);
+    // The file system may stamp a file from a finer clock than the coarse seconds `time`
+    // reads, so a lock taken just now can look a moment younger than the clock: the fine clock
+    // is read, and a stamp up to a second ahead is a lock taken now.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    if (now.tv_sec < st.st_mtime) {
+        const bool moment = st.st_mtime - now.tv_sec == 1 && st.st_mtim.tv_nsec <= now.tv_nsec;
+        return moment ? 0 : INT32_MAX;
+    }
+    const time_t age = now.tv_sec - st.st_mtime;
+    return age > INT32_MAX ? INT32_MAX : static_cast<int32_t>(age);
 }
 
 void VqUnlockProfile()

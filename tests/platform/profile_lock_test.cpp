@@ -121,6 +121,26 @@ TEST(ProfileLock, TheLockTellsHowLongAgoItsHolderTookIt)
     EXPECT_EQ(VqProfileLockAge(), INT32_MAX);
 }
 
+// A lock stamped a moment ago is young whenever it is asked: the file system's stamp may come
+// from a finer clock than the seconds of `time`, and at a second's turn runs ahead of them.
+TEST(ProfileLock, ALockStampedJustNowIsYoungAtASecondsTurn)
+{
+    vqtest::IsolatedHome home;
+    const std::string file = home.dataHome() + "/vastoria.lock";
+    int32_t holder = -1;
+    ASSERT_EQ(VqLockProfile(&holder), VqProfileLock::kTaken);
+    int32_t oldest = 0;
+    // Stamped and asked over and over until the seconds turn, which they do within one.
+    const time_t start = time(nullptr);
+    while (time(nullptr) == start && oldest <= 5) {
+        ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), nullptr, 0), 0);
+        const int32_t age = VqProfileLockAge();
+        oldest = age > oldest ? age : oldest;
+    }
+    EXPECT_LE(oldest, 5);
+    VqUnlockProfile();
+}
+
 // The lock follows the data folder, where the reader's files are, not the state folder.
 TEST(ProfileLock, TheLockLiesWithTheReadersFilesNotTheStateFolder)
 {
