@@ -50,15 +50,6 @@ bool importOrTell(const char* nameTemplate, const std::function<void()>& import)
     }
 }
 
-// The store as loaded is written before the take-over replaces its file: a disk that
-// refuses it is told once, by the store's own box, and the store stays loaded as it is,
-// the take-over left to a start with room (an import onto that disk would only fail and
-// be told again).
-bool storeWritten(APersistentFile* store)
-{
-    return store->saveOrTell();
-}
-
 } // namespace
 
 void TheApp::takeOverPreviousAccount()
@@ -96,10 +87,14 @@ void TheApp::takeOverPreviousFile(int16_t kind)
 {
     const APath previous = getRecupPrevFolder();
     const APath user = userFilesFolder();
+    // The store as loaded is written before the take-over replaces its file: a disk that
+    // refuses it is told once, by the store's own box, and the store stays loaded as it is,
+    // the take-over left to a start with room (an import onto that disk would only fail and
+    // be told again).
     switch (kind) {
     case kReaderNetDocs:
         if (fNetDocs && fNetDocs->fImported == 0 && recupPrevHasNetDocs(previous, user) &&
-            storeWritten(fNetDocs)) {
+            fNetDocs->saveOrTell()) {
             deleteNetDocs();
             importOrTell(kRecupPrevNetDocs, [&] { recupPrevImportNetDocs(previous, user); });
             loadNetDocs();
@@ -107,7 +102,7 @@ void TheApp::takeOverPreviousFile(int16_t kind)
         break;
     case kReaderPrefs:
         if (fSettings && fSettings->fPrevImported == 0 && recupPrevHasPrefs(previous, user) &&
-            storeWritten(fSettings)) {
+            fSettings->saveOrTell()) {
             deletePrefs();
             importOrTell(kRecupPrevPrefs, [&] { recupPrevImportPrefs(previous, user); });
             loadPrefs();
@@ -115,7 +110,7 @@ void TheApp::takeOverPreviousFile(int16_t kind)
         break;
     case kReaderFolders:
         if (fFolders && fFolders->fPrevFoldersImported == 0 && recupPrevHasFolders(previous, user) &&
-            storeWritten(fFolders)) {
+            fFolders->saveOrTell()) {
             deleteFolders();
             importOrTell(kRecupPrevFolders, [&] { recupPrevImportFolders(previous, user); });
             loadFolders();
@@ -124,7 +119,7 @@ void TheApp::takeOverPreviousFile(int16_t kind)
     case kReaderNotes:
         // The previous notes join the loaded ones, which are written with the mark.
         if (fNotes && fNotes->fPrevNotesImported == 0 && recupPrevHasNotes(previous, user, fNotes) &&
-            storeWritten(fNotes)) {
+            fNotes->saveOrTell()) {
             importOrTell(kRecupPrevNotes, [&] { recupPrevImportNotes(previous, user, fNotes); });
             deleteNotes();
             loadNotes();
