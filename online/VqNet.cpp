@@ -14,8 +14,8 @@
 #include "framework/commands/fcommand.h"
 #include "framework/components/fitems.h"
 #include "framework/controls/fcontrol.h"
+#include "online/VqNetInfo.h"
 #include "online/appserver.h"
-#include "online/vqnetinfo.h"
 #include "platform/user/user.h"
 
 #include <cstring>

@@ -12,8 +12,8 @@
 #include "framework/components/fitems.h"
 #include "framework/controls/fcontrol.h"
 #include "framework/drawing/fdraw_env.h"
+#include "online/VqNetInfo.h"
 #include "online/uconnect.h"
-#include "online/vqnetinfo.h"
 
 #include <cstdlib>
 

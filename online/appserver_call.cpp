@@ -12,7 +12,7 @@
 #include "base/strings/bstrutil.h"
 #include "document/docbase/jqdocbase.h"
 #include "framework/application/fappli.h"
-#include "online/vqnetinfo.h"
+#include "online/VqNetInfo.h"
 #include "platform/user/user.h"
 
 #include <cstdio>

@@ -2,9 +2,9 @@
 
 #include "app/application/navigation/app_nav.h"
 #include "app/application/object/app.h"
+#include "online/VqNetInfo.h"
 #include "online/appserver.h"
 #include "online/uconnect.h"
-#include "online/vqnetinfo.h"
 
 #include <new>
 

@@ -4,10 +4,10 @@
 #include "base/errors/berror.h"
 #include "online/VousANous.h"
 #include "online/VqNet.h"
+#include "online/VqNetInfo.h"
 #include "online/VqPref.h"
 #include "online/appserver.h"
 #include "online/uconnect.h"
-#include "online/vqnetinfo.h"
 
 namespace {
 

@@ -103,7 +103,7 @@ void ARtfWriter::endParagraph()
 
 void ARtfWriter::endSegment(ASegment* segment, const ARange& range, const AExportContext& context)
 {
-    if (!gExportingResultList)
+    if (!gResultListExport)
         AExportWriter::endSegment(segment, range, context);
 }
 

@@ -38,8 +38,8 @@ template <class Profile> Profile* makeProfile(const char* fileName, int32_t line
 class AResultListExportFlag
 {
 public:
-    AResultListExportFlag() { gExportingResultList = 1; }
-    ~AResultListExportFlag() { gExportingResultList = 0; }
+    AResultListExportFlag() { gResultListExport = 1; }
+    ~AResultListExportFlag() { gResultListExport = 0; }
     AResultListExportFlag(const AResultListExportFlag&) = delete;
     AResultListExportFlag& operator=(const AResultListExportFlag&) = delete;
 };

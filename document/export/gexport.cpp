@@ -19,7 +19,7 @@
 #include "platform/win32/win32.h"
 
 AExportWriterMaker gExportWriterMaker = nullptr;
-int16_t gExportingResultList = 0;
+int16_t gResultListExport = 0;
 
 namespace {
 

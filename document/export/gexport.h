@@ -320,4 +320,4 @@ extern AExportWriterMaker gExportWriterMaker;
 
 // Set while the main frame exports its result list: the RTF writer then ends no segment
 // with a paragraph.
-extern int16_t gExportingResultList;
+extern int16_t gResultListExport;

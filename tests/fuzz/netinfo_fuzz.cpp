@@ -3,7 +3,7 @@
 // found in the clear is left in the saved record.
 #include "fuzz_support.h"
 
-#include "online/vqnetinfo.h"
+#include "online/VqNetInfo.h"
 
 #include <cstdlib>
 #include <string>

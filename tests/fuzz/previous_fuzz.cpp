@@ -21,9 +21,9 @@
 #include "app/install/installsettings.h"
 #include "app/notes/Postit.h"
 #include "fw_loop_support.h"
+#include "online/VqNetInfo.h"
 #include "online/netaccess.h"
 #include "online/onlinelayer.h"
-#include "online/vqnetinfo.h"
 #include "platform/kernel/codepage.h"
 #include "platform/kernel/paths.h"
 

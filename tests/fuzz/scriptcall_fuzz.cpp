@@ -19,7 +19,7 @@
 #include "browser/jqMozillaFeature.h"
 #include "fw_loop_support.h"
 #include "main/vqentry.h"
-#include "online/vqnetinfo.h"
+#include "online/VqNetInfo.h"
 #include "platform/browser/browser_view.h"
 #include "platform/kernel/cp1252.h"
 #include "platform/kernel/paths.h"

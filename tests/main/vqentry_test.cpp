@@ -12,9 +12,9 @@
 #include "document/export/gexport.h"
 #include "framework/printing/fprinting.h"
 #include "main/vqentry.h"
+#include "online/VqNetInfo.h"
 #include "online/jqhttp.h"
 #include "online/uconnect.h"
-#include "online/vqnetinfo.h"
 #include "support/isolated_home.h"
 
 namespace {

@@ -16,11 +16,11 @@
 #include "framework/drawing/fdraw_env.h"
 #include "framework/drawing/fdraw_picture.h"
 #include "online/VqNet.h"
+#include "online/VqNetInfo.h"
 #include "online/VqPref.h"
 #include "online/netaccess.h"
 #include "online/onlinelayer.h"
 #include "online/uconnect.h"
-#include "online/vqnetinfo.h"
 #include "platform/browser/browser_prefs.h"
 #include "support/file_size_limit.h"
 

@@ -3,8 +3,8 @@
 // network one with the marker, the shared administrators' file and the reader's own file
 // on any other network installation. The network flags are set by the test.
 #include "app/install/installsettings.h"
+#include "online/VqNetInfo.h"
 #include "online/sample_app_support.h"
-#include "online/vqnetinfo.h"
 #include "platform/kernel/paths.h"
 #include "support/tempdir.h"
 

@@ -222,9 +222,9 @@ TEST_F(RtfWriterTest, FootnotesNoteCallsAndResultLists)
         << rtf;
 
     // A result list's segments run on; a paragraph end asked for still writes one.
-    gExportingResultList = 1;
+    gResultListExport = 1;
     model->exportRange(ARange{0, 0}, out, richTextFormat());
-    gExportingResultList = 0;
+    gResultListExport = 0;
     const std::string list(out.text(), out.length());
     EXPECT_NE(list.find("Voir ici.\\pard\\plain\r\nFin.\\par\r\n}"), std::string::npos) << list;
 

@@ -10,8 +10,8 @@
 #include "app/frame/appservices.h"
 #include "app/install/installsettings.h"
 #include "app/notes/Postit.h"
+#include "online/VqNetInfo.h"
 #include "online/sample_app_support.h"
-#include "online/vqnetinfo.h"
 #include "support/file_size_limit.h"
 #include "support/tempdir.h"
 

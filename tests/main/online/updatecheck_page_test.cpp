@@ -18,8 +18,8 @@
 #include "app/tested_app_support.h"
 #include "fw_loop_support.h"
 #include "main/vqentry.h"
+#include "online/VqNetInfo.h"
 #include "online/netaccess.h"
-#include "online/vqnetinfo.h"
 #include "platform/browser/browser_view_recording.h"
 #include "support/isolated_home.h"
 

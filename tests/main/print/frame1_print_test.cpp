@@ -86,7 +86,7 @@ TEST_F(ResultListExport, TheFirstRowsRunOnInTheChosenFileAndTheFolderIsRemembere
     EXPECT_EQ(rtf.find("Vercors"), std::string::npos) << "past the limit\n" << rtf;
     // The rows run on: the only paragraph mark ends the document.
     EXPECT_GT(rtf.find("\\par\r\n", first), second) << rtf;
-    EXPECT_EQ(gExportingResultList, 0);
+    EXPECT_EQ(gResultListExport, 0);
     EXPECT_EQ(app->fFrame->getExportProfile()->getLastFolder(),
               APath(vqtest::windowsPath(dir.path()).c_str()));
 
@@ -118,7 +118,7 @@ TEST_F(ResultListExport, TheDocumentsFolderIsSuggestedUntilAnotherIsChosen)
     EXPECT_EQ(APath(offered.initialFolder.c_str()), documents) << offered.initialFolder;
     EXPECT_NE(offered.filter.find("*.rtf"), std::string::npos) << offered.filter;
     EXPECT_TRUE(vqtest::shownMessageBoxes().empty()) << "a cancelled export says nothing";
-    EXPECT_EQ(gExportingResultList, 0);
+    EXPECT_EQ(gResultListExport, 0);
     EXPECT_TRUE(profile->getLastFolder().isEmpty());
 
     // Saved where suggested: written, and no folder to remember.
@@ -217,7 +217,7 @@ TEST_F(ResultListExport, AWriteThatThrowsLeavesLaterExportsWhole)
     vqtest::answerNextMessageBox(IDOK);
     EXPECT_THROW(app->fFrame->exportResultList(), std::bad_alloc);
     gExportWriterMaker = maker;
-    EXPECT_EQ(gExportingResultList, 0);
+    EXPECT_EQ(gResultListExport, 0);
 
     ADocModel* model = list->getRendererLayer()->getRenderer()->model();
     AString rtf;

@@ -1,7 +1,7 @@
 // The online account: its record and the per-user record written and read back, the
 // passwords kept as salted hashes, the session-only parental level and the routing of the
 // account object between the administrator's shared record and the reader's own.
-#include "online/vqnetinfo.h"
+#include "online/VqNetInfo.h"
 
 #include "app/install/installsettings.h"
 #include "base/files/jqfadd.h"

@@ -1,6 +1,6 @@
 // The account record: one value per line, numbers in decimal, texts as they stand.
-#include "online/vqnetinfo.h"
-#include "online/vqnetinfo_internal.h"
+#include "online/VqNetInfo.h"
+#include "online/VqNetInfo_internal.h"
 
 #include "app/install/installsettings.h"
 #include "app/install/productidentity.h"

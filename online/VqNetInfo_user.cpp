@@ -1,6 +1,6 @@
 // The per-user record of a network installation whose account file is shared.
-#include "online/vqnetinfo.h"
-#include "online/vqnetinfo_internal.h"
+#include "online/VqNetInfo.h"
+#include "online/VqNetInfo_internal.h"
 
 using namespace vqnet;
 

@@ -1,4 +1,4 @@
-#include "online/vqnetinfo.h"
+#include "online/VqNetInfo.h"
 
 #include "base/errors/berror.h"
 
