@@ -40,9 +40,9 @@ void showCopyFailure(const APath& file)
     showWorkBoxText(AString(text.c_str()));
 }
 
-// A copy of the file made beside the destination, to be put in its place in one step. A
-// destination that is a link goes as a link: the copy never writes through it. Dropped
-// uncommitted, the copy goes; 0 when the copy is made.
+// A copy of the file made beside the destination, to be put in its place in one step (a
+// destination the person linked elsewhere stays a link). Dropped uncommitted, the copy
+// goes; 0 when the copy is made.
 int32_t copyBeside(const APath& from, const APath& to, std::unique_ptr<VqFileReplacement>* replacement)
 {
     std::string target;

@@ -514,8 +514,6 @@ int32_t replaceKeyFile(const JQF_PathSpec* file, int16_t scrambled, const std::s
     std::string target;
     if (!file->fPath || !VqLinuxPathOf(file->fPath, &target))
         return JQF_ERRBADPATH;
-    // A settings file the person linked elsewhere stays a link: the file linked to is replaced.
-    target = VqLinkedFile(target);
     // Dropped uncommitted, on every way out, the new file goes.
     VqFileReplacement replacement(target, 0600);
     const std::string written = replacement.newWindowsFile();

@@ -18,6 +18,10 @@
 
 namespace {
 
+// The system's error of the file error a save raised, taken as it is raised: what the
+// clean-up does afterwards sets other errors.
+DWORD gSaveSystemError = 0;
+
 // Reading and writing go through the file layer's block cache with one block.
 const ACacheParams kReadCache{1, 0x4000, 1};
 const ACacheParams kWriteCache{1, 0x7800, 1};
@@ -144,11 +148,17 @@ void replaceFileWith(const APath& target, unsigned newMode, const std::function<
         raiseCode(__LINE__, JQF_ERRBADPATH);
     VqFileReplacement replacement(linuxTarget, newMode);
     const std::string written = replacement.newWindowsFile();
-    if (written.empty())
+    // Raised without a report, these errors give a save's caller the system's reason
+    // themselves (a folder that takes no file, a link that leads to none).
+    if (written.empty()) {
+        gSaveSystemError = GetLastError();
         raiseCode(__LINE__, JQF_ERRBADPATH);
+    }
     writer(APath(written.c_str()));
-    if (!replacement.commit())
+    if (!replacement.commit()) {
+        gSaveSystemError = VqErrorFromErrno(errno);
         raiseCode(__LINE__, JQF_ERRSYSTEM);
+    }
 }
 
 // ---- Escaped lines --------------------------------------------------------------------
@@ -345,10 +355,6 @@ bool APersistentFile::saveOrDefer() noexcept
 
 namespace {
 
-// The system's error of the file error a save raised, taken as it is raised: what the
-// clean-up does afterwards sets other errors.
-DWORD gSaveSystemError = 0;
-
 // The files the quit could not write, and the reader's title for the box that tells them.
 struct UnsavedAtQuit
 {
@@ -381,6 +387,8 @@ const char* writeCause(DWORD error)
                "criture";
     case ERROR_READ_FAULT:
         return "il n'a pas pu \xEAtre lu au d\xE9marrage et n'est pas remplac\xE9";
+    case ERROR_CANT_RESOLVE_FILENAME:
+        return "c'est un lien qui ne m\xE8ne \xE0 aucun fichier que Vastoria puisse remplacer";
     default:
         return "l'\xE9"
                "criture a \xE9"

@@ -740,22 +740,6 @@ bool VqIsOwnedByAnother(const std::string& linuxPath)
     return !linuxPath.empty() && lstat(linuxPath.c_str(), &st) == 0 && st.st_uid != geteuid();
 }
 
-std::string VqLinkedFile(const std::string& linuxPath)
-{
-    std::string path = linuxPath;
-    // As many links as the kernel follows in one path.
-    for (int hops = 0; hops < 40; ++hops) {
-        char target[PATH_MAX];
-        const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
-        if (n <= 0)
-            return path;
-        const std::string to(target, static_cast<size_t>(n));
-        const size_t slash = path.find_last_of('/');
-        path = to[0] == '/' || slash == std::string::npos ? to : path.substr(0, slash + 1) + to;
-    }
-    return linuxPath;
-}
-
 std::string VqPrivateFolder()
 {
     return privateFolderBelow(xdgFolder("XDG_STATE_HOME", ".local/state"));
@@ -889,6 +873,42 @@ bool holdsSameBytes(const std::string& path, int fd)
     return same;
 }
 
+// The file a replacement writes: a person's file kept elsewhere through a link (a dotfile)
+// stays a link, and the file it leads to is replaced. A link that leads to no file, or that
+// another user made (who could lead the write to any file of this user's), is refused:
+// replacing it would lose it, writing through it would write what it names. False (errno
+// set) when refused.
+bool fileLinkedTo(const std::string& linuxPath, std::string* file)
+{
+    std::string path = linuxPath;
+    // As many links as the kernel follows in one path.
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0) {
+            // A missing file is made, unless a link named it.
+            if (errno == ENOENT && hops > 0)
+                return false;
+            *file = path;
+            return true;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            *file = path;
+            return true;
+        }
+        char target[PATH_MAX];
+        const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+        if (n <= 0 || (st.st_uid != geteuid() && st.st_uid != 0)) {
+            errno = ELOOP;
+            return false;
+        }
+        const std::string to(target, static_cast<size_t>(n));
+        const size_t slash = path.find_last_of('/');
+        path = to[0] == '/' || slash == std::string::npos ? to : path.substr(0, slash + 1) + to;
+    }
+    errno = ELOOP;
+    return false;
+}
+
 // The umask is read, never set: setting it to learn it would race with other threads.
 unsigned modeOfCreatedFile()
 {
@@ -908,11 +928,14 @@ unsigned modeOfCreatedFile()
 
 } // namespace
 
-VqFileReplacement::VqFileReplacement(const std::string& linuxPath, unsigned newMode)
-    : fTarget(linuxPath), fNewMode(newMode)
+VqFileReplacement::VqFileReplacement(const std::string& linuxPath, unsigned newMode) : fNewMode(newMode)
 {
-    removeAbandonedReplacements(linuxPath);
-    std::string tmpl = linuxPath + kReplacementMark + "XXXXXX";
+    if (!fileLinkedTo(linuxPath, &fTarget)) {
+        SetLastError(ERROR_CANT_RESOLVE_FILENAME);
+        return;
+    }
+    removeAbandonedReplacements(fTarget);
+    std::string tmpl = fTarget + kReplacementMark + "XXXXXX";
     fFd = mkostemp(tmpl.data(), O_CLOEXEC);
     if (fFd < 0) {
         // A folder that takes no new file is told as such (denied, read-only, full), not as

@@ -114,11 +114,6 @@ bool VqMakeOwnerOnlyFolder(const std::string& linuxPath);
 // process's owns it.
 bool VqIsOwnedByAnother(const std::string& linuxPath);
 
-// The file a Linux path names once the symbolic links it ends in are followed (the path
-// itself when it is no link, or a loop of links): a writer that replaces a linked file
-// replaces the file linked to and keeps the link.
-std::string VqLinkedFile(const std::string& linuxPath);
-
 // True when the Linux path lies strictly inside the folder (text comparison of the
 // normalised paths; ".." components never count as inside).
 bool VqIsInsideFolder(const std::string& linuxPath, const std::string& folder);
@@ -133,7 +128,10 @@ constexpr unsigned kVqModeOfCreatedFile = 0x10000;
 // next replacement of that target takes it away. commit() gives the new file the target's
 // mode (newMode when there is no target), flushes it to the disk and renames it over the
 // target; a replacement that ends uncommitted removes its file. A target that already
-// holds the new file's bytes is left untouched.
+// holds the new file's bytes is left untouched. A target that is a symbolic link of the
+// user's (or root's) stays a link: the file it leads to is replaced, in that file's own
+// folder. A link that leads to no file (a missing one, a loop) or is another user's is
+// refused (ERROR_CANT_RESOLVE_FILENAME), and nothing is written.
 class VqFileReplacement
 {
 public:

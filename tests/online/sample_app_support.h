@@ -25,12 +25,13 @@ protected:
         setOnlineService(nullptr);
     }
     // Starts the application; the test fails when it does not reach its main frame.
-    void start(const std::string& extraStrings = "")
+    // In the program's world its errors go to the program's own hook.
+    void start(const std::string& extraStrings = "", bool programsWorld = false)
     {
         apptest::installSample(home, extraStrings);
         setOnlineService(onlineLayerService());
         installNetAccess();
-        app = new apptest::TestedApp();
+        app = programsWorld ? apptest::programsApp() : new apptest::TestedApp();
         app->callAppMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL);
         ASSERT_TRUE(app->canStart());
         initObject(static_cast<AObject*>(app));

@@ -5,6 +5,7 @@
 #include "platform/kernel/kernel_handle.h"
 #include "platform/kernel/paths.h"
 #include "support/isolated_home.h"
+#include "support/persons_rights.h"
 
 #include <gtest/gtest.h>
 
@@ -473,6 +474,83 @@ TEST(PathsAtomicReplace, TheFileKeepsItsModeAndANewOneGetsTheModeAsked)
         EXPECT_EQ(vqtest::TempDir::read(file), "new");
         EXPECT_EQ(modeOf(file), c.expected);
         EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"compte.ini"});
+    }
+}
+
+// A file the person keeps elsewhere through a link (a dotfile) stays a link: the file it
+// leads to is replaced in its own folder and keeps its mode. A link that leads to no file,
+// or that another user made, and a linked file whose folder takes no new file are refused
+// with their own error, and leave the link, the file and both folders as they were.
+TEST(PathsAtomicReplace, ALinkedFileIsReplacedWhereTheLinkLeads)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<const char*, const char*>> links; // link, what it holds ("@": the other folder)
+        bool replaced;
+        DWORD error;
+        bool othersLink = false;
+        bool readOnlyFolder = false;
+    };
+    const Case cases[] = {
+        {"absolute link", {{"notes.ini", "@/real.ini"}}, true, 0},
+        {"relative link", {{"notes.ini", "../elsewhere/real.ini"}}, true, 0},
+        {"a link to a link", {{"notes.ini", "mid.ini"}, {"mid.ini", "@/real.ini"}}, true, 0},
+        {"a dangling link", {{"notes.ini", "@/absent.ini"}}, false, ERROR_CANT_RESOLVE_FILENAME},
+        {"a loop of links",
+         {{"notes.ini", "mid.ini"}, {"mid.ini", "notes.ini"}},
+         false,
+         ERROR_CANT_RESOLVE_FILENAME},
+        {"another user's link", {{"notes.ini", "@/real.ini"}}, false, ERROR_CANT_RESOLVE_FILENAME, true},
+        {"a file in a read-only folder",
+         {{"notes.ini", "@/real.ini"}},
+         false,
+         ERROR_ACCESS_DENIED,
+         false,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vqtest::TempDir dir;
+        const std::string here = dir.path() + "/here", elsewhere = dir.path() + "/elsewhere";
+        ASSERT_EQ(mkdir(here.c_str(), 0700), 0);
+        ASSERT_EQ(mkdir(elsewhere.c_str(), 0700), 0);
+        const std::string real = elsewhere + "/real.ini";
+        {
+            std::ofstream(real) << "old";
+        }
+        ASSERT_EQ(chmod(real.c_str(), 0640), 0);
+        for (const auto& [link, to] : c.links) {
+            std::string held = to;
+            if (held[0] == '@')
+                held = elsewhere + held.substr(1);
+            ASSERT_EQ(symlink(held.c_str(), (here + "/" + link).c_str()), 0);
+        }
+        const std::string file = here + "/notes.ini";
+        if (c.othersLink)
+            ASSERT_EQ(lchown(file.c_str(), 65534, 65534), 0);
+        const std::vector<std::string> hereBefore = namesIn(here);
+        bool replaced = false;
+        DWORD error = 0;
+        {
+            vqtest::PersonsRights person;
+            if (c.readOnlyFolder)
+                ASSERT_EQ(chmod(elsewhere.c_str(), 0500), 0);
+            SetLastError(0);
+            replaced = VqReplaceFileAtomically(file, "new");
+            error = GetLastError();
+            chmod(elsewhere.c_str(), 0700);
+        }
+        EXPECT_EQ(replaced, c.replaced);
+        if (!c.replaced)
+            EXPECT_EQ(error, c.error);
+        struct stat st;
+        ASSERT_EQ(lstat(file.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << "still a link";
+        EXPECT_EQ(vqtest::TempDir::read(real), c.replaced ? "new" : "old");
+        EXPECT_EQ(modeOf(real), 0640u);
+        EXPECT_EQ(namesIn(here), hereBefore) << "nothing left beside the link";
+        EXPECT_EQ(namesIn(elsewhere), std::vector<std::string>{"real.ini"}) << "nothing left beside the file";
     }
 }
 

@@ -185,6 +185,11 @@ int16_t TheApp::canStart()
     gInstallSettings->writeSetting("ValidQuit", "0");
     fValidHistoQuit = static_cast<int16_t>(std::atol(gInstallSettings->readSetting("ValidHistoQuit").text()));
     gInstallSettings->writeSetting("ValidHistoQuit", "1");
+    // A guard the file keeps at "0" whatever is written (made read-only) would keep every
+    // later start from reading the histories, each run writing its own over them: one that
+    // cannot be set again guards nothing.
+    if (fValidHistoQuit == 0 && gInstallSettings->readSetting("ValidHistoQuit") != "1")
+        fValidHistoQuit = 1;
 
     const bool cd = gInstallSettings->fInstallCD != 0;
     gDataSetTable = cd ? kCDDataSetTable : kStandardDataSetTable;

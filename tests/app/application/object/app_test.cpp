@@ -945,6 +945,40 @@ TEST_F(TheAppTest, RunStateSettingsKeepThePreviousRunsValue)
     }
 }
 
+// A settings file made read-only while it held "ValidHistoQuit=0" (a run stopped while it
+// read the histories) kept that "0" through every start: none read the histories, and each
+// wrote its own over them. The guard that cannot be set again is let go: the kept history
+// is read at each start.
+TEST_F(TheAppTest, AReadOnlySettingsFileStoppedInAReadKeepsTheHistory)
+{
+    fs::create_directories(home.home() + "/data/VastoriaV13");
+    writeText(userFile("infov13.ini"), "ValidHistoQuit=1\r\n");
+    ASSERT_TRUE(start());
+    app->fSettings->set(1003, 1);
+    stop();
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(app->keepsHistory());
+    auto* doc = new ADocState(1);
+    doc->fDocType = 8;
+    auto* state = new AppState(kScreenModeRech, 2, doc, new ALeftPaneState, nullptr, new AVQLoSearchState, 1);
+    state->setNew(1);
+    app->fFrame->pushState(state, 1, 1);
+    drain();
+    const int32_t kept = app->fFrame->getHistoryCount();
+    ASSERT_GT(kept, 1);
+    stop();
+    writeText(userFile("infov13.ini"), "ValidHistoQuit=0\r\n");
+    ASSERT_EQ(chmod(userFile("infov13.ini").c_str(), 0444), 0);
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_TRUE(start());
+        EXPECT_GE(app->fFrame->getHistoryCount(), kept);
+        stop();
+    }
+    EXPECT_EQ(readText(userFile("infov13.ini")), "ValidHistoQuit=0\r\n") << "the file is left as it is";
+    chmod(userFile("infov13.ini").c_str(), 0644);
+}
+
 // The application unit's classes as the registry knows them: made by name, the commands
 // without a target (which their execution refuses), performed once and then freed.
 TEST_F(TheAppTest, TheUnitsClassesAreMadeByName)
