@@ -10,6 +10,7 @@
 #include "browser/appmoz_listeners.h"
 #include "dialog_support.h"
 #include "document/description/mapping.h"
+#include "document/description/mapping_desc.h"
 #include "document/docbase/jqdocbase.h"
 #include "document/docbase/jqhttpcalls.h"
 #include "document/docbase/ucdnet.h"
@@ -47,6 +48,8 @@
 #include <vector>
 
 extern char** environ;
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -754,7 +757,6 @@ TEST_F(SampleOnlineBase, AServiceGoneIsToldAsANetworkFailureNotAsNoDocument)
 // and with room again the same search caches and shows them.
 TEST_F(SampleOnlineBase, HeadingsTheDiskCannotTakeAreToldAndTheCacheKeepsWhatItHeld)
 {
-    namespace fs = std::filesystem;
     start();
     app->fSettings->set(1009, 1);
     app->SetupConnectionStatus(1, nullptr);
