@@ -351,13 +351,17 @@ public:
     // it; any other drawing came from the page since it was shown, which draws nothing of the
     // state it left. So the cover comes off at the first drawing that differs, without waiting
     // for the page's later frames; a page that draws just what it drew before waits for them.
-    // The old drawing is the one painted in the view's first frame once shown.
+    // The old drawing is the one painted in the view's first frame once shown. Later frames
+    // are also looked at before the window paints them: a new drawing seen then is painted
+    // without the cover in that same frame, where seen after it the cover went a frame later.
     struct DrawingWatch
     {
         CoverWait* wait;
         cairo_surface_t* left;
         GdkFrameClock* clock;
         gulong handler;
+        gulong beforePaint;
+        gint64 seenBeforePaint; // the frame whose drawing was the one left before it painted
     };
     static bool transparent(cairo_surface_t* drawing)
     {
@@ -373,29 +377,49 @@ public:
     }
     static void stopWatch(DrawingWatch* watch)
     {
+        g_signal_handler_disconnect(watch->clock, watch->beforePaint);
         g_signal_handler_disconnect(watch->clock, watch->handler); // frees the watch
     }
-    static void watchDrawing(GdkFrameClock*, gpointer data)
+    static void watchDrawing(GdkFrameClock* clock, gpointer data)
     {
         auto* watch = static_cast<DrawingWatch*>(data);
+        // Nothing reached the view between that look and its painting.
+        if (watch->seenBeforePaint == gdk_frame_clock_get_frame_counter(clock))
+            return;
+        compareDrawing(watch, false);
+    }
+    // A resize queued for this frame is laid out after this runs: a drawing of another size
+    // waits, as below, for the frame's end.
+    static void watchBeforePaint(GdkFrameClock* clock, gpointer data)
+    {
+        auto* watch = static_cast<DrawingWatch*>(data);
+        if (watch->left && compareDrawing(watch, true))
+            watch->seenBeforePaint = gdk_frame_clock_get_frame_counter(clock);
+    }
+    // True when the view's drawing is the one left, at the size it had.
+    static bool compareDrawing(DrawingWatch* watch, bool beforePaint)
+    {
         GtkWidget* view = watch->wait->view;
         const guint turn = watch->wait->turn;
         if (GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(view), "vq-cover-turn")) != turn ||
             GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(view), "vq-uncovered-turn")) == turn ||
-            !gtk_widget_get_mapped(view))
-            return stopWatch(watch);
+            !gtk_widget_get_mapped(view)) {
+            stopWatch(watch);
+            return false;
+        }
         cairo_surface_t* now = drawingOf(view);
         if (!now)
-            return;
+            return false;
         if (!watch->left) {
             // No drawing to tell the page's from (none kept, or none painted yet): the
             // page's frames alone take the cover off.
             if (transparent(now)) {
                 cairo_surface_destroy(now);
-                return stopWatch(watch);
+                stopWatch(watch);
+                return false;
             }
             watch->left = now;
-            return;
+            return false;
         }
         // A view laid out at another size paints the drawing left at it too: only the page's
         // frames tell then.
@@ -403,10 +427,13 @@ public:
         const bool changed = !resized && !sameDrawing(now, watch->left);
         cairo_surface_destroy(now);
         if (!changed && !resized)
-            return;
+            return true;
+        if (!changed && beforePaint)
+            return false;
         if (changed)
             uncover(watch->wait);
         stopWatch(watch);
+        return false;
     }
     static void freeDrawingWatch(gpointer data, GClosure*)
     {
@@ -421,7 +448,8 @@ public:
         GdkFrameClock* clock = gtk_widget_get_frame_clock(view);
         if (!clock)
             return;
-        auto* watch = new DrawingWatch{newCoverWait(view, turn), nullptr, clock, 0};
+        auto* watch = new DrawingWatch{newCoverWait(view, turn), nullptr, clock, 0, 0, -1};
+        watch->beforePaint = g_signal_connect(clock, "before-paint", G_CALLBACK(watchBeforePaint), watch);
         watch->handler = g_signal_connect_data(clock, "after-paint", G_CALLBACK(watchDrawing), watch,
                                                freeDrawingWatch, GConnectFlags(0));
     }
