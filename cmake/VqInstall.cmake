@@ -35,18 +35,16 @@ install(DIRECTORY ${vq_sample}/ DESTINATION ${VQ_INSTALL_DATA_DIR}/samples ${vq_
         PATTERN atlas3D EXCLUDE PATTERN lexical.so EXCLUDE PATTERN vqv13.ini EXCLUDE)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/aide ${CMAKE_BINARY_DIR}/assist DESTINATION ${VQ_INSTALL_DATA_DIR} ${vq_data_modes})
 
-# The Flash player that the setup put in the build folders' parent.
+# The Flash player that the setup put in the build folders' parent, copied beside the
+# program at each build, as an installation has it below its prefix: a copied build folder
+# takes its player along.
 set(VQ_FLASH_PLAYER_FILES ${CMAKE_SOURCE_DIR}/build/ruffle/node_modules/@ruffle-rs/ruffle
     CACHE PATH "The Flash player's files to install")
-if(EXISTS ${VQ_FLASH_PLAYER_FILES}/ruffle.js)
-  # A copy beside the program, as an installation has it below its prefix: a copied build
-  # folder takes its player along.
-  file(COPY ${VQ_FLASH_PLAYER_FILES}/ DESTINATION ${CMAKE_BINARY_DIR}/ruffle
-       PATTERN "*.map" EXCLUDE PATTERN "*.d.ts" EXCLUDE)
-  install(DIRECTORY ${CMAKE_BINARY_DIR}/ruffle/ DESTINATION ${VQ_INSTALL_DATA_DIR}/ruffle ${vq_data_modes})
-else()
-  message(STATUS "No Flash player in ${VQ_FLASH_PLAYER_FILES}: an installation would play no movie")
-endif()
+add_custom_target(vq_flash_player ALL
+                  COMMAND ${CMAKE_COMMAND} -DPLAYER=${VQ_FLASH_PLAYER_FILES} -DCOPY=${CMAKE_BINARY_DIR}/ruffle
+                          -P ${CMAKE_SOURCE_DIR}/cmake/VqFlashPlayerCopy.cmake
+                  VERBATIM)
+install(DIRECTORY ${CMAKE_BINARY_DIR}/ruffle/ DESTINATION ${VQ_INSTALL_DATA_DIR}/ruffle ${vq_data_modes} OPTIONAL)
 
 # Written where the files land, with the prefix they are used from (a package's staging
 # folder is DESTDIR): the key file names the installed sample as the reader's hard-disk
@@ -88,7 +86,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/resources/desktop/lintian-overrides DESTINATIO
 
 # Everything an installation takes, for a build that makes only what it needs.
 add_custom_target(vq_install_parts)
-add_dependencies(vq_install_parts vastoria sample_base projector_standin vq_changelog vq_lexical)
+add_dependencies(vq_install_parts vastoria sample_base projector_standin vq_changelog vq_lexical vq_flash_player)
 
 # The Debian package: its dependencies from the shared libraries the program and its
 # modules link, and the runtime parts they load by name.

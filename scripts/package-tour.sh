@@ -2,10 +2,11 @@
 # The tour's first groups on the installed package (scripts/check-package.sh, as root, once
 # the package is installed with apt): the home screen, the searches, the articles, the rooms,
 # the online service, the folders and notes kept from one start to the next, the print and
-# export and the preferences, each on its Xvfb display, run as the ordinary user USER on the
-# program the menu entry's command COMMAND starts, with the installation read-only to that
-# user. The groups' notes go to OUTDIR (made for the user); a failed group's are kept in
-# build/check-package/tour/. Needs the test build's screen probe and service (build/test).
+# export, the preferences and the media window's projector, each on its Xvfb display, run as
+# the ordinary user USER on the program the menu entry's command COMMAND starts, with the
+# installation read-only to that user. The groups' notes go to OUTDIR (made for the user);
+# a failed group's are kept in build/check-package/tour/. Needs the test build's screen
+# probe and service (build/test).
 # Usage: package-tour.sh USER COMMAND OUTDIR
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -32,12 +33,14 @@ chown "$user:" "$out"
 copied=$(awk -F'\t' 'NR > 1 && $6 ~ /(^|; )copied_reader( |;|$)/ { gsub(/\./, "\\.", $1); print $1 }' tests/tour/steps.tsv | paste -sd'|')
 [ -n "$copied" ] || fail "no step of the tour copies the reader: tests/tour/steps.tsv is not as this script reads it"
 # A group, the steps it keeps (all when empty) and those it leaves out: the rooms are the
-# screens' steps of the thematic rooms.
+# screens' steps of the thematic rooms; the projector's hand-off is written by a user who
+# cannot write the installation.
 groups=(
   "home||^($copied)$"
   "search||^($copied)$"
   "article||^($copied)$"
   "screens|^screens\.rooms(\..*)?$|^($copied)$"
+  "media|^media\.projector$|^($copied)$"
   "online||^($copied)$"
   "folders||^($copied)$"
   "print||^($copied)$"

@@ -20,7 +20,7 @@ xapian)
 movies)
   # The movies against a still page, the optimised reader on an Xvfb display of its own.
   shift
-  cmake --build build/bench -j "${VQ_BENCH_JOBS:-6}" --target vastoria sample_base screen_probe
+  cmake --build build/bench -j "${VQ_BENCH_JOBS:-6}" --target vastoria sample_base vq_flash_player screen_probe
   exec bash bench/movie_bench.sh build/bench/vastoria build/bench/bench/screen_probe build/bench/movies
   ;;
 zim)

@@ -488,11 +488,11 @@ ACommand* MediaPane::doMenuCommand(int16_t command, AActionEvent* value)
         if (!fMpgPath.isEmpty() && fMpgPath.exists() && !fDcrPath.isEmpty() && fDcrPath.exists()) {
             if (fVideoPane)
                 fVideoPane->stop();
-            if (gInstallSettings && gInstallSettings->fIsNetwork) {
+            // The hand-off goes to the person's temporary folder: the projector's own
+            // folder is the installation's, which an ordinary user cannot write.
+            if (gInstallSettings) {
                 const APath temp = gInstallSettings->getTempFolder();
                 launchProjector(fDcrPath, fMpgPath, &temp);
-            } else {
-                launchProjector(fDcrPath, fMpgPath, nullptr);
             }
         }
         return gNoChangeCommand;

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <typeinfo>
@@ -621,6 +623,38 @@ TEST_F(MediaTest, TheToolBarFollowsTheDocumentTypeAndFrames)
     EXPECT_EQ(pane->getAppState()->fNumFrame, 4) << "the last frame";
     pane->doMenuCommand(MediaPane::kPrevFrame, nullptr);
     EXPECT_EQ(pane->getAppState()->fNumFrame, 3);
+}
+
+// The projector button of an installed reader, whose program folder its user cannot write:
+// the hand-off goes to the person's temporary folder, where the projector then starts, and
+// nothing is written beside the program or the projector.
+TEST_F(MediaTest, TheProjectorsHandOffGoesToThePersonsTemporaryFolder)
+{
+    const int32_t video = panestest::docTitled(app, "La fus\xE9"
+                                                    "e Ariane");
+    ASSERT_GE(video, 0);
+    MediaWin* window = open(video);
+    ASSERT_NE(window, nullptr);
+    MediaPane* pane = window->fMediaPane;
+    if (pane->commandStatus(MediaPane::kProjector, nullptr) != 1)
+        GTEST_SKIP() << "the sample's video hands no movie to the projector";
+    const fs::path program = fs::read_symlink("/proc/self/exe").parent_path();
+    const fs::path besideProgram = program / "VB2DCR.txt";
+    fs::remove(besideProgram);
+    std::string temp;
+    ASSERT_TRUE(VqLinuxPathOf(gInstallSettings->getTempFolder().path().text(), &temp));
+    const fs::path handOff = fs::path(temp) / "VB2DCR.txt";
+    fs::remove(handOff);
+
+    pane->doMenuCommand(MediaPane::kProjector, nullptr);
+    const bool wroteBesideProgram = fs::exists(besideProgram);
+    fs::remove(besideProgram);
+    EXPECT_FALSE(wroteBesideProgram) << "written into the program's folder " << program;
+    ASSERT_TRUE(fs::exists(handOff));
+    std::ifstream in(handOff, std::ios::binary);
+    const std::string lines((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(lines.find(std::string("dcrpath=") + pane->fDcrPath.path().text() + "\r\n"), std::string::npos)
+        << lines;
 }
 
 // The tool bar of the sample's movie played through the Flash pane and of its video: the

@@ -19,7 +19,7 @@ export TOUR_PROBE=${5:?the screen probe program}
 export VQ_TODAY=${VQ_TODAY:-31-12-26}
 here=$(cd "$(dirname "$0")" && pwd)
 if [ ! -x "$reader" ]; then
-  echo "tour: no reader at $reader: build it first (the optimised one: cmake --build build/release --target vastoria sample_base)"
+  echo "tour: no reader at $reader: build it first (the optimised one, with its sample and Flash player: bash scripts/run-reader.sh --build-only)"
   exit 1
 fi
 rm -rf "$out"

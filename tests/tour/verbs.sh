@@ -233,6 +233,10 @@ copied_reader() {
   stop_reader
   local from copy=$out/copied entry arg
   from=$(dirname "$reader")
+  # The copy takes the build folder's own player, which its build puts there.
+  [ "${1:-}" = without-player ] || [ -f "$from/ruffle/ruffle.js" ] ||
+    fail "the build folder has no Flash player of its own ($from/ruffle): build it again once the setup has fetched it"
+  [ -n "$failed" ] && return 1
   rm -rf "$copy"
   mkdir -p "$copy"
   for entry in "$from"/*; do
