@@ -476,18 +476,26 @@ open(sys.argv[2], "wb").write(d)' "$original" "$run/samples/$file"
 # the reader must still be running after each.
 # One that ends it is sound only as ended_told says, for the gesture whose box came last.
 screens_open() {
-  local g shown= status
+  local g shown= told= status
   for g in "search suez" "open_chrono" "az_index" "country_search France" "menu 268 58 224; titled 'Préférences'; key Escape" "open_folders; close_folders" ""; do
     if [ -z "$g" ] || ! gesture "${g%%;*}" "$g"; then
       reader_running && return 0
       wait "$pid"
       status=$?
       pid=
-      ended_told "${shown%%;*}" "$status" && return 0
+      ended_told "${told:-${shown%%;*}}" "$status" && return 0
       echo "${g:-screens}: the reader had ended (status $status)" >>"$run/faults"
       return 1
     fi
     shown=$g
+    # A reader ending on a box that names the file may still be going down, its box
+    # answered, when the next gesture starts: gestures turned aside after that box belong
+    # to its ending; one that went through shows the reader carried on.
+    if grep "^${g%%;*}: " "$run/boxes" 2>/dev/null | grep -qaF "$(basename "$file")"; then
+      told=${g%%;*}
+    elif [ -z "$why" ]; then
+      told=
+    fi
     xdotool key Escape Escape 2>/dev/null
   done
 }
