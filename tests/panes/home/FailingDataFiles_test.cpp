@@ -544,6 +544,64 @@ TEST_P(FullTemporaryFolderCopyTest, TheDocumentsCopyCutShortIsToldAndLeavesNoFil
     EXPECT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
 }
 
+// A search's list files whose reads fail once the searches are shown (a damaged sector of
+// the temporary folder's disk): the person goes back to a search, searches again and narrows
+// a list. The reader goes on, tells the failure in its words, and shows no list of another
+// search as the one asked for; once the disk answers again, the searches list their
+// documents as before. A list whose header could not be read was taken for a list that does
+// not hold together: an internal error that ended the reader.
+class FailingListFileTest : public FullTemporaryFolderSearchTest
+{
+protected:
+    // The query of the search the screen shows, "" without one.
+    std::string shownQuery() const
+    {
+        const AppState* state = frame() ? frame()->getAppState() : nullptr;
+        const AVQLoSearchState* search = state ? state->getSearchState() : nullptr;
+        return search ? search->getQuery().text() : "";
+    }
+};
+
+TEST_P(FailingListFileTest, ASearchWhoseListCannotBeReadShowsNoOtherList)
+{
+    if (!vqtest::underFailingDisk()) {
+        vqtest::expectRerunUnderFailingDiskPasses(VQ_ENOSPC_SHIM);
+        return;
+    }
+    ASSERT_TRUE(start());
+    act([&] { app->searchAndShow(1, "canal", 0); });
+    const int32_t canal = shownHits();
+    act([&] { app->searchAndShow(1, "suez", 0); });
+    const int32_t suez = shownHits();
+    ASSERT_GT(canal, 0);
+    ASSERT_GT(suez, 0);
+    ASSERT_NE(canal, suez);
+    ASSERT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
+    vqtest::failReadsFromNow(home.privateFolder(), GetParam().name);
+    act([&] { push(kScreenModeRech, 0, 1, true, kAlesiaArticle); });
+    act([&] { frame()->doMenuCommand(Frame1::kBackButton, nullptr); });
+    act([&] { app->searchAndShow(1, "canal", 0); });
+    // Its own list, or the screen left as it was; never the other search's under its words.
+    EXPECT_TRUE(shownQuery() != "canal" || shownHits() == canal) << shownQuery() << " " << shownHits();
+    ALoFile* found = nullptr;
+    act([&] { found = app->searchFilterWords("can"); });
+    delete found;
+    vqtest::stopFailingReads();
+    EXPECT_FALSE(app->isQuitting()) << told();
+    EXPECT_FALSE(fLoopEnded) << told();
+    EXPECT_EQ(told().find("erreur interne"), std::string::npos) << told();
+    EXPECT_NE(told().find("r\xE9sultats de la recherche"), std::string::npos) << told();
+    vqtest::resetDisplayRecords();
+    act([&] { app->searchAndShow(1, "suez", 0); });
+    EXPECT_EQ(shownHits(), suez) << told();
+    act([&] { app->searchAndShow(1, "canal", 0); });
+    EXPECT_EQ(shownHits(), canal) << told();
+    EXPECT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
+}
+
+INSTANTIATE_TEST_SUITE_P(ResultLists, FailingListFileTest, ::testing::Values(FailingFile{"", "lo*"}),
+                         caseName);
+
 // The engine's copies, in either edition.
 INSTANTIATE_TEST_SUITE_P(EngineCopies, FullTemporaryFolderCopyTest,
                          ::testing::Values(FailingFile{"", "jqd*"},
