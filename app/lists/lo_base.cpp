@@ -42,7 +42,12 @@ uint32_t getLE(const uint8_t* in, int bytes)
 
 int32_t loRead(AFile* file, void* buffer, int32_t n)
 {
-    return file->fFile->fOps->read(file->fFile, buffer, n);
+    // A read the disk refused (a damaged sector) is the file's failure, not a list that does
+    // not hold together: a short read at the file's end is the caller's to judge.
+    const int32_t got = file->fFile->fOps->read(file->fFile, buffer, n);
+    if (got < 0)
+        throwJQError(AFileError(kLoUnit, __LINE__, JQF_ERRSYSTEM));
+    return got;
 }
 
 int32_t loWrite(AFile* file, const void* buffer, int32_t n)

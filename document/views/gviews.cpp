@@ -894,7 +894,9 @@ void AHotspotView::setPicture(const APictureSpec& spec)
         // A picture whose data file fails under the read (cut short, a bad sector, a disc
         // gone) is named once and the view shows none, where the error reached the loop's
         // box, whose Cancel ends the reader, at each picture shown.
-        const char* file = dataFilePath(spec.getFileSpec());
+        // The path lives in the spec: a copy held here, not a temporary gone at the line's end.
+        const ADataFileSpec fileSpec = spec.getFileSpec();
+        const char* file = dataFilePath(fileSpec);
         if (!hasMessageForPerson(thrown) || !file || !*file || !tellDamagedDataFile(file))
             throw;
         fBitmapLayer->clearPicture();

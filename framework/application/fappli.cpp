@@ -841,6 +841,12 @@ APoint getScreenSize()
 
 bool AApp::canQuit()
 {
+    fClosingToQuit = 1;
+    struct Reset
+    {
+        int16_t& flag;
+        ~Reset() { flag = 0; }
+    } reset{fClosingToQuit};
     return closeAllWindows(1) != 0;
 }
 

@@ -142,6 +142,9 @@ public:
     bool setIdleTimer(int32_t ms);
     void doIdle();
     bool isQuitting() const { return fQuit != 0; }
+    // True while the quit asks its windows to close: a window's save then has no later
+    // one to wait for.
+    bool isClosingToQuit() const { return fClosingToQuit != 0; }
     int32_t getExitCode() const { return fExitCode; }
     bool isInsideLockedWindow(AComponent* component);
     // The number of the current turn of the event loop.
@@ -412,6 +415,7 @@ private:
     AString fHelpFile;
     uint32_t fSplashStart = 0;
     int16_t fQuitting = 0;
+    int16_t fClosingToQuit = 0;
     int32_t fExitCode = 0;
     int32_t fShowCommand = SW_SHOWNORMAL;
     UINT fPrivateMessage = 0;

@@ -150,6 +150,10 @@ public:
     // For a save made just before a window the person types into: a failure is logged and
     // left for the next saveOrTell to tell, so that no box takes the first keys typed.
     bool saveOrDefer() noexcept;
+    // For a window the quit closes, whose work no later save would write: a file that
+    // cannot be written is tried again as often as the person asks in its box; false once
+    // the person cancels, the quit then to stop with the work in hand.
+    bool saveOrAskAgain();
     // During the quit (and once the application is gone) those saves are told together:
     // one box names every file the quit could not write.
     static void tellUnsavedAtQuit();
@@ -171,6 +175,8 @@ private:
     void loadWith(void (APersistentFile::*reader)(AFile&));
     // The file is there but could not be read: logged, and held as unread.
     void notRead(const char* cause);
+    // Saves, a failure logged; false when it was not written.
+    bool saveLogged();
     int16_t fToldUnsaved = 0;
     // The file is there but its last load could not read it: what is held is not its
     // contents, and the saves leave it as it is.

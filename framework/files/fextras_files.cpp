@@ -430,9 +430,16 @@ const char* saveCause(const APath& path)
                               : writeCause(gSaveSystemError);
 }
 
+void logNotSaved(const APath& path, const AError& error)
+{
+    errorStream(1) << "#Not saved: " << path.path().text() << " (File " << (error.fFile ? error.fFile : "")
+                   << ";line " << static_cast<long>(error.fLine) << ", system error "
+                   << static_cast<long>(gSaveSystemError) << ")\n";
+}
+
 } // namespace
 
-bool APersistentFile::saveOrTell()
+bool APersistentFile::saveLogged()
 {
     try {
         AFileErrorsToCaller fileErrors;
@@ -440,10 +447,15 @@ bool APersistentFile::saveOrTell()
         fToldUnsaved = 0;
         return true;
     } catch (const AError& error) {
-        errorStream(1) << "#Not saved: " << fPath.path().text() << " (File "
-                       << (error.fFile ? error.fFile : "") << ";line " << static_cast<long>(error.fLine)
-                       << ", system error " << static_cast<long>(gSaveSystemError) << ")\n";
+        logNotSaved(fPath, error);
     }
+    return false;
+}
+
+bool APersistentFile::saveOrTell()
+{
+    if (saveLogged())
+        return true;
     // The quit writes many files, some from the destructors that run once the application
     // is gone: those it cannot write are told together once it is over, each once, also
     // one told before the quit, whose box promised that the quit would write it.
@@ -485,6 +497,31 @@ bool APersistentFile::saveOrTell()
                              "crit");
     showMessageBox(text, gApp ? gApp->getAppTitle().text() : "", MB_OK | MB_ICONEXCLAMATION, nullptr);
     return false;
+}
+
+bool APersistentFile::saveOrAskAgain()
+{
+    // A file left unread is never replaced: its box said so, and asking again changes nothing.
+    if (fUnread) {
+        saveOrTell();
+        return true;
+    }
+    while (!saveLogged()) {
+        const bool full = gSaveSystemError == ERROR_DISK_FULL && !fPath.isDirectory();
+        char text[700];
+        std::snprintf(
+            text, sizeof text,
+            "Vastoria n'a pas pu enregistrer le fichier %s : %s.\n"
+            "Ce que vous avez fait n'y est pas encore enregistr\xE9. %s ; Annuler revient \xE0 "
+            "Vastoria sans quitter, et rien n'est perdu.",
+            shownPath(fPath).text(), saveCause(fPath),
+            full ? "Faites de la place sur le disque, puis cliquez sur Recommencer pour l'y enregistrer"
+                 : "Recommencer essaie \xE0 nouveau de l'y enregistrer");
+        if (showMessageBox(text, gApp ? gApp->getAppTitle().text() : "", MB_RETRYCANCEL | MB_ICONEXCLAMATION,
+                           nullptr) != IDRETRY)
+            return false;
+    }
+    return true;
 }
 
 void APersistentFile::tellUnsavedAtQuit()

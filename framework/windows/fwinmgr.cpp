@@ -220,6 +220,12 @@ void AWindowManager::closeModalWindows()
 int16_t AWindowManager::closeAllWindows(int16_t mayRefuse)
 {
     fwCheck(fOwner != nullptr, kFwinmgrUnit, 399);
+    // A modal window may keep the closing from going on (its work not yet written); past
+    // that question they all close, whatever they answer.
+    if (mayRefuse)
+        for (AWindow* w = getTopModalWindow(); w; w = getNextModalWindow(w))
+            if (w->isShown() && w->isClosable() && !w->canClose(1))
+                return 0;
     closeModalWindows();
     for (;;) {
         AWindow* w = getLastChildWindow();

@@ -72,8 +72,9 @@ public:
 
     // --- closing ---
     void closeModalWindows();
-    // Closes every closable shown window, bottom of the stacking order first, each after
-    // its own confirmation; with mayRefuse a refusal stops it and the answer is 0.
+    // Closes every closable shown window, the modal ones first, then bottom of the stacking
+    // order first, each after its own confirmation; with mayRefuse a refusal stops it (a
+    // modal window's before any window closes) and the answer is 0.
     int16_t closeAllWindows(int16_t mayRefuse);
     void setCursorPos(const APoint& point);
 

@@ -166,33 +166,38 @@ bool NotePane::onBlankDocument() const
     return fBlankDocRef >= 0 && fNoteNumber < 0 && fDocRef == fBlankDocRef && fDocKind == fBlankDocKind;
 }
 
-void NotePane::saveNoteText()
+bool NotePane::takeNoteText()
 {
     if (!fNoteTextBox)
-        return;
+        return false;
     if (onBlankDocument()) {
         const AString typed = fNoteTextBox->getText();
         if (typed.length() == 0)
-            return;
+            return false;
         const int32_t number = store().addDocumentNote(fBlankDocRef, fBlankDocKind, 0, typed.text());
         if (number < 0)
-            return;
+            return false;
         fOpenedDocRef = fBlankDocRef;
         fBlankDocRef = -1;
         fBlankDocKind = -1;
         fNoteNumber = number;
-        store().saveOrTell();
-        return;
+        return true;
     }
     APostitNote* note = fNoteNumber >= 0 ? store().getNote(fNoteNumber) : nullptr;
     if (!note)
-        return;
+        return false;
     const AString text = fNoteTextBox->getText();
     if (std::strcmp(text.text(), note->getText().text()) == 0)
-        return;
+        return false;
     note->setText(text.text());
+    return true;
+}
+
+void NotePane::saveNoteText()
+{
     // Written as it changes: a reader who is stopped keeps what was typed.
-    store().saveOrTell();
+    if (takeNoteText())
+        store().saveOrTell();
 }
 
 void NotePane::showNoteText()
@@ -265,6 +270,18 @@ void NotePane::deleteCurrentNote()
         notes.removeListIfEmpty(doc, kind);
         updateNoteList();
     }
+}
+
+bool NotePane::canClose(int16_t mayRefuse)
+{
+    if (!AWindow::canClose(mayRefuse))
+        return false;
+    // Closed otherwise, the window's box promises the next save, and the notes stay in the
+    // store for it; the quit has no next save.
+    if (!mayRefuse || !gApp || !gApp->isClosingToQuit() || !gTheAppObject || !gTheAppObject->fNotes)
+        return true;
+    takeNoteText();
+    return store().saveOrAskAgain();
 }
 
 ACommand* NotePane::close()

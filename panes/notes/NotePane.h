@@ -57,6 +57,9 @@ public:
     void update(AComponent* source, AChangeSet& codes) override;
     // The note's text is stored before every way of closing.
     ACommand* close() override;
+    // Closed by the quit, a refused write of the notes is asked about again: the quit waits,
+    // the notes in hand, unless it goes through.
+    bool canClose(int16_t mayRefuse = 1) override;
 
     // Opens the window on a note of a document (note -1: its first), its owner the pane
     // that asks; an open window turns to it.
@@ -65,6 +68,8 @@ public:
     void setDocument(int32_t docRef, int16_t kind, int32_t note);
     void setOwner(AComponent* owner) { fOwner = owner; }
     void saveNoteText();
+    // The typed text into the store, unwritten; true when it changed the store.
+    bool takeNoteText();
     // The note asked for is there to be written: its box takes the keys, and a new note's
     // placeholder is selected so that what is typed replaces it.
     void focusNoteText();

@@ -2,7 +2,9 @@
 # The fault sweep, on the display of its Xvfb session (run_group.sh sets it up).
 #
 # writes: a scripted session of the reader (start, a note typed, a folder made, the
-# preferences changed, a folder exported, an article printed, quit, start again and quit)
+# preferences changed, a folder exported, an article printed and exported as RTF, the notes
+# and a search's list exported, the day's copy of the online complement saved, the parental
+# control set and the account's password changed in its dialog, quit, start again and quit)
 # played once with no fault to count the writes, renames and flushes it makes on its files,
 # then once per chosen N with the Nth of them failing with ENOSPC (the preloaded shim,
 # tests/support/enospc_shim.c). After each run: no box said "erreur interne", the reader
@@ -164,7 +166,13 @@ session() {
     "open_folders; click 259 245; click 690 245; key End; key --repeat 30 BackSpace; type_text Balayage; click 731 245; close_folders; search suez; click 464 722; titled 'Mes dossiers'" \
     "click 321 606; click 510 604; save_as \"\$HOME/out/dossiers.dos\" 'Export d.* dans'; close_folders" \
     "home; menu 268 58 224; titled 'Préférences'; click 829 223; click 712 628; no_window 'Préférences'" \
-    "search suez; menu 268 58 184; titled Impression; click 952 741; click_in Imprimer 706 487; no_window Impression"; do
+    "search suez; menu 268 58 184; titled Impression; click 952 741; click_in Imprimer 706 487; no_window Impression" \
+    "search suez; menu 268 58 144; titled Impression; click 591 613; save_as \"\$HOME/out/article.rtf\"; no_window Impression" \
+    "search suez; menu 340 58 104; titled 'Mes notes'; click 322 606; save_as \"\$HOME/out/notes.not\" 'Export de la note'; click 768 614; no_window 'Mes notes'" \
+    "search canal; menu 268 58 164; save_as \"\$HOME/out/liste.rtf\" 'Enregistrer sous'" \
+    "complement_copy" \
+    "menu 304 58 124; titled 'Contrôle parental'; click 603 590; click 347 267; click 610 588; no_window 'Contrôle parental'" \
+    "menu 304 58 144; titled 'Changer le mot de passe'; click 553 440; type_text nouveau1; click 553 488; type_text nouveau1; click 609 588; no_window 'Changer le mot de passe'"; do
     gesture "${g%%;*}" "$g" || return 1
   done
 }
@@ -304,14 +312,30 @@ one_run() {
       echo "check: the folder saved before the fault is lost" >>"$run/faults"
     committed dossiers.dos && ! grep -qaF 'Balayage' "$HOME/out/dossiers.dos" 2>/dev/null &&
       echo "check: the export written before the fault is lost" >>"$run/faults"
+    committed article.rtf && ! grep -qaF 'Le canal de Suez' "$HOME/out/article.rtf" 2>/dev/null &&
+      echo "check: the RTF export written before the fault is lost" >>"$run/faults"
+    committed notes.not && ! grep -qaF 'Note du balayage' "$HOME/out/notes.not" 2>/dev/null &&
+      echo "check: the notes' export written before the fault is lost" >>"$run/faults"
+    committed liste.rtf && ! grep -qaF 'Suez' "$HOME/out/liste.rtf" 2>/dev/null &&
+      echo "check: the list's export written before the fault is lost" >>"$run/faults"
     person_quits
   fi
   stop_reader
   internal_boxes | sed 's/^/internal box: /' >>"$run/faults"
+  # Nothing written half is left behind by a refused write.
+  find "$run/disk" "$run/state" \( -name '*.~vq*' -o -name '*.part-*' \) | sed 's/^/a file left half written: /' >>"$run/faults"
   # With no fault the session must go as the tour's steps go, else the sweep tries nothing.
   [ "$at" = 0 ] && [ -s "$run/gestures" ] && sed 's/^/with no fault: /' "$run/gestures" >>"$run/faults"
   [ "$at" = 0 ] && ! grep -qaF Balayage "$HOME/out/dossiers.dos" 2>/dev/null &&
     echo "with no fault: the export holds no folder Balayage" >>"$run/faults"
+  [ "$at" = 0 ] && ! grep -qaF 'Le canal de Suez' "$HOME/out/article.rtf" 2>/dev/null &&
+    echo "with no fault: the RTF export holds no title" >>"$run/faults"
+  [ "$at" = 0 ] && ! grep -qaF 'Note du balayage' "$HOME/out/notes.not" 2>/dev/null &&
+    echo "with no fault: the notes' export holds no note" >>"$run/faults"
+  [ "$at" = 0 ] && ! grep -qaF 'Suez' "$HOME/out/liste.rtf" 2>/dev/null &&
+    echo "with no fault: the list's export holds no document" >>"$run/faults"
+  [ "$at" = 0 ] && ! compgen -G "$files/[0-9][0-9][0-9][0-9][0-9][0-9].htm" >/dev/null &&
+    echo "with no fault: no day's copy of the online complement" >>"$run/faults"
 }
 # committed NAME: the run put the file in place (its rename) before the fault came.
 committed() {

@@ -117,10 +117,17 @@ void TheApp::takeOverPreviousFile(int16_t kind)
         }
         break;
     case kReaderNotes:
-        // The previous notes join the loaded ones, which are written with the mark.
+        // The previous notes join the loaded ones, which are written with the mark inside
+        // the import, so that a disk that refuses them is the take-over's box. Refused, the
+        // merge is dropped unwritten: the store is read again as its file holds it, and the
+        // take-over waits for a start with room.
         if (fNotes && fNotes->fPrevNotesImported == 0 && recupPrevHasNotes(previous, user, fNotes) &&
             fNotes->saveOrTell()) {
-            importOrTell(kRecupPrevNotes, [&] { recupPrevImportNotes(previous, user, fNotes); });
+            if (!importOrTell(kRecupPrevNotes, [&] {
+                    recupPrevImportNotes(previous, user, fNotes);
+                    fNotes->save();
+                }))
+                fNotes->fReadOnly = 1;
             deleteNotes();
             loadNotes();
         }

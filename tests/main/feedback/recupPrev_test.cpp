@@ -340,9 +340,48 @@ TEST_F(PreviousVersion, TheNotesImportNeedsAStore)
     EXPECT_EQ(app->fNotes->fPrevNotesImported, 1);
 }
 
+// A previous file of each kind that holds more than this version's: 3000 bytes of text.
+const std::string& longText()
+{
+    static const std::string text(3000, 'x');
+    return text;
+}
+
+void writeLargerNetDocs(const APath& folder)
+{
+    AVQDataFile docs(folder, "docnet.v12", 0, kPreviousVersion, 0);
+    docs.addEntry(("http://volcans.example/" + longText() + ";Volcans").c_str());
+}
+
+void writeLargerPrefs(const APath& folder)
+{
+    AVQSettingsFile prefs(folder, "vqprf.v12", 1, kPreviousVersion, 0);
+    for (int32_t key = 5000; key < 5400; ++key)
+        prefs.set(key, key);
+}
+
+void writeLargerFolders(const APath& folder)
+{
+    AFolderStore folders(gTheAppObject->getDataManager(), 50, folder, "vqdos.v12", 0, kPreviousVersion, 0);
+    for (int i = 0; i < 40; ++i)
+        folders.createFolder(("Volcans " + std::to_string(i) + " " + longText().substr(0, 60)).c_str(), 0);
+}
+
+void writeLargerNotes(const APath& folder)
+{
+    APostitStore notes(gTheAppObject->getDataManager(), folder, "vqnote.v12", 0, kPreviousVersion, 0);
+    AAnnotationList* list = notes.findNote(4, kPostitPxrKind);
+    const int32_t n = notes.makeNoteNumber(4, kPostitPxrKind, 0, list);
+    list->addNote(10, n);
+    notes.putNote(new APostitNote(n, longText().c_str()), n);
+}
+
 // A take-over whose import raises, its previous file damaged or the disk full as the
 // converted file is written: each store stays loaded with what this version has, and the
-// previous folder is only read.
+// previous folder is only read. A disk with room for the store as it is loaded but not for
+// the one taken over (the store's first write goes, the import's fails) is told once, by the
+// take-over's box; the store's file stays as it was and the next start with room takes the
+// file over.
 TEST_F(PreviousVersion, AnImportThatFailsLeavesEachStoreLoaded)
 {
     struct Kind
@@ -350,20 +389,30 @@ TEST_F(PreviousVersion, AnImportThatFailsLeavesEachStoreLoaded)
         int16_t kind;
         const char* file;
         bool (*loaded)(TheApp&);
+        void (*writeLarger)(const APath&);
+        bool (*takenOver)(TheApp&);
     };
     const Kind kinds[] = {
-        {kReaderNetDocs, "docnet.v12", [](TheApp& a) { return a.fNetDocs != nullptr; }},
-        {kReaderPrefs, "vqprf.v12", [](TheApp& a) { return a.fSettings != nullptr; }},
-        {kReaderFolders, "vqdos.v12", [](TheApp& a) { return a.fFolders != nullptr; }},
-        {kReaderNotes, "vqnote.v12", [](TheApp& a) { return a.fNotes != nullptr; }},
+        {kReaderNetDocs, "docnet.v12", [](TheApp& a) { return a.fNetDocs != nullptr; }, &writeLargerNetDocs,
+         [](TheApp& a) { return a.fNetDocs->fImported == 1; }},
+        {kReaderPrefs, "vqprf.v12", [](TheApp& a) { return a.fSettings != nullptr; }, &writeLargerPrefs,
+         [](TheApp& a) { return a.fSettings->fPrevImported == 1; }},
+        {kReaderFolders, "vqdos.v12", [](TheApp& a) { return a.fFolders != nullptr; }, &writeLargerFolders,
+         [](TheApp& a) { return a.fFolders->fPrevFoldersImported == 1; }},
+        {kReaderNotes, "vqnote.v12", [](TheApp& a) { return a.fNotes != nullptr; }, &writeLargerNotes,
+         [](TheApp& a) { return a.fNotes->fPrevNotesImported == 1; }},
     };
-    for (const int cause : {0, 1, 2}) {
+    for (const int cause : {0, 1, 2, 3}) {
         const bool full = cause == 1;
+        const bool roomForTheStore = cause == 3;
         for (const Kind& k : kinds) {
-            SCOPED_TRACE(std::string(k.file) + (full         ? " onto a full disk"
-                                                : cause == 2 ? " a folder"
-                                                             : " damaged"));
+            SCOPED_TRACE(std::string(k.file) + (full              ? " onto a full disk"
+                                                : cause == 2      ? " a folder"
+                                                : roomForTheStore ? " with room for the store alone"
+                                                                  : " damaged"));
             writePreviousFiles();
+            if (roomForTheStore)
+                k.writeLarger(previousFolder());
             if (cause == 2) {
                 fs::remove(previous.file(k.file));
                 fs::create_directories(previous.file(k.file) + "/x");
@@ -382,11 +431,21 @@ TEST_F(PreviousVersion, AnImportThatFailsLeavesEachStoreLoaded)
             app->fNotes->fPrevNotesImported = 0;
             app->fPrevVersionHandled = 0;
             app->fRecupPrevFolder = previousFolder();
+            const std::string storeFile = linuxPath(app->readerFilePath(k.kind));
+            std::string stored;
+            if (roomForTheStore) {
+                app->saveReaderStore(k.kind);
+                stored = vqtest::TempDir::read(storeFile);
+                ASSERT_LT(stored.size() + 256, before.size());
+            }
             std::string raised;
             {
+                // Errors answered as the reader answers them.
+                const apptest::ProgramErrors programs;
+                const apptest::ProgramsEndWatched watched;
                 std::unique_ptr<vqtest::FileSizeLimit> limit;
-                if (full)
-                    limit = std::make_unique<vqtest::FileSizeLimit>(0);
+                if (full || roomForTheStore)
+                    limit = std::make_unique<vqtest::FileSizeLimit>(full ? 0 : stored.size() + 256);
                 try {
                     app->takeOverPreviousFile(k.kind);
                 } catch (const AError& e) {
@@ -401,6 +460,19 @@ TEST_F(PreviousVersion, AnImportThatFailsLeavesEachStoreLoaded)
             if (full) {
                 ASSERT_EQ(vqtest::shownMessageBoxes().size(), 1u);
                 EXPECT_NE(vqtest::shownMessageBoxes()[0].text.find("disque est plein"), std::string::npos);
+            }
+            if (roomForTheStore) {
+                EXPECT_FALSE(k.takenOver(*app)) << "the take-over waits for a start with room";
+                ASSERT_EQ(vqtest::shownMessageBoxes().size(), 1u) << vqtest::shownMessageBoxes().back().text;
+                const std::string& told = vqtest::shownMessageBoxes()[0].text;
+                EXPECT_NE(told.find(std::string("reprendre le fichier ") + k.file), std::string::npos)
+                    << told;
+                EXPECT_NE(told.find("disque est plein"), std::string::npos) << told;
+                EXPECT_EQ(vqtest::TempDir::read(storeFile), stored);
+                vqtest::resetDisplayRecords();
+                app->takeOverPreviousFile(k.kind);
+                EXPECT_TRUE(vqtest::shownMessageBoxes().empty());
+                EXPECT_TRUE(k.takenOver(*app));
             }
             if (cause != 2)
                 EXPECT_EQ(vqtest::TempDir::read(previous.file(k.file)), before);

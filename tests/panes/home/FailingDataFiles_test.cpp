@@ -15,17 +15,23 @@
 
 #include "app/data/readerfiles/appdataVQ_saved.h"
 #include "app/data/readerfiles/appdataVQ_search.h"
+#include "app/data/records/appdataVQ_fs.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "app/lists/lo_base.h"
 #include "app/lists/lo_file.h"
 #include "app/tested_app_support.h"
 #include "base/errors/berror.h"
+#include "document/views/glist.h"
 #include "framework/drawing/fbmview.h"
+#include "panes/docks/DockLCRPane.h"
 #include "panes/home/AccueilPane.h"
+#include "panes/leftdocks/DockLeftAtlasAllMap.h"
+#include "panes/leftdocks/DockLeftAtlasPane.h"
 #include "panes/media/MediaImagePane.h"
 #include "panes/media/MediaPane.h"
 #include "panes/media/MediaWin.h"
+#include "panes/rows/LR_AtlasAllMap.h"
 #include "panes_support.h"
 #include "platform/testing/testing.h"
 #include "support/failing_disk.h"
@@ -244,6 +250,132 @@ INSTANTIATE_TEST_SUITE_P(
                       FailingFile{"data", "pxr_hdg.hdg", kToldOnce, false, false, true},
                       FailingFile{"data", "chrevt.fmt", kToldOnce, false, false, true}),
     caseName);
+
+// The atlas's data files failing to read in the middle of a session that goes through the
+// atlas: the world map, both tabs of its places, a place chosen and its map shown, then the
+// search screen. The reader goes on; a box, if the session reads the file again, names it,
+// once; once the disk answers again the atlas opens on the world map.
+class FailingAtlasFileTest : public FailingDataFileTest
+{
+protected:
+    DockLeftAtlasPane* atlas() const
+    {
+        return dock() ? objectCast<DockLeftAtlasPane>(
+                            dock()->findDescendantOfClass(DockLeftAtlasPane::staticClassInfo(), nullptr))
+                      : nullptr;
+    }
+    void atlasSession()
+    {
+        act([&] {
+            if (AppState* state = app->openFSCommand(ALink("PLANISPHERE", "sm", "", "", ""), 3, -1))
+                frame()->pushState(state, 1, 1);
+        });
+        if (DockLeftAtlasPane* pane = atlas()) {
+            for (int16_t tab : {1, 0}) {
+                AActionEvent event(nullptr, 0, DockLeftAtlasPane::kAllMapsTab, tab, 0, 0, 0);
+                act([&] { pane->doMenuCommand(DockLeftAtlasPane::kTabCommand, &event); });
+            }
+            auto* all = objectCast<DockLeftAtlasAllMap>(pane->getItem(2601));
+            auto* places = all ? objectCast<LR_AtlasAllMap>(all->getItem(2711)) : nullptr;
+            if (auto* lines = places ? dynamic_cast<ALineList*>(places->renderer()) : nullptr) {
+                // Rome, a place of another map than the world's.
+                const ARect box = lines->itemRect(7);
+                act([&] { lines->mouseClicked(APoint(box.left + 12, (box.top + box.bottom) / 2), 1); });
+                fReachedAMap = frame()->getAppState()->getDocNo() == AFSEntry("sm=PLANISPHERE").fParam1 + 1;
+            }
+        }
+        act([&] { frame()->doToolCommand(kSearchGroup, kSimple); });
+    }
+    // The last session showed the chosen place's map.
+    bool fReachedAMap = false;
+};
+
+TEST_P(FailingAtlasFileTest, TheAtlasGoesOnAndNamesTheFileOnce)
+{
+    if (!vqtest::underFailingDisk()) {
+        vqtest::expectRerunUnderFailingDiskPasses(VQ_ENOSPC_SHIM);
+        return;
+    }
+    const std::string folder = home.home() + "/installation/" + GetParam().folder;
+    const std::string file = folder + "/" + GetParam().name;
+    ASSERT_TRUE(start());
+    atlasSession();
+    ASSERT_TRUE(fReachedAMap);
+    ASSERT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
+    vqtest::failReadsFromNow(folder, GetParam().name);
+    atlasSession();
+    atlasSession();
+    vqtest::stopFailingReads();
+    EXPECT_FALSE(app->isQuitting()) << told();
+    EXPECT_FALSE(fLoopEnded) << told();
+    EXPECT_EQ(told().find("erreur interne"), std::string::npos) << told();
+    size_t telling = 0;
+    for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes()) {
+        telling += box.text.find(kToldOnce) != std::string::npos;
+        EXPECT_NE(box.text.find(file), std::string::npos) << "another file named: " << box.text;
+    }
+    EXPECT_LE(telling, 1u) << told();
+    vqtest::resetDisplayRecords();
+    atlasSession();
+    EXPECT_FALSE(app->isQuitting());
+    EXPECT_EQ(told().find("erreur interne"), std::string::npos) << told();
+    act([&] {
+        if (AppState* state = app->openFSCommand(ALink("PLANISPHERE", "sm", "", "", ""), 3, -1))
+            frame()->pushState(state, 1, 1);
+    });
+    EXPECT_NE(atlas(), nullptr);
+    EXPECT_EQ(frame()->getAppState()->getDocNo(), AFSEntry("sm=PLANISPHERE").fParam1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AtlasFiles, FailingAtlasFileTest,
+    ::testing::Values(FailingFile{"data", "cartes_fs.fmt"}, FailingFile{"data", "cartes_doc.fmt"},
+                      FailingFile{"data", "cartes_par.fmt"}, FailingFile{"data", "cartes_title.fmt"},
+                      FailingFile{"data", "cartes_vecteur.fmt"}, FailingFile{"data", "cartes_preview.fmt"},
+                      FailingFile{"data", "cartes_ext.fmt"}, FailingFile{"data", "topo.hdg"},
+                      FailingFile{"data", "geolinkabp.hdg"}),
+    caseName);
+
+// The disc edition's copies of its media in the temporary folder failing to read once the
+// session has made them (the folder's disk failing): each picture opened again shows none
+// rather than the last one, the failing copy is named, and the reader goes on; once the disk
+// answers again a picture shows. The picture's name was read from a copy of its spec gone
+// at once: a use of freed memory as the failure was told.
+class FailingMediaCopyTest : public FailingDataFileTest
+{
+};
+
+TEST_P(FailingMediaCopyTest, AMediumWhoseCopyCannotBeReadShowsNoOther)
+{
+    if (!vqtest::underFailingDisk()) {
+        vqtest::expectRerunUnderFailingDiskPasses(VQ_ENOSPC_SHIM);
+        return;
+    }
+    ASSERT_TRUE(start());
+    fMedia = mediaDocuments();
+    ASSERT_FALSE(fMedia.empty());
+    session();
+    ASSERT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
+    vqtest::failReadsFromNow(home.privateFolder(), GetParam().name);
+    for (int32_t doc : fMedia) {
+        SCOPED_TRACE(doc);
+        act([&] { app->openMediaDoc(doc, 0, 0); });
+        if (app->getDataManager()->getDocRecord(doc).fKind == 1)
+            if (ABitmapLayer* layer = mediaPicture())
+                EXPECT_FALSE(layer->hasPicture()) << "a picture shown from a copy that cannot be read";
+    }
+    session();
+    vqtest::stopFailingReads();
+    EXPECT_FALSE(app->isQuitting()) << told();
+    EXPECT_FALSE(fLoopEnded) << told();
+    EXPECT_EQ(told().find("erreur interne"), std::string::npos) << told();
+    EXPECT_NE(told().find(".img"), std::string::npos) << told();
+    vqtest::resetDisplayRecords();
+    expectAPictureShows();
+}
+
+INSTANTIATE_TEST_SUITE_P(DiscCopies, FailingMediaCopyTest,
+                         ::testing::Values(FailingFile{"", "*", kToldOnce, false, true}), caseName);
 
 // The temporary folder's disk filling up as the media of a session are copied there (its
 // writes refused from an offset on, so that a copy is cut part way): each media document
@@ -543,6 +675,64 @@ TEST_P(FullTemporaryFolderCopyTest, TheDocumentsCopyCutShortIsToldAndLeavesNoFil
     act([&] { push(kScreenModeRech, 0, 1, true, kSuezArticle); });
     EXPECT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
 }
+
+// A search's list files whose reads fail once the searches are shown (a damaged sector of
+// the temporary folder's disk): the person goes back to a search, searches again and narrows
+// a list. The reader goes on, tells the failure in its words, and shows no list of another
+// search as the one asked for; once the disk answers again, the searches list their
+// documents as before. A list whose header could not be read was taken for a list that does
+// not hold together: an internal error that ended the reader.
+class FailingListFileTest : public FullTemporaryFolderSearchTest
+{
+protected:
+    // The query of the search the screen shows, "" without one.
+    std::string shownQuery() const
+    {
+        const AppState* state = frame() ? frame()->getAppState() : nullptr;
+        const AVQLoSearchState* search = state ? state->getSearchState() : nullptr;
+        return search ? search->getQuery().text() : "";
+    }
+};
+
+TEST_P(FailingListFileTest, ASearchWhoseListCannotBeReadShowsNoOtherList)
+{
+    if (!vqtest::underFailingDisk()) {
+        vqtest::expectRerunUnderFailingDiskPasses(VQ_ENOSPC_SHIM);
+        return;
+    }
+    ASSERT_TRUE(start());
+    act([&] { app->searchAndShow(1, "canal", 0); });
+    const int32_t canal = shownHits();
+    act([&] { app->searchAndShow(1, "suez", 0); });
+    const int32_t suez = shownHits();
+    ASSERT_GT(canal, 0);
+    ASSERT_GT(suez, 0);
+    ASSERT_NE(canal, suez);
+    ASSERT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
+    vqtest::failReadsFromNow(home.privateFolder(), GetParam().name);
+    act([&] { push(kScreenModeRech, 0, 1, true, kAlesiaArticle); });
+    act([&] { frame()->doMenuCommand(Frame1::kBackButton, nullptr); });
+    act([&] { app->searchAndShow(1, "canal", 0); });
+    // Its own list, or the screen left as it was; never the other search's under its words.
+    EXPECT_TRUE(shownQuery() != "canal" || shownHits() == canal) << shownQuery() << " " << shownHits();
+    ALoFile* found = nullptr;
+    act([&] { found = app->searchFilterWords("can"); });
+    delete found;
+    vqtest::stopFailingReads();
+    EXPECT_FALSE(app->isQuitting()) << told();
+    EXPECT_FALSE(fLoopEnded) << told();
+    EXPECT_EQ(told().find("erreur interne"), std::string::npos) << told();
+    EXPECT_NE(told().find("r\xE9sultats de la recherche"), std::string::npos) << told();
+    vqtest::resetDisplayRecords();
+    act([&] { app->searchAndShow(1, "suez", 0); });
+    EXPECT_EQ(shownHits(), suez) << told();
+    act([&] { app->searchAndShow(1, "canal", 0); });
+    EXPECT_EQ(shownHits(), canal) << told();
+    EXPECT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
+}
+
+INSTANTIATE_TEST_SUITE_P(ResultLists, FailingListFileTest, ::testing::Values(FailingFile{"", "lo*"}),
+                         caseName);
 
 // The engine's copies, in either edition.
 INSTANTIATE_TEST_SUITE_P(EngineCopies, FullTemporaryFolderCopyTest,

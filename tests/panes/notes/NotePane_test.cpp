@@ -60,7 +60,8 @@ protected:
     }
     void TearDown() override
     {
-        closeWindows();
+        if (app)
+            closeWindows();
         SampleAppTest::TearDown();
     }
 
@@ -526,6 +527,61 @@ TEST_F(NotesWindowOnAFullDisk, EveryWayOfClosingTellsTheUnsavedNotesAsItCloses)
         EXPECT_TRUE(notes->saveOrTell());
         EXPECT_NE(readBytes(file()), before);
     }
+}
+
+// The quit asked while a typed note's window is open and the disk is full: the window's
+// close is part of the quit, which has no later save. Its box says the note is not yet
+// written and offers to try again: cancelled, the reader stays, the note in its window and
+// in the store; tried again once there is room, the quit writes it and goes on, and the
+// program's end has nothing left to tell. (The box promised a save at the quit, which then
+// kept the old file: the next start read the notes without the note.)
+TEST_F(NotesWindowOnAFullDisk, AQuitWhoseNotesTheDiskRefusesLosesNoNoteUntold)
+{
+    const int32_t id = anchor(3, kPostitArticleKind, 40);
+    NotePane* pane = last();
+    ASSERT_NE(pane, nullptr);
+    const std::string path = file();
+    const std::string before = readBytes(path);
+    const char typed[] = "tap\xE9"
+                         "e en quittant";
+    for (const bool roomMade : {false, true}) {
+        SCOPED_TRACE(roomMade ? "room made, tried again" : "cancelled");
+        vqtest::resetDisplayRecords();
+        {
+            auto full = std::make_unique<vqtest::FileSizeLimit>(0);
+            ASSERT_TRUE(full->set());
+            pane->fNoteTextBox->setText(AString(typed));
+            vqtest::answerNextMessageBox(IDOK);
+            vqtest::answerNextMessageBox([&](const vqtest::ShownMessageBox&) {
+                if (!roomMade)
+                    return IDCANCEL;
+                full.reset();
+                return IDRETRY;
+            });
+            PostMessageA(app->getFrameWindow(), WM_COMMAND, 22, 0);
+            drain();
+        }
+        const std::vector<vqtest::ShownMessageBox>& boxes = vqtest::shownMessageBoxes();
+        ASSERT_EQ(boxes.size(), 2u) << told();
+        EXPECT_EQ(boxes[1].type & 0xFu, static_cast<unsigned>(MB_RETRYCANCEL));
+        EXPECT_NE(boxes[1].text.find("vqnote.v13 : le disque est plein"), std::string::npos) << boxes[1].text;
+        EXPECT_NE(boxes[1].text.find("pas encore enregistr"), std::string::npos) << boxes[1].text;
+        EXPECT_EQ(boxes[1].text.find("quand vous quitterez"), std::string::npos) << boxes[1].text;
+        EXPECT_STREQ(notes->getNote(id)->getText().text(), typed);
+        if (!roomMade) {
+            EXPECT_FALSE(app->isQuitting());
+            ASSERT_EQ(windows().size(), 1u) << "the note stays in its window";
+            EXPECT_STREQ(last()->fNoteTextBox->getText().text(), typed);
+            EXPECT_EQ(readBytes(path), before);
+        }
+    }
+    EXPECT_TRUE(app->isQuitting());
+    EXPECT_NE(readBytes(path).find(typed), std::string::npos);
+    vqtest::resetDisplayRecords();
+    apptest::uninstallSample(app);
+    APersistentFile::tellUnsavedAtQuit();
+    EXPECT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
+    EXPECT_NE(readBytes(path).find(typed), std::string::npos);
 }
 
 // An export of the document's note or of all notes onto a full disk: the box says which
