@@ -8,6 +8,7 @@
 // total. The biographies' query object reads its hits through the base's correspondence
 // files: they are the fiches' numbers, in order.
 #include "fuzz_support.h"
+#include "query_common.h"
 
 #include "document/description/darora.h"
 #include "document/description/mapping.h"
@@ -61,34 +62,6 @@ Bases& bases()
         return out;
     }();
     return *made;
-}
-
-// The documents by rank, each once, as many as the total, within the base's supports.
-void checkDocuments(JQ_QueryRef* q, const JQ_BaseRef* base)
-{
-    const int32_t total = JQ_GetQueryTotal(q);
-    uint32_t ref = 7;
-    int32_t rank = 1;
-    if (total <= 0) {
-        if (JQ_GetDocumentAt(q, &ref, &rank) == 0 && total == -1)
-            std::abort(); // a document of a query that found none
-        return;
-    }
-    std::set<uint32_t> seen;
-    const int32_t walked = total < 64 ? total : 64;
-    for (int32_t r = 1; r <= walked; ++r) {
-        rank = r;
-        if (JQ_GetDocumentAt(q, &ref, &rank) != 0 || rank != r || !seen.insert(ref).second)
-            std::abort();
-        uint32_t number = 0;
-        int16_t support = -1;
-        splitDocRef(&number, &support, ref);
-        if (support < 0 || support >= base->nbSupports)
-            std::abort(); // a document of no support of the base
-    }
-    rank = total + 50;
-    if (JQ_GetDocumentAt(q, &ref, &rank) != 0 || rank != total)
-        std::abort(); // a rank past the result is not the last
 }
 
 // The query object's hits, as a result list shows them: as many as its count, the first
@@ -184,7 +157,7 @@ void runAsSession(JQDocBase& docBase, const Form& form, uint8_t ops, const std::
         JQ_SetRequestProxDef(q, 0, hadProximity ? proximity.c_str() : nullptr);
         if (ran != 0)
             return;
-        checkDocuments(q, base);
+        vqfuzz::checkRankedDocuments(q, base);
         const int32_t total = JQ_GetQueryTotal(q);
         for (int16_t n = 1; n <= count; ++n)
             vqfuzz::gSink += JQ_GetRequestCount(q, n) + JQ_GetRequestStatus(q, n);
