@@ -14,6 +14,7 @@
 #include "main/vqentry.h"
 #include "panes/atlas3d/atlad3d.h"
 #include "platform/testing/testing.h"
+#include "support/loopback.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -22,42 +23,20 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
-#include <thread>
 
 namespace atlaslink {
 
-sockaddr_in loopback(int port)
-{
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
-}
-
 // The atlas program's command port: each connection read, then answered with the
 // input's reply and closed.
-class AtlasPort
+class AtlasPort : public vqtest::LoopbackServer
 {
 public:
-    AtlasPort()
-    {
-        fListener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address = loopback(0);
-        if (bind(fListener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            listen(fListener, 8) != 0)
-            std::abort();
-        socklen_t length = sizeof address;
-        getsockname(fListener, reinterpret_cast<sockaddr*>(&address), &length);
-        fPort = ntohs(address.sin_port);
-        fThread = std::thread([this] { serve(); });
-    }
-    int port() const { return fPort; }
+    AtlasPort() { start(); }
+    ~AtlasPort() override { stop(); }
     void setReply(const std::string& reply)
     {
         std::lock_guard<std::mutex> lock(fMutex);
@@ -65,31 +44,21 @@ public:
     }
 
 private:
-    void serve()
+    void serve(int client) override
     {
-        for (;;) {
-            const int connection = accept(fListener, nullptr, nullptr);
-            if (connection < 0)
-                continue;
-            char buffer[512];
-            // The command is one send: what is there after a short while is all of it.
-            for (pollfd c{connection, POLLIN, 0}; poll(&c, 1, 20) > 0;)
-                if (read(connection, buffer, sizeof buffer) <= 0)
-                    break;
-            std::string reply;
-            {
-                std::lock_guard<std::mutex> lock(fMutex);
-                reply = fReply;
-            }
-            if (!reply.empty() && write(connection, reply.data(), reply.size()) < 0)
-                vqfuzz::gSink += 1;
-            close(connection);
+        char buffer[512];
+        // The command is one send: what is there after a short while is all of it.
+        for (pollfd c{client, POLLIN, 0}; poll(&c, 1, 20) > 0;)
+            if (read(client, buffer, sizeof buffer) <= 0)
+                break;
+        std::string reply;
+        {
+            std::lock_guard<std::mutex> lock(fMutex);
+            reply = fReply;
         }
+        vqtest::sendAll(client, reply.data(), reply.size());
     }
 
-    int fListener = -1;
-    int fPort = 0;
-    std::thread fThread;
     std::mutex fMutex;
     std::string fReply;
 };
@@ -143,9 +112,12 @@ Reader* start()
 void send(int port, const std::string& bytes)
 {
     const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address = loopback(port);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        write(s, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+        !vqtest::sendAll(s, bytes.data(), bytes.size()))
         std::abort();
     close(s);
 }
