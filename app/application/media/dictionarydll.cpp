@@ -26,10 +26,12 @@ void tell(const char* text)
         gTheAppObject->messageBox(text, kCaption, kWarning);
 }
 
+// The file of the key's plain name in the folder; empty for a name that could lead out of
+// it or that no path could hold (the description is the encyclopedia's, read as it comes).
 AString fileIn(const APath& folder, const char* key)
 {
-    AString name = docBaseUserString(key);
-    return APath(folder, name.text()).path();
+    const AString name = docBaseUserString(key);
+    return isPlainFileName(name.text()) ? APath(folder, name.text()).path() : AString();
 }
 
 // The library's results travel as 16-bit codes.
@@ -65,6 +67,10 @@ int32_t ADictionaryDll::open()
         fFolder = APath();
     fDictionaryPath = fileIn(fFolder, "DICO_DICTIONNAIRE");
     fLexiconPath = fileIn(fFolder, "DICO_LEXIQUE");
+    if (fDictionaryPath.length() == 0 || fLexiconPath.length() == 0) {
+        tell("Impossible d'initialiser le dictionnaire");
+        return -1;
+    }
     if (!loadLibrary())
         return -1;
     auto init =
