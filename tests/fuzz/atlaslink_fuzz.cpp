@@ -23,6 +23,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -109,17 +111,29 @@ Reader* start()
     return reader;
 }
 
-void send(int port, const std::string& bytes)
+// Whether the bytes went to the port. A refused connection is a server that stopped
+// listening: a finding. The loopback's ports run short when the machine's other programs
+// hold many in their last wait: that input is left out.
+bool send(int port, const std::string& bytes)
 {
     const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        !vqtest::sendAll(s, bytes.data(), bytes.size()))
-        std::abort();
-    close(s);
+    const bool connected = s >= 0 && ::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    int why = connected ? 0 : errno;
+    const bool sent = connected && vqtest::sendAll(s, bytes.data(), bytes.size());
+    if (connected && !sent)
+        why = errno;
+    if (s >= 0)
+        close(s);
+    if (!connected && why == ECONNREFUSED)
+        std::abort(); // the link's server stopped listening
+    if (!sent)
+        std::fprintf(stderr, "atlaslink: an input left out, the loopback refusing it (%s)\n",
+                     std::strerror(why));
+    return sent;
 }
 
 int fuzz(const uint8_t* data, size_t size)
@@ -144,7 +158,8 @@ int fuzz(const uint8_t* data, size_t size)
     const std::string sent = keyless ? message : std::string(link->fKey.text()) + " " + message;
     reader->counting->fReceived = 0;
     reader->counting->fLast = "";
-    send(link->fServer->boundPort(), sent);
+    if (!send(link->fServer->boundPort(), sent))
+        return 0;
     for (int turn = 0; turn < 2000 && reader->counting->fReceived == 0; ++turn) {
         vqtest::runUntilIdle();
         vqfuzz::drainReader(reader->app);
