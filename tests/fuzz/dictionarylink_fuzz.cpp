@@ -51,7 +51,8 @@ int fuzz(const uint8_t* data, size_t size)
     std::ofstream(reader->folder + "/dictionnaire.txt", std::ios::binary)
         << (parts.size() > 1 ? parts[1] : "");
     ADictionaryDll link;
-    if (link.open() != 0) {
+    const int32_t opened = link.open();
+    if (opened != 0) {
         if (link.fInitialised)
             std::abort(); // a failed open left the library working
         if (link.fLoaded)

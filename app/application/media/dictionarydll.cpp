@@ -1,6 +1,7 @@
 #include "app/application/media/dictionarydll.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "app/application/object/app.h"
@@ -10,6 +11,7 @@
 #include "document/docbase/jqdocbase.h"
 #include "platform/dictionary/lexical.h"
 #include "platform/kernel/module.h"
+#include "platform/kernel/paths.h"
 
 ADictionaryDll* gDictionaryDll = nullptr;
 
@@ -79,7 +81,15 @@ int32_t ADictionaryDll::open()
         tell("Impossible d'initialiser le dictionnaire");
         return -1;
     }
-    fHandle = init(kLexicalContractCode, fDictionaryPath.text(), fLexiconPath.text());
+    // The library knows drive Z: alone: its files go to it as Linux paths, so that an
+    // installation on any drive of the drive table opens its dictionary.
+    std::string dictionaryFile, lexiconFile;
+    if (!VqLinuxPathOf(fDictionaryPath.text(), &dictionaryFile) ||
+        !VqLinuxPathOf(fLexiconPath.text(), &lexiconFile)) {
+        tell("Impossible d'initialiser le dictionnaire");
+        return -1;
+    }
+    fHandle = init(kLexicalContractCode, dictionaryFile.c_str(), lexiconFile.c_str());
     if (fHandle >= -5 && fHandle <= -1) {
         tell("Impossible d'initialiser le dictionnaire");
         return -1;

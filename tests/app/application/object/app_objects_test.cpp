@@ -812,6 +812,22 @@ TEST_F(DictionaryLink, TheSamplesDictionaryAnswersItsWordsAndLeavesTheWindowsFil
     EXPECT_TRUE(boxTexts().empty());
 }
 
+// An installation on a drive of the drive table other than the root's (a folder mapped by
+// "drives.ini", a disc): the library is handed its two files where it can read them.
+TEST_F(DictionaryLink, TheDictionaryOfAnInstallationOnAnotherDriveOpens)
+{
+    ASSERT_TRUE(VqMapDrive('D', home.home(), "", DRIVE_FIXED));
+    writeText(home.configFolder() + "/vqv13.ini",
+              "InstallType=2\r\nHdVolume=\r\nHdDataPath=D:\\installation\r\n");
+    start();
+    vqtest::resetDisplayRecords();
+    EXPECT_EQ(dictionary.open(), 0);
+    EXPECT_EQ(dictionary.request("volcan"), 0);
+    EXPECT_NE(std::string(dictionary.getDefinition().text()).find("volcan"), std::string::npos);
+    EXPECT_TRUE(boxTexts().empty());
+    VqMapDrive('D', "", "", DRIVE_FIXED);
+}
+
 // The library's own codes: -2 from the radical check is told once and ends the request
 // before the definition is asked for; -1 is quiet. Either keeps the last definition.
 TEST_F(DictionaryLink, TheLibrarysCodesAreToldAndKeepTheLastDefinition)
