@@ -6,7 +6,8 @@
 // refused, the query runs or says why not, and its documents walked by rank are as many
 // as its total, each once and within its base; run again unchanged, it finds the same
 // total. The biographies' query object reads its hits through the base's correspondence
-// files: they are the fiches' numbers, in order.
+// files: they are the fiches' numbers, in order. A form of the copy's own binds its requests
+// to the dictionary's lexicon.
 #include "fuzz_support.h"
 #include "query_common.h"
 
@@ -21,6 +22,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -34,9 +36,23 @@ struct Form
     const char* form;
 };
 // The online base is left out: its searches go to the service.
-const Form kForms[] = {
-    {"VQ", "SIMPLE"}, {"VQ", "AVANCEE"}, {"BIO", "SIMPLE"}, {"GLB", "SEARCH"}, {"EXPERT", "SEARCH"}};
+const Form kForms[] = {{"VQ", "SIMPLE"},  {"VQ", "AVANCEE"},    {"BIO", "SIMPLE"},
+                       {"GLB", "SEARCH"}, {"EXPERT", "SEARCH"}, {"VQ", "LEXIQUE"}};
 constexpr int kFormCount = sizeof kForms / sizeof kForms[0];
+
+// No form of the sample binds a request to a lexicon: the copy's articles gain one whose
+// requests look their words up in the dictionary's lexicon first.
+void addLexiconForm(const std::string& description)
+{
+    std::string text = vqfuzz::fileBytes(description);
+    const std::string after = "<form id=\"AVANCEE\"";
+    const size_t at = text.find(after);
+    if (at == std::string::npos)
+        std::abort();
+    text.insert(at, "<form id=\"LEXIQUE\" nbReq=\"2\">\n<formDefaults>\n<req num=\"0\" direct=\"TEXTE\" "
+                    "lexsec=\"DICO\">\n<req num=\"1\" direct=\"TITRES\" lexsec=\"DICO\">\n</form>\n");
+    std::ofstream(description, std::ios::binary) << text;
+}
 
 // The sample's description and indexes copied into the scratch folder once, its bases
 // opened by the document base as the reader opens them.
@@ -54,6 +70,7 @@ Bases& bases()
         const std::string copy = vqfuzz::scratchFolder() + "/sample";
         fs::remove_all(copy);
         fs::copy(VQ_BUILD_DIR "/samples", copy, fs::copy_options::recursive);
+        addLexiconForm(copy + "/vastoria.sgm");
         const std::string folder = vqfuzz::windowsPathOf(copy);
         if (JQ_OpenDescFile((folder + "\\vastoria.sgm").c_str(), &out->record, nullptr, folder.c_str()) != 0)
             std::abort(); // the sample's own description opens
