@@ -112,8 +112,8 @@ Reader* start()
 }
 
 // Whether the bytes went to the port. A refused connection is a server that stopped
-// listening: a finding. The loopback's ports run short when the machine's other programs
-// hold many in their last wait: that input is left out.
+// listening: a finding. One the loopback could not give (a call interrupted by one of the
+// fuzzer's signals, ports run short) leaves that input out.
 bool send(int port, const std::string& bytes)
 {
     const int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
