@@ -1,8 +1,8 @@
 // The media pages of the reader started on the sample: a Flash page (for the screen or
 // for print) or a Director page, written from a template of the installation's template
 // folder filled with a medium's description. Whatever the template and the description,
-// the page is written whole in the reader's temporary folder and listed in the run's file
-// log, or refused with its reason told; and no text of the description adds markup: the
+// the page is written in the reader's temporary folder and listed in the run's file log,
+// or refused; and no text of the description adds markup: outside the print form, the
 // page holds no more "<", ">", quotes or apostrophes than its template.
 //
 // Input: a flag byte (bit 0 the print form, bit 1 the Director page), the width, height
