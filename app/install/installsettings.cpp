@@ -100,8 +100,9 @@ void AInstallSettings::detectNetwork()
         fSharedFolder = shared;
     const AString workPath = readKey("WorkPath");
     if (workPath.length() > 0) {
-        const APath work(workPath.text());
-        if (work.exists())
+        // A text that makes no path (a damaged or hand-edited file) names no work folder.
+        const APath work(workPath.text(), false);
+        if (!work.isEmpty() && work.exists())
             fWorkFolder = work;
     }
     const int16_t installReseau = settingLow16(readKey("InstallReseau"));

@@ -285,9 +285,13 @@ int32_t buildOnlineQueryText(const JQ_OnlineRequest* requests, int32_t count, JQ
             char* filtered = nullptr;
             if (int32_t rc = JQ_FilterText(r.text, &filtered, filter))
                 return rc;
-            text += "[" + std::to_string(i) + "," + std::to_string(r.minkey) + "=" +
-                    (filtered ? filtered : "") + "]";
+            // The service reads a request's text up to its "]": a bracket typed would end
+            // it there and start a request of the typist's, so brackets go as blanks.
+            std::string request = filtered ? filtered : "";
             std::free(filtered);
+            std::replace_if(
+                request.begin(), request.end(), [](char c) { return c == '[' || c == ']'; }, ' ');
+            text += "[" + std::to_string(i) + "," + std::to_string(r.minkey) + "=" + request + "]";
         }
     }
     if (firstItem.size() != 1)

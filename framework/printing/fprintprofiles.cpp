@@ -18,8 +18,9 @@ AProfileFile::~AProfileFile()
 
 APath AExportProfile::getLastFolder() const
 {
+    // A text of a damaged profile that makes no path is none.
     const AString text = fTexts.getText(0);
-    return text.length() > 0 ? APath(text.text()) : APath();
+    return text.length() > 0 ? APath(text.text(), false) : APath();
 }
 
 void AExportProfile::setLastFolder(const APath& folder)

@@ -448,6 +448,11 @@ TEST_F(InstallSettingsTest, ANetworkInstanceTakesTheNetworkSteps)
     settings = make(1, "vqres.ini");
     EXPECT_NE(trace.stream.text.find("InstallReseau = 1\n"), std::string::npos) << trace.stream.text;
     EXPECT_TRUE(settings->getWorkFolder().isEmpty());
+    // A work path that makes no path (relative and too long for one, once completed) names
+    // no work folder, as a missing one does.
+    writeKeyFile("InstallType=2\r\nWorkPath=" + std::string(250, 'w') + "\r\n");
+    settings = make(1, "vqres.ini");
+    EXPECT_TRUE(settings->getWorkFolder().isEmpty());
 }
 
 } // namespace

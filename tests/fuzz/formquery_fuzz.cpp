@@ -6,8 +6,10 @@
 // refused, the query runs or says why not, and its documents walked by rank are as many
 // as its total, each once and within its base; run again unchanged, it finds the same
 // total. The biographies' query object reads its hits through the base's correspondence
-// files: they are the fiches' numbers, in order.
+// files: they are the fiches' numbers, in order. A form of the copy's own binds its requests
+// to the dictionary's lexicon.
 #include "fuzz_support.h"
+#include "query_common.h"
 
 #include "document/description/darora.h"
 #include "document/description/mapping.h"
@@ -20,6 +22,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -33,9 +36,23 @@ struct Form
     const char* form;
 };
 // The online base is left out: its searches go to the service.
-const Form kForms[] = {
-    {"VQ", "SIMPLE"}, {"VQ", "AVANCEE"}, {"BIO", "SIMPLE"}, {"GLB", "SEARCH"}, {"EXPERT", "SEARCH"}};
+const Form kForms[] = {{"VQ", "SIMPLE"},  {"VQ", "AVANCEE"},    {"BIO", "SIMPLE"},
+                       {"GLB", "SEARCH"}, {"EXPERT", "SEARCH"}, {"VQ", "LEXIQUE"}};
 constexpr int kFormCount = sizeof kForms / sizeof kForms[0];
+
+// No form of the sample binds a request to a lexicon: the copy's articles gain one whose
+// requests look their words up in the dictionary's lexicon first.
+void addLexiconForm(const std::string& description)
+{
+    std::string text = vqfuzz::fileBytes(description);
+    const std::string after = "<form id=\"AVANCEE\"";
+    const size_t at = text.find(after);
+    if (at == std::string::npos)
+        std::abort();
+    text.insert(at, "<form id=\"LEXIQUE\" nbReq=\"2\">\n<formDefaults>\n<req num=\"0\" direct=\"TEXTE\" "
+                    "lexsec=\"DICO\">\n<req num=\"1\" direct=\"TITRES\" lexsec=\"DICO\">\n</form>\n");
+    std::ofstream(description, std::ios::binary) << text;
+}
 
 // The sample's description and indexes copied into the scratch folder once, its bases
 // opened by the document base as the reader opens them.
@@ -53,6 +70,7 @@ Bases& bases()
         const std::string copy = vqfuzz::scratchFolder() + "/sample";
         fs::remove_all(copy);
         fs::copy(VQ_BUILD_DIR "/samples", copy, fs::copy_options::recursive);
+        addLexiconForm(copy + "/vastoria.sgm");
         const std::string folder = vqfuzz::windowsPathOf(copy);
         if (JQ_OpenDescFile((folder + "\\vastoria.sgm").c_str(), &out->record, nullptr, folder.c_str()) != 0)
             std::abort(); // the sample's own description opens
@@ -61,34 +79,6 @@ Bases& bases()
         return out;
     }();
     return *made;
-}
-
-// The documents by rank, each once, as many as the total, within the base's supports.
-void checkDocuments(JQ_QueryRef* q, const JQ_BaseRef* base)
-{
-    const int32_t total = JQ_GetQueryTotal(q);
-    uint32_t ref = 7;
-    int32_t rank = 1;
-    if (total <= 0) {
-        if (JQ_GetDocumentAt(q, &ref, &rank) == 0 && total == -1)
-            std::abort(); // a document of a query that found none
-        return;
-    }
-    std::set<uint32_t> seen;
-    const int32_t walked = total < 64 ? total : 64;
-    for (int32_t r = 1; r <= walked; ++r) {
-        rank = r;
-        if (JQ_GetDocumentAt(q, &ref, &rank) != 0 || rank != r || !seen.insert(ref).second)
-            std::abort();
-        uint32_t number = 0;
-        int16_t support = -1;
-        splitDocRef(&number, &support, ref);
-        if (support < 0 || support >= base->nbSupports)
-            std::abort(); // a document of no support of the base
-    }
-    rank = total + 50;
-    if (JQ_GetDocumentAt(q, &ref, &rank) != 0 || rank != total)
-        std::abort(); // a rank past the result is not the last
 }
 
 // The query object's hits, as a result list shows them: as many as its count, the first
@@ -184,7 +174,7 @@ void runAsSession(JQDocBase& docBase, const Form& form, uint8_t ops, const std::
         JQ_SetRequestProxDef(q, 0, hadProximity ? proximity.c_str() : nullptr);
         if (ran != 0)
             return;
-        checkDocuments(q, base);
+        vqfuzz::checkRankedDocuments(q, base);
         const int32_t total = JQ_GetQueryTotal(q);
         for (int16_t n = 1; n <= count; ++n)
             vqfuzz::gSink += JQ_GetRequestCount(q, n) + JQ_GetRequestStatus(q, n);

@@ -43,12 +43,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class PreviousApp : public TheApp
-{
-public:
-    int16_t handleError(const AError& error) override { return vqfuzz::answerError(error); }
-};
-
 const char* const kPreviousNames[] = {"vqnet.v12", "docnet.v12", "vqprf.v12", "vqdos.v12", "vqnote.v12"};
 const int16_t kKinds[] = {kReaderAccount, kReaderNetDocs, kReaderPrefs, kReaderFolders, kReaderNotes};
 
@@ -116,18 +110,11 @@ Taker* startTaker()
 {
     auto* taker = new Taker;
     // No connection of the start reaches a service: nothing listens there.
-    setenv("VQ_SERVICE_URL", "https://127.0.0.1:1", 1);
-    setenv("VQ_ATLAS_PORTS", "0:0", 1);
-    setenv("GSETTINGS_BACKEND", "memory", 1);
+    vqfuzz::quietEnvironment();
     vqfuzz::installSample();
     setOnlineService(onlineLayerService());
     installNetAccess();
-    TheApp* app = new PreviousApp();
-    app->callAppMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL);
-    if (!app->canStart())
-        std::abort();
-    initObject(static_cast<AObject*>(app));
-    vqfuzz::drainReader(app);
+    TheApp* app = vqfuzz::startReader(new vqfuzz::FuzzedReader<>());
     if (!app->fFrame || !gInstallSettings)
         std::abort();
     taker->app = app;

@@ -10,6 +10,7 @@
 
 #include <sanitizer/lsan_interface.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -41,6 +42,34 @@ inline void drainReader(TheApp* app)
 {
     __lsan::ScopedDisabler painting;
     fwtest::drainApp(app);
+}
+
+// The reader's own answer to an error, for a harness that starts it: the policy's.
+template <class Base = TheApp> class FuzzedReader : public Base
+{
+public:
+    int16_t handleError(const AError& error) override { return answerError(error); }
+};
+
+// Starts the reader made by the harness on the installed sample, as the program's entry
+// does once the layers' hooks are in, and gives its start-up and painting their turn.
+inline TheApp* startReader(TheApp* app)
+{
+    app->callAppMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL);
+    if (!app->canStart())
+        std::abort();
+    initObject(static_cast<AObject*>(app));
+    drainReader(app);
+    return app;
+}
+
+// The environment of a reader started by a harness: its service an address where nothing
+// listens, the atlas's ports free ones, the desktop settings in memory.
+inline void quietEnvironment()
+{
+    setenv("VQ_SERVICE_URL", "https://127.0.0.1:1", 1);
+    setenv("VQ_ATLAS_PORTS", "0:0", 1);
+    setenv("GSETTINGS_BACKEND", "memory", 1);
 }
 
 } // namespace vqfuzz

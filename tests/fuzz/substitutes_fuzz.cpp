@@ -5,6 +5,7 @@
 // for one of that form, which is the file layer's own concern.
 #include "fuzz_support.h"
 
+#include "base/files/bstream.h"
 #include "base/files/jqfile.h"
 #include "document/views/gtextres.h"
 

@@ -143,6 +143,23 @@ TEST_F(ExportDialogTest, ExportAsksForTheFileWritesRtfAndKeepsTheFolder)
     EXPECT_EQ(std::string(again.getLastFolder().text()), vqtest::windowsPath(elsewhere + "/absent"));
 }
 
+// A folder stored in a damaged or hand-edited profile that makes no path (relative and too
+// long for one, once completed) is none: the export opens in the documents folder.
+TEST_F(ExportDialogTest, AStoredFolderThatMakesNoPathIsNone)
+{
+    const std::string profilePath = dir.file("prefs");
+    ASSERT_EQ(::mkdir(profilePath.c_str(), 0700), 0);
+    {
+        AExportProfile profile(APath(vqtest::windowsPath(profilePath).c_str()), "export.prf");
+        profile.fTexts.setText(0, std::string(250, 'd').c_str());
+    }
+    AExportProfile again(APath(vqtest::windowsPath(profilePath).c_str()), "export.prf");
+    ASSERT_EQ(std::string(again.fTexts.getText(0).text()), std::string(250, 'd'));
+    APath folder;
+    EXPECT_NO_THROW(folder = again.getLastFolder());
+    EXPECT_TRUE(folder.isEmpty());
+}
+
 // The export puts ".rtf" in place of the chosen name's extension: "canal.v2" is written as
 // "canal.rtf", a file the save box never asked about. An existing one is replaced only once
 // the person says yes; a name the box did ask about, or one that is free, is not asked again.

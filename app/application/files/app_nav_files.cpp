@@ -1,6 +1,7 @@
 // Local files for the embedded browser: a local path as a "File:///" URL, the companions of
 // a media file and the files a page names copied into the program's temporary folder.
 #include "app/application/object/app.h"
+#include "app/data/readerfiles/appdataVQ_search.h"
 #include "app/data/records/texttools.h"
 #include "app/install/installsettings.h"
 #include "base/files/bstream.h"
@@ -26,12 +27,6 @@ bool baseNameOf(const char* name, AString& base)
 }
 
 // A name that stands for one entry of its folder, never for a way out of it.
-bool isPlainName(const char* name)
-{
-    return name && *name && std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0 &&
-           !std::strpbrk(name, "\\/:");
-}
-
 } // namespace
 
 AString TheApp::makeFileUrl(const char* path)
@@ -63,7 +58,7 @@ AString TheApp::makeFileUrl(const char* path)
 void TheApp::copyMediaToTemp(const APath& folder, const char* fileName)
 {
     // The companions are looked for beside the file: a name that leads elsewhere is refused.
-    if (!isPlainName(fileName) || !gInstallSettings)
+    if (!isPlainFileName(fileName) || !gInstallSettings)
         return;
     AString base;
     if (!baseNameOf(fileName, base))
@@ -98,13 +93,11 @@ void TheApp::copyFileToTemp(const APath& baseFolder, const char* relativePath)
     if (!relativePath || !gInstallSettings)
         return;
     ASplitString items(relativePath, "/:");
-    // Every copy comes from inside the base folder: an empty item, "..", or an item that
-    // holds a path separator of its own is refused.
-    for (int16_t i = 0; i < items.count(); ++i) {
-        const char* item = items.item(i);
-        if (!*item || std::strcmp(item, "..") == 0 || std::strchr(item, '\\'))
+    // Every copy comes from inside the base folder: an empty item, "..", an item that holds
+    // a path separator of its own, or one too long for a name is refused.
+    for (int16_t i = 0; i < items.count(); ++i)
+        if (!isPlainFileName(items.item(i)))
             return;
-    }
     APath source(baseFolder);
     for (int16_t i = 0; i < items.count(); ++i)
         source = APath(source, items.item(i));

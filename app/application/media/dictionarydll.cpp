@@ -1,6 +1,7 @@
 #include "app/application/media/dictionarydll.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "app/application/object/app.h"
@@ -10,6 +11,7 @@
 #include "document/docbase/jqdocbase.h"
 #include "platform/dictionary/lexical.h"
 #include "platform/kernel/module.h"
+#include "platform/kernel/paths.h"
 
 ADictionaryDll* gDictionaryDll = nullptr;
 
@@ -26,10 +28,12 @@ void tell(const char* text)
         gTheAppObject->messageBox(text, kCaption, kWarning);
 }
 
+// The file of the key's plain name in the folder; empty for a name that could lead out of
+// it or that no path could hold (the description is the encyclopedia's, read as it comes).
 AString fileIn(const APath& folder, const char* key)
 {
-    AString name = docBaseUserString(key);
-    return APath(folder, name.text()).path();
+    const AString name = docBaseUserString(key);
+    return isPlainFileName(name.text()) ? APath(folder, name.text()).path() : AString();
 }
 
 // The library's results travel as 16-bit codes.
@@ -65,6 +69,10 @@ int32_t ADictionaryDll::open()
         fFolder = APath();
     fDictionaryPath = fileIn(fFolder, "DICO_DICTIONNAIRE");
     fLexiconPath = fileIn(fFolder, "DICO_LEXIQUE");
+    if (fDictionaryPath.length() == 0 || fLexiconPath.length() == 0) {
+        tell("Impossible d'initialiser le dictionnaire");
+        return -1;
+    }
     if (!loadLibrary())
         return -1;
     auto init =
@@ -73,7 +81,15 @@ int32_t ADictionaryDll::open()
         tell("Impossible d'initialiser le dictionnaire");
         return -1;
     }
-    fHandle = init(kLexicalContractCode, fDictionaryPath.text(), fLexiconPath.text());
+    // The library knows drive Z: alone: its files go to it as Linux paths, so that an
+    // installation on any drive of the drive table opens its dictionary.
+    std::string dictionaryFile, lexiconFile;
+    if (!VqLinuxPathOf(fDictionaryPath.text(), &dictionaryFile) ||
+        !VqLinuxPathOf(fLexiconPath.text(), &lexiconFile)) {
+        tell("Impossible d'initialiser le dictionnaire");
+        return -1;
+    }
+    fHandle = init(kLexicalContractCode, dictionaryFile.c_str(), lexiconFile.c_str());
     if (fHandle >= -5 && fHandle <= -1) {
         tell("Impossible d'initialiser le dictionnaire");
         return -1;

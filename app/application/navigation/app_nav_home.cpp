@@ -4,6 +4,7 @@
 #include "app/application/navigation/app_nav.h"
 #include "app/application/object/app.h"
 #include "app/application/online/app_complement.h"
+#include "app/data/readerfiles/appdataVQ_search.h"
 #include "app/data/readerfiles/appdataVQ_settings.h"
 #include "app/frame/frame1.h"
 #include "app/frame/statepane.h"
@@ -39,15 +40,24 @@ APath copiesFolder()
     return gInstallSettings->getUserFilesFolder();
 }
 
-// The copy's file and its companion folder for a copy name (a date stamp).
+// A file of the copies' folder named after a copy name (a date stamp). The name is the
+// account record's, a file that may be damaged or an earlier version's: one that would
+// lead out of the folder, or that no path could hold, names none.
+APath copyEntry(const APath& folder, const AString& name, const char* suffix)
+{
+    const AString entry = name.removeChars("-") + suffix;
+    return isPlainFileName(entry.text()) ? APath(folder, entry.text()) : APath();
+}
+
+// The copy's file and its companion folder for a copy name.
 APath copyFile(const APath& folder, const AString& name)
 {
-    return APath(folder, (name.removeChars("-") + ".htm").text());
+    return copyEntry(folder, name, ".htm");
 }
 
 APath companionFolder(const APath& folder, const AString& name)
 {
-    return APath(folder, (name.removeChars("-") + "_files").text());
+    return copyEntry(folder, name, "_files");
 }
 
 // Every page of the copy starts with the policy that keeps its scripts from running.

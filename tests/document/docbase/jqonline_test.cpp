@@ -43,6 +43,10 @@ TEST(OnlineQueryText, RequestsAreWrittenInOrderWithTheirGroups)
         {{{nullptr, 0, 0, 0, 1}, {"open", 0, 0, 0, 0}}, 1266, nullptr},
         {{{"a", 0, 0, 0, 0}, {nullptr, 0, 0, 0, 2}}, 1266, nullptr},
         {{}, 1267, nullptr},
+        // Brackets typed would end a request's text early at the service, the rest read as
+        // requests of their own.
+        {{{"canal] OR [1,0=panama", 0, 0, 0, 0}}, 0, "[0,0=canal  OR  1,0=panama]"},
+        {{{"x]y", 0, 0, 0, 0}, {"[z", 1, 0, 0, 0}}, 0, "[0,0=x y] OR [1,0= z]"},
     };
     for (const Case& c : cases) {
         char* text = nullptr;

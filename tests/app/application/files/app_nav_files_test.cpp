@@ -185,8 +185,11 @@ TEST_F(TempCopies, ANameThatLeadsOutOfItsFolderCopiesNothing)
 
     for (const char* name : {"..\\secret.txt", "sub\\..\\..\\secret.swf", "..", "", "nopoint"})
         TheApp::copyMediaToTemp(mediaPath(), name);
-    for (const char* relative : {"../secret.txt", "images/../../secret.txt", "..:secret.txt",
-                                 "images//fond.jpg", "sub\\..\\..\\secret.txt", "/secret.txt", ""})
+    // A name no path could hold is refused as well, not raised to the program's end.
+    const std::string tooLong = "images/" + std::string(300, 'f') + ".jpg";
+    for (const char* relative :
+         {"../secret.txt", "images/../../secret.txt", "..:secret.txt", "images//fond.jpg",
+          "sub\\..\\..\\secret.txt", "/secret.txt", "", tooLong.c_str()})
         TheApp::copyFileToTemp(mediaPath(), relative);
     EXPECT_TRUE(copies(temp).empty());
 

@@ -1183,6 +1183,35 @@ TEST_F(HomePageOnSample, TheDaysCopyIsSavedOnceWithItsScriptsOff)
     EXPECT_EQ(readFile(page).rfind(policy, 0), 0u);
 }
 
+// The copy's name comes from the account record, a file of the person's that may be
+// damaged or an earlier version's: one that leads out of the copies' folder, or that no
+// path could hold, names no copy. The page shown is the default one, the new day's copy is
+// saved, and nothing outside the folder is deleted.
+TEST_F(HomePageOnSample, AStoredCopyNameThatIsNoPlainNameNamesNoCopy)
+{
+    const APath outside = folder.parent(1, nullptr);
+    const APath victim(outside, "notes.htm");
+    const APath victimFolder(outside, "notes_files");
+    std::string victimFile, victimFolderLinux;
+    ASSERT_TRUE(VqLinuxPathOf(victim.text(), &victimFile));
+    ASSERT_TRUE(VqLinuxPathOf(victimFolder.text(), &victimFolderLinux));
+    for (const std::string& name :
+         {std::string("..\\notes"), std::string("../notes"), std::string(300, '1')}) {
+        SCOPED_TRACE(name.substr(0, 20));
+        writeText(victimFile, "<html>mes notes</html>");
+        std::filesystem::create_directories(victimFolderLinux);
+        writeText(victimFolderLinux + "/garde.txt", "garde");
+        access.copyName = name.c_str();
+        EXPECT_NO_THROW(EXPECT_STREQ(app->getLocalHomePageUrl().text(), "File:///"));
+        gSaves = 0;
+        EXPECT_NO_THROW(app->saveHomePageCopy());
+        EXPECT_EQ(gSaves, 1);
+        EXPECT_EQ(std::string(access.copyName.text()), today);
+        EXPECT_EQ(readFile(victim), "<html>mes notes</html>");
+        EXPECT_EQ(readFile(APath(victimFolder, "garde.txt")), "garde");
+    }
+}
+
 TEST_F(HomePageOnSample, TheOnlinePageNeedsAConnectionAndTheRefreshOrTheForce)
 {
     const std::string online = "http://www.vastoria.example/accueil.htm";

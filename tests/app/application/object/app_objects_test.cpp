@@ -761,13 +761,15 @@ public:
         }
         return texts;
     }
-    // The description names another file as the dictionary's library.
-    void nameTheLibrary(const std::string& name)
+    // The description names another file as the dictionary's library, or as one of its
+    // two files.
+    void nameTheLibrary(const std::string& name) { nameTheFile("DICO_DLL", "lexical.so", name); }
+    void nameTheFile(const std::string& key, const std::string& sampleName, const std::string& name)
     {
         std::string text = readText(installation() + "/vq.gen");
-        const std::string plain = "<str id=\"DICO_DLL\">lexical.so</str>";
+        const std::string plain = "<str id=\"" + key + "\">" + sampleName + "</str>";
         ASSERT_NE(text.find(plain), std::string::npos);
-        text.replace(text.find(plain), plain.size(), "<str id=\"DICO_DLL\">" + name + "</str>");
+        text.replace(text.find(plain), plain.size(), "<str id=\"" + key + "\">" + name + "</str>");
         writeText(home.configFolder() + "/vq.gen", text);
     }
     ADictionaryDll dictionary;
@@ -808,6 +810,22 @@ TEST_F(DictionaryLink, TheSamplesDictionaryAnswersItsWordsAndLeavesTheWindowsFil
     // A closed link sends nothing more to the library.
     EXPECT_EQ(dictionary.request("volcan"), -1);
     EXPECT_TRUE(boxTexts().empty());
+}
+
+// An installation on a drive of the drive table other than the root's (a folder mapped by
+// "drives.ini", a disc): the library is handed its two files where it can read them.
+TEST_F(DictionaryLink, TheDictionaryOfAnInstallationOnAnotherDriveOpens)
+{
+    ASSERT_TRUE(VqMapDrive('D', home.home(), "", DRIVE_FIXED));
+    writeText(home.configFolder() + "/vqv13.ini",
+              "InstallType=2\r\nHdVolume=\r\nHdDataPath=D:\\installation\r\n");
+    start();
+    vqtest::resetDisplayRecords();
+    EXPECT_EQ(dictionary.open(), 0);
+    EXPECT_EQ(dictionary.request("volcan"), 0);
+    EXPECT_NE(std::string(dictionary.getDefinition().text()).find("volcan"), std::string::npos);
+    EXPECT_TRUE(boxTexts().empty());
+    VqMapDrive('D', "", "", DRIVE_FIXED);
 }
 
 // The library's own codes: -2 from the radical check is told once and ends the request
@@ -900,6 +918,44 @@ TEST_F(DictionaryLink, OnlyALibraryOfThePlainNameInTheDictionaryFolderIsLoaded)
     EXPECT_EQ(dictionary.fLoaded, 0);
     EXPECT_EQ(boxTexts(), std::vector<std::string>{
                               "Impossible d'ouvrir la DLL necessaire \xE0 l'utilisation du dictionnaire"});
+}
+
+// The library reads its two files where the description names them: only plain names of
+// the dictionary folder are handed to it. A name leading out of the folder, one no path
+// could hold, or a drive's path leaves the link uninitialised, told, the reader going on.
+TEST_F(DictionaryLink, OnlyFilesOfPlainNamesInTheDictionaryFolderAreHandedToTheLibrary)
+{
+    struct Case
+    {
+        const char* key;
+        const char* sampleName;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"DICO_DICTIONNAIRE", "dictionnaire.txt", "../dico/dictionnaire.txt"},
+        {"DICO_LEXIQUE", "lexique.txt", "..\\dico\\lexique.txt"},
+        {"DICO_LEXIQUE", "lexique.txt", "C:\\lexique.txt"},
+        {"DICO_DICTIONNAIRE", "dictionnaire.txt", std::string(300, 'd') + ".txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nameTheFile(c.key, c.sampleName, c.name);
+        start();
+        vqtest::resetDisplayRecords();
+        ADictionaryDll link;
+        int32_t opened = 0;
+        EXPECT_NO_THROW(opened = link.open());
+        EXPECT_EQ(opened, -1);
+        EXPECT_EQ(link.fInitialised, 0);
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{"Impossible d'initialiser le dictionnaire"});
+        if (link.fLoaded)
+            link.close();
+        // The next case starts a reader of its own on its description.
+        delete gPathLog;
+        gPathLog = nullptr;
+        apptest::uninstallSample(app);
+        AClassInfo::buildNameIndex();
+    }
 }
 
 // A library of another contract, short of an entry point: each call that needs the missing
