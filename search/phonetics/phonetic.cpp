@@ -488,7 +488,8 @@ bool addCandidate(PhonCandidateList* list, const char* text, float weight)
 
 PhonCandidateList* expandCandidates(const char* text, PhonCandidateList* list, int32_t index)
 {
-    if (!list || !text)
+    // Only a candidate of the list can be expanded.
+    if (!list || !text || index < 0 || index > list->last)
         return nullptr;
     if (!*text) {
         list->items[index].weight += 1.0f;

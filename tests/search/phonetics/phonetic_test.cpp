@@ -161,6 +161,16 @@ TEST(Phonetic, CandidatesCostTheirReadings)
         {5.0f, "tSat"}, {5.0f, "tSa"}, {6.0f, "kat"}, {6.0f, "ka"},
     };
     EXPECT_EQ(got, expected);
+
+    // A candidate that the list does not hold cannot be expanded; the list stays as it was.
+    PhonCandidateList* fresh = newCandidateList();
+    ASSERT_NE(fresh, nullptr);
+    for (const int32_t index : {1, -1, 99, 100})
+        EXPECT_EQ(expandCandidates("^chat$", fresh, index), nullptr) << index;
+    EXPECT_EQ(fresh->last, 0);
+    EXPECT_EQ(fresh->items[0].text, nullptr);
+    EXPECT_EQ(fresh->items[0].weight, 0.0f);
+    freeCandidateList(fresh);
 }
 
 TEST(Phonetic, SoundAlikesShareATranscription)
