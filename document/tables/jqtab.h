@@ -121,6 +121,10 @@ const char* tableFindUnescaped(const char* p, const char* end, char c);
 const char* findAtDepthZero(const char* p, char c, const char* end);
 int32_t tableReadNumber(const char* p, const char* end);
 void readColourValue(const char* p, const char* end, int32_t& value);
+// The same over a NUL-terminated text: the search answers the NUL when c is not there,
+// an escape never reaching past it.
+const char* findUnescaped(const char* text, char c);
+void readColourValue(const char* text, int32_t& value);
 
 class ATableFragment : public AFragment
 {

@@ -59,6 +59,11 @@ const char* tableFindUnescaped(const char* p, const char* end, char c)
     return end;
 }
 
+const char* findUnescaped(const char* text, char c)
+{
+    return text ? tableFindUnescaped(text, text + std::strlen(text), c) : nullptr;
+}
+
 const char* findAtDepthZero(const char* p, char c, const char* end)
 {
     int32_t depth = 0;
@@ -110,6 +115,12 @@ void readColourValue(const char* p, const char* end, int32_t& value)
         return;
     }
     value = tableReadNumber(p, end);
+}
+
+void readColourValue(const char* text, int32_t& value)
+{
+    if (text)
+        readColourValue(text, text + std::strlen(text), value);
 }
 
 const char* ATableFragment::textBase() const

@@ -1078,7 +1078,7 @@ int32_t MirGetResult(MirSession* s, int32_t* doc, int32_t* value, int32_t* value
         return refuse(MIR_CLOSED);
     if (slotState(s, 0) != 0) {
         resetCursor(s);
-        *doc = *value = *value2 = -1;
+        *doc = *value = *value2 = *n = -1;
         return refuse(MIR_NO_RESULT);
     }
     if (!isLoaded(s, 0) || s->cursorCount < 0) {

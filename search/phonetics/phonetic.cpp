@@ -271,6 +271,23 @@ bool matchLeftContext(const char* before, int32_t beforeLength, const char* cont
     return true;
 }
 
+namespace {
+
+// The length of a text before the position given as a C string; null is the word's start.
+int32_t lengthBefore(const char* before, int32_t beforeLength)
+{
+    if (!before)
+        return 0;
+    return beforeLength < 0 ? static_cast<int32_t>(std::strlen(before)) : beforeLength;
+}
+
+} // namespace
+
+bool matchLeftContext(const char* before, const char* context)
+{
+    return matchLeftContext(before ? before : "", lengthBefore(before, -1), context);
+}
+
 bool matchRightContext(const char* after, const char* context)
 {
     return matchForward(after, context, "VCAEIOU");
@@ -287,10 +304,19 @@ int32_t matchOrthoRule(const char* text, const char* before, int32_t beforeLengt
     return static_cast<int32_t>(n);
 }
 
+int32_t matchOrthoRule(const char* text, const char* before, const char* pattern, const char* left,
+                       const char* right)
+{
+    return matchOrthoRule(text, before ? before : "", lengthBefore(before, -1), pattern, left, right);
+}
+
 PhonAlternative* orthoRuleAt(const char* text, const char* before, int32_t beforeLength)
 {
     if (!text || !*text)
         return nullptr;
+    beforeLength = lengthBefore(before, beforeLength);
+    if (!before)
+        before = "";
     const GroupIndex& index = orthoIndex();
     unsigned char b = static_cast<unsigned char>(*text);
     for (int32_t i = index.start[b]; i < index.end[b]; ++i) {
@@ -462,7 +488,8 @@ bool addCandidate(PhonCandidateList* list, const char* text, float weight)
 
 PhonCandidateList* expandCandidates(const char* text, PhonCandidateList* list, int32_t index)
 {
-    if (!list || !text)
+    // Only a candidate of the list can be expanded.
+    if (!list || !text || index < 0 || index > list->last)
         return nullptr;
     if (!*text) {
         list->items[index].weight += 1.0f;

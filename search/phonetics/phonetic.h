@@ -80,7 +80,9 @@ const char* findException(const char* word);
 PhonStringList* exceptionTranscriptions(const char* word);
 
 char* rewriteOrthography(const char* word);
-PhonAlternative* orthoRuleAt(const char* text, const char* before, int32_t beforeLength);
+// `before` is the text before the position; a NUL-terminated one may leave its length to
+// be counted (-1), as may a null one, which stands for the start of the word.
+PhonAlternative* orthoRuleAt(const char* text, const char* before, int32_t beforeLength = -1);
 void freeAlternative(PhonAlternative* alternative);
 PhonAlternativeList* soundAlternatives(const char* text);
 void freeAlternativeList(PhonAlternativeList* list);
@@ -95,8 +97,11 @@ PhonStringList* uniqueStrings(const PhonStringList* list);
 
 int32_t matchOrthoRule(const char* text, const char* before, int32_t beforeLength, const char* pattern,
                        const char* left, const char* right);
+int32_t matchOrthoRule(const char* text, const char* before, const char* pattern, const char* left,
+                       const char* right);
 // `before` holds `beforeLength` bytes: the text before the position, read backwards.
 bool matchLeftContext(const char* before, int32_t beforeLength, const char* context);
+bool matchLeftContext(const char* before, const char* context);
 bool matchRightContext(const char* after, const char* context);
 bool matchSoundPattern(const char* text, const char* pattern);
 int32_t prefixLength(const char* before, int32_t position);

@@ -171,6 +171,8 @@ public:
 
     // --- quit ---
     ACommand* quitRequest() override;
+    // The quit command under the name the application's callers use for it.
+    ACommand* doQuit() { return quitRequest(); }
     bool canQuit() override;
     ACommand* forceQuit();
     void endSession() override;

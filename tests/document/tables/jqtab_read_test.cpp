@@ -478,6 +478,29 @@ TEST(TableMarkupTest, ColourValues)
         int32_t value = 12345;
         readColourValue(copy.get(), copy.get() + n, value);
         EXPECT_EQ(static_cast<uint32_t>(value), c.value);
+        // The NUL-terminated form reads the same value.
+        int32_t plain = 12345;
+        readColourValue(c.text, plain);
+        EXPECT_EQ(static_cast<uint32_t>(plain), c.value);
+    }
+}
+
+TEST(TableMarkupTest, FindUnescapedStopsAtTheNul)
+{
+    struct Case
+    {
+        const char* text;
+        char c;
+        int32_t at; // the position answered; the NUL's when c is not there unescaped
+    };
+    const Case cases[] = {
+        {"TABLE:0:B1:", ':', 5}, {"a\\\\:b", ':', 3}, {"a\\:b:c", ':', 4},   {"a\\:b", ':', 4}, {"", ':', 0},
+        {"abc", ':', 3},         {"ab\\", ':', 3},    {"\\\\\\|x|", '|', 5},
+    };
+    for (const Case& c : cases) {
+        const char* found = findUnescaped(c.text, c.c);
+        ASSERT_NE(found, nullptr) << c.text;
+        EXPECT_EQ(found - c.text, c.at) << c.text;
     }
 }
 

@@ -358,9 +358,10 @@ TEST_F(MirTest, EmptyRequestAndNoDocument)
     EXPECT_EQ(MirSlotStatus(&r.session, 0), MIR_EMPTY);
     ASSERT_FALSE(gNotified.empty());
     EXPECT_EQ(gNotified.back(), (std::pair<int16_t, int32_t>{0, MIR_EMPTY}));
-    int32_t doc, v, v2, n = 1;
+    int32_t doc = 0, v = 0, v2 = 0, n = 1;
     EXPECT_EQ(MirGetResult(&r.session, &doc, &v, &v2, &n), MIR_NO_RESULT);
-    EXPECT_EQ(doc, -1);
+    // Every output says there is no entry, the row number too.
+    EXPECT_EQ((std::vector<int32_t>{doc, v, v2, n}), (std::vector<int32_t>{-1, -1, -1, -1}));
     // A word absent from the index: no document, recorded and not an error.
     question(r, 1, "zzzzqqq");
     ASSERT_EQ(MirEvaluate(&r.session, 1, 0), 0);
@@ -793,8 +794,9 @@ TEST_F(MirTest, FilterResultKeepsWhatThePredicateAccepts)
     EXPECT_EQ(MirSlotStatus(&r.session, 0), MIR_NO_DOCUMENT);
     EXPECT_EQ(gNotified.back(), (std::pair<int16_t, int32_t>{0, 0}));
     EXPECT_EQ(MirResultCount(&r.session), -1);
-    int32_t doc, v, v2, n = 1;
+    int32_t doc = 0, v = 0, v2 = 0, n = 1;
     EXPECT_EQ(MirGetResult(&r.session, &doc, &v, &v2, &n), MIR_NO_RESULT);
+    EXPECT_EQ((std::vector<int32_t>{doc, v, v2, n}), (std::vector<int32_t>{-1, -1, -1, -1}));
     EXPECT_EQ(MirClose(&r.session), 0);
 }
 

@@ -161,6 +161,16 @@ TEST(Phonetic, CandidatesCostTheirReadings)
         {5.0f, "tSat"}, {5.0f, "tSa"}, {6.0f, "kat"}, {6.0f, "ka"},
     };
     EXPECT_EQ(got, expected);
+
+    // A candidate that the list does not hold cannot be expanded; the list stays as it was.
+    PhonCandidateList* fresh = newCandidateList();
+    ASSERT_NE(fresh, nullptr);
+    for (const int32_t index : {1, -1, 99, 100})
+        EXPECT_EQ(expandCandidates("^chat$", fresh, index), nullptr) << index;
+    EXPECT_EQ(fresh->last, 0);
+    EXPECT_EQ(fresh->items[0].text, nullptr);
+    EXPECT_EQ(fresh->items[0].weight, 0.0f);
+    freeCandidateList(fresh);
 }
 
 TEST(Phonetic, SoundAlikesShareATranscription)
@@ -209,6 +219,56 @@ TEST(Phonetic, ContextsAndPatterns)
     ASSERT_EQ(ch->count, 4); // S, k, tS over "ch", then the stop rule "c"
     EXPECT_STREQ(ch->items[3].consumed, "c");
     freeAlternativeList(ch);
+}
+
+// A caller may hand the text before the position as a plain C string (or null at the
+// word's start): the prefix anchor then sees the whole of it, as the first pass does.
+TEST(Phonetic, TextBeforeAsACString)
+{
+    struct Case
+    {
+        const char* before;
+        const char* context;
+        bool matches;
+    };
+    const Case contexts[] = {
+        {nullptr, "^", true},  {"", "^", true},     {"x-", "^", true},   {"r", "^", false},
+        {"in", "^", true},     {"anti", "^", true}, {"ba", "V", true},   {"", "V", false},
+        {nullptr, "V", false}, {"ba", ".", true},   {"in", "Cn", false}, {"in", "Vn", true},
+    };
+    for (const Case& c : contexts)
+        EXPECT_EQ(matchLeftContext(c.before, c.context), c.matches)
+            << (c.before ? c.before : "null") << " " << c.context;
+
+    // "ex" before a vowel at the word's start, the prefix "in" standing for the start.
+    struct Rule
+    {
+        const char* text;
+        const char* before;
+    };
+    const Rule rules[] = {{"exact$", "in"}, {"exact$", "r"}, {"exact$", nullptr}, {"chat$", ""}, {"1$", "a"}};
+    for (const Rule& r : rules) {
+        const int32_t length = r.before ? static_cast<int32_t>(std::strlen(r.before)) : 0;
+        PhonAlternative* counted = orthoRuleAt(r.text, r.before ? r.before : "", length);
+        PhonAlternative* plain = orthoRuleAt(r.text, r.before);
+        ASSERT_EQ(plain == nullptr, counted == nullptr)
+            << r.text << " after " << (r.before ? r.before : "null");
+        if (plain) {
+            EXPECT_STREQ(plain->consumed, counted->consumed);
+            EXPECT_STREQ(plain->replacement, counted->replacement);
+            EXPECT_EQ(matchOrthoRule(r.text, r.before, plain->consumed, ".", "."),
+                      static_cast<int32_t>(std::strlen(plain->consumed)));
+        }
+        freeAlternative(plain);
+        freeAlternative(counted);
+    }
+    PhonAlternative* anchored = orthoRuleAt("exact$", "in");
+    PhonAlternative* inside = orthoRuleAt("exact$", "r");
+    ASSERT_NE(anchored, nullptr);
+    // Only after the prefix does "ex" read as a word's start.
+    EXPECT_TRUE(inside == nullptr || std::strcmp(anchored->replacement, inside->replacement) != 0);
+    freeAlternative(anchored);
+    freeAlternative(inside);
 }
 
 TEST(Phonetizer, DistinctTranscriptionsInOrder)

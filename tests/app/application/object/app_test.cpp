@@ -1397,6 +1397,10 @@ TEST_F(TheAppTest, ADecidedQuitAsksNothingAndARefusingWindowKeepsTheProgram)
     vqtest::answerNextMessageBox(IDOK);
     EXPECT_EQ(app->quitRequest(), gNoChangeCommand);
     EXPECT_FALSE(app->isQuitting());
+    // Cancel at the question keeps the program, asked by either name of the quit.
+    vqtest::answerNextMessageBox(IDCANCEL);
+    EXPECT_EQ(app->doQuit(), gNoChangeCommand);
+    EXPECT_FALSE(app->isQuitting());
     EXPECT_TRUE(IsWindowVisible(app->getFrameWindow()));
 
     app->fQuitConfirmed = 1;
