@@ -31,7 +31,7 @@ restore_size unmap az restart select note word strip dock bar type folders prefs
 chrono atlas lookup media history export phonetic criteria rooms azkeys shortcut window_size \
 dictionary move"
 # Verbs newer than the CI's: they join it once walks of their own have passed.
-new_verbs="stats room postit_drag chrono_dock complement"
+new_verbs="stats room postit_drag chrono_dock complement pages account"
 known_verbs="back forward tiny_size frame_minimise"
 case ${WALK_VERBS:-all} in
   all) verbs="$ci_verbs $new_verbs $known_verbs" ;;
@@ -103,7 +103,8 @@ shortcuts=(ctrl+1 ctrl+2 ctrl+3 ctrl+4 ctrl+5 ctrl+6 ctrl+7 ctrl+8 ctrl+9 ctrl+q
   shift+F5 shift+F4 F1 alt+F4 F10 ctrl+F4 ctrl+w)
 # The reader's windows a person resizes (the tool bar pop-up's X and its item's Y, the title), and the
 # sizes: smaller than their layout, larger, and a sliver.
-sized_windows=("340 84 ^Mes dossiers$" "268 224 ^Préférences$" "268 124 Dictionnaire" "268 324 ^Glossaire")
+sized_windows=("340 84 ^Mes dossiers$" "268 224 ^Préférences$" "268 124 Dictionnaire" "268 324 ^Glossaire"
+  "340 104 ^Mes notes$" "268 184 ^Impression$" "304 124 ^Contrôle parental$")
 window_sizes=("300 200" "900 700" "640 480" "60 40")
 # The ways a person drags a window by its caption: a little, across the screen, and far past
 # each of its edges.
@@ -382,6 +383,18 @@ draw_step() {
       pick "${complement_spots[@]}"
       action="walk_complement $anew $picked"
       ;;
+    pages)
+      draw 4
+      local what=$drawn_value
+      draw 6
+      action="walk_pages $what $((drawn_value + 1))"
+      ;;
+    account)
+      draw 8
+      local what=$drawn_value
+      pick "${words[@]}"
+      action="walk_account $what '${picked:0:8}'"
+      ;;
     *) action="fail 'the walk has no verb $picked'" ;;
   esac
 }
@@ -617,6 +630,96 @@ walk_print() {
     5) click 832 741 ;;
   esac
 }
+# walk_pages WHAT COUNT: in the print preview "Impression" (opened from the tools pop-up when it
+# is not shown), its page buttons under the page: the next page COUNT times (0), the previous
+# page COUNT times (1), or one page on and back (2), at full size first ("VOIR LA PAGE
+# ENTIÈRE", 3). Where the next page shows another page, the previous one must bring back the
+# page as it was drawn before: a page is drawn the same whichever way it is reached.
+walk_pages() {
+  local i
+  walk_window '^Impression$' 268 58 184 || return 1
+  case $1 in
+    0) for ((i = 0; i < $2; i++)); do click 472 697; done ;;
+    1) for ((i = 0; i < $2; i++)); do click 436 697; done ;;
+    2 | 3)
+      [ "$1" = 3 ] && click 318 697
+      # The page as the previous button draws it (a page's place at full size is its top
+      # once turned to), then one page on.
+      click 472 697
+      click 436 697
+      mark pages
+      click 472 697
+      local limit=30
+      poll differs_by 0 60 1024 680 500 pages || return 0
+      settle
+      click 436 697
+      alone_over_frame "$shown_window" || return 0
+      limit=100
+      poll same_region pages 0 60 1024 680 ||
+        walk_fault="the print preview's previous page did not bring back the page it showed before its next page (${seen:-?} pixels differ)"
+      ;;
+  esac
+}
+# walk_account WHAT WORD: the online pop-up's "Contrôle parental" or "Changer de mot de passe"
+# (the windows of the online account), then WHAT of: the account's password given and Ok, then
+# on the parental page one of its four levels (WHAT 0 to 3, "Pour cette session seulement"
+# ticked for 1), then OK, or Annuler (2); a wrong password given (WORD) and Ok (4), whose box
+# the checks answer; Annuler at once (5); in "Changer de mot de passe", two new passwords that
+# differ and OK (6), or the same one twice and OK (7), which becomes the account's password
+# the walk then gives.
+walk_account() {
+  walk_front
+  home
+  if [ "$1" -lt 6 ]; then
+    menu 304 58 124 || return 1
+    titled '^Contrôle parental$' || return 1
+    settle
+    case $1 in
+      5)
+        click_in '^Contrôle parental$' 131 444
+        return 0
+        ;;
+      4) local given="x$2" ;;
+      *) local given=$account_password ;;
+    esac
+    click_in '^Contrôle parental$' 187 208
+    key ctrl+a BackSpace
+    type_text "$given"
+    click_in '^Contrôle parental$' 307 444
+    [ "$1" = 4 ] && return 0
+    settle
+    window_titled '^Contrôle parental$' || return 0
+    click_in '^Contrôle parental$' 53 $((76 + 46 * $1))
+    [ "$1" = 1 ] && click_in '^Contrôle parental$' 113 278
+    if [ "$1" = 2 ]; then
+      click_in '^Contrôle parental$' 219 442
+    else
+      click_in '^Contrôle parental$' 317 442
+    fi
+    return 0
+  fi
+  menu 304 58 144 || return 1
+  titled '^Changer le mot de passe$' || return 1
+  settle
+  local new="w${2}" again="w${2}"
+  [ "$1" = 6 ] && again="${new}x"
+  click_in '^Changer le mot de passe$' 259 228
+  key ctrl+a BackSpace
+  type_text "$account_password"
+  click_in '^Changer le mot de passe$' 259 292
+  type_text "$new"
+  click_in '^Changer le mot de passe$' 259 340
+  type_text "$again"
+  click_in '^Changer le mot de passe$' 315 442
+  # The new password is the account's once the window closed on it with no box.
+  if [ "$1" = 7 ]; then
+    settle
+    window_titled '^Changer le mot de passe$' || reader_box_shown || account_password=$new
+  fi
+  return 0
+}
+# The account's password as the walk last changed it (a new account has none).
+account_password=
 # pdf_pages FILE: the file is a PDF that pdfinfo reads, of one page or more.
 pdf_pages() {
   [ -s "$1" ] && [ "$(pdfinfo "$1" 2>/dev/null | awk '/^Pages:/ {print $2}')" -ge 1 ] 2>/dev/null
