@@ -436,7 +436,8 @@ unmap_and_map() {
 # caption of what is left of the frame, wherever the display put it, and the restore button,
 # as a person tries to get it back.
 frame_minimise() {
-  local X=0 Y=0 WIDTH=0 HEIGHT=0 WINDOW SCREEN
+  local X=0 Y=0 WIDTH=0 HEIGHT=0 WINDOW SCREEN whole=
+  frame_whole && whole=1
   click 981 9
   nap 1
   eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)"
@@ -444,6 +445,21 @@ frame_minimise() {
   dclick $((X + 40)) $((Y + 8))
   nap 1
   click 997 9
+  # A frame that filled the screen and is left at its own smaller size away from the corner
+  # would take every later click of the walk's at another place: a person clicks its maximise
+  # button to have it whole again. (A frame the walk made smaller has its buttons elsewhere:
+  # the clicks above met none of them.)
+  settle
+  [ -n "$whole" ] && ! frame_whole || return 0
+  click $((X + WIDTH - 29)) $((Y + 11))
+  local limit=50
+  poll frame_whole ||
+    echo "walk: step $n: the frame's maximise button left it at $WIDTH x $HEIGHT, at $X,$Y" >>"$out/events"
+}
+# frame_whole: the frame fills the screen from its corner ($X ... are left as it stands).
+frame_whole() {
+  eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)"
+  [ "$WIDTH" -ge 1024 ] && [ "$X" -le 0 ] && [ "$Y" -le 0 ]
 }
 # walk_front: a window of the reader's that stands in front of the frame, and would take the
 # frame's clicks, closed with Escape, as a person does.
