@@ -31,7 +31,7 @@ restore_size unmap az restart select note word strip dock bar type folders prefs
 chrono atlas lookup media history export phonetic criteria rooms azkeys shortcut window_size \
 dictionary move"
 # Verbs newer than the CI's: they join it once walks of their own have passed.
-new_verbs="stats room postit_drag chrono_dock complement pages account"
+new_verbs="stats room postit_drag chrono_dock complement pages account remarks"
 known_verbs="back forward tiny_size frame_minimise"
 case ${WALK_VERBS:-all} in
   all) verbs="$ci_verbs $new_verbs $known_verbs" ;;
@@ -395,6 +395,12 @@ draw_step() {
       pick "${words[@]}"
       action="walk_account $what '${picked:0:8}'"
       ;;
+    remarks)
+      draw 6
+      local what=$drawn_value
+      pick "${words[@]}"
+      action="walk_remarks $what '$picked'"
+      ;;
     *) action="fail 'the walk has no verb $picked'" ;;
   esac
 }
@@ -619,19 +625,7 @@ walk_print() {
   case $1 in
     0) click 318 697 ;;
     1) click 997 600 ;;
-    2)
-      # The printer writes to a file here: once its dialog's Print is taken, the file must
-      # be a PDF of at least one page, unless a box came instead.
-      local printed=${VQ_PRINTER_PDF:-}
-      [ -n "$printed" ] && rm -f "$printed"
-      click 952 741
-      click_in '^Imprimer$' 706 487 || return 1
-      [ -n "$printed" ] || return 0
-      local limit=150
-      poll pdf_pages "$printed" && return 0
-      reader_box_shown ||
-        walk_fault="the print dialog's Print was taken but $printed holds no page: $(pdfinfo "$printed" 2>&1 | head -1)"
-      ;;
+    2) print_to_file click 952 741 ;;
     3)
       click 224 741
       click_in '^Configuration' 143 170
@@ -736,6 +730,46 @@ walk_account() {
 }
 # The account's password as the walk last changed it (a new account has none).
 account_password=
+# print_to_file VERB...: the verb (a click) opens the print dialog, whose Print is taken. The
+# printer writes to a file here: the file must then be a PDF of at least one page, unless a
+# box came instead.
+print_to_file() {
+  local printed=${VQ_PRINTER_PDF:-}
+  [ -n "$printed" ] && rm -f "$printed"
+  "$@"
+  click_in '^Imprimer$' 706 487 || return 1
+  [ -n "$printed" ] || return 0
+  local limit=150
+  poll pdf_pages "$printed" && return 0
+  reader_box_shown ||
+    walk_fault="the print dialog's Print was taken but $printed holds no page: $(pdfinfo "$printed" 2>&1 | head -1)"
+}
+# walk_remarks WHAT WORD: the remarks window "De Vous à Nous" (from the "..." pop-up when it is
+# not shown), its subject "Suggérer un nouveau sujet d'article" chosen, then WHAT of: WORD
+# typed as the suggestion and "Envoyer" (0), whose answer's box the checks read; the
+# suggestion printed with "Imprimer" and the print dialog's Print (1); WORD typed and
+# "Retour" (2); "Envoyer" with nothing typed (3); FERMER (4); a long suggestion, WORD many
+# times over, and "Envoyer" (5).
+walk_remarks() {
+  walk_window '^De Vous' 340 58 124 || return 1
+  settle
+  click_in '^De Vous' 220 329
+  settle
+  case $1 in
+    0 | 2 | 5)
+      local text=$2 i
+      if [ "$1" = 5 ]; then
+        for ((i = 0; i < 40; i++)); do text="$text $2"; done
+      fi
+      click_in '^De Vous' 259 267
+      type_text "$text"
+      if [ "$1" = 2 ]; then click_in '^De Vous' 64 446; else click_in '^De Vous' 191 446; fi
+      ;;
+    1) print_to_file click_in '^De Vous' 128 446 ;;
+    3) click_in '^De Vous' 191 446 ;;
+    4) click_in '^De Vous' 477 469 ;;
+  esac
+}
 # pdf_pages FILE: the file is a PDF that pdfinfo reads, of one page or more.
 pdf_pages() {
   [ -s "$1" ] && [ "$(pdfinfo "$1" 2>/dev/null | awk '/^Pages:/ {print $2}')" -ge 1 ] 2>/dev/null
