@@ -640,14 +640,19 @@ walk_print() {
     5) click 832 741 ;;
   esac
 }
-# walk_pages WHAT COUNT: in the print preview "Impression" (opened from the tools pop-up when it
-# is not shown), its page buttons under the page: the next page COUNT times (0), the previous
-# page COUNT times (1), or one page on and back (2), at full size first ("VOIR LA PAGE
-# ENTIÈRE", 3). Where the next page shows another page, the previous one must bring back the
-# page as it was drawn before: a page is drawn the same whichever way it is reached.
+# walk_pages WHAT COUNT: in the print preview "Impression" of a text (opened from the tools
+# pop-up when it is not shown), its page buttons under the page: the next page COUNT times (0),
+# the previous page COUNT times (1), or one page on and back (2), at full size first ("VOIR LA
+# PAGE ENTIÈRE", 3). Where the next page shows another page, the previous one must bring back
+# the page as it was drawn before: a page is drawn the same whichever way it is reached.
+# The preview of a map or a movie (the atlas's) has its buttons elsewhere, and its page is a
+# movie that draws itself when it has loaded: it is left.
 walk_pages() {
   local i
   walk_window '^Impression$' 268 58 184 || return 1
+  # The text's preview: its button "MISE EN PAGE" at the bottom left.
+  settle
+  colour_at_least 22 736 122 748 224477 500 || return 0
   case $1 in
     0) for ((i = 0; i < $2; i++)); do click 472 697; done ;;
     1) for ((i = 0; i < $2; i++)); do click 436 697; done ;;
