@@ -268,7 +268,7 @@ draw_step() {
       action="walk_lookup $what '$picked'"
       ;;
     media)
-      draw 11
+      draw 15
       action="walk_media $drawn_value"
       ;;
     history)
@@ -904,7 +904,9 @@ walk_lookup() {
 # over the picture, the window maximised and restored, Escape, its close box; or the right
 # dock's media strip of "Le siège d'Alésia" and its next picture (7), the sound of "La
 # Camargue" (8), the video of "Ariane" stopped (9), or the cranes' movie paused and played
-# again (10).
+# again (10); or, in the picture's window again, its print button and the preview's IMPRIMER
+# with the print dialog's Print (11), "MASQUER LES EXTENSIONS" and the tab that shows them
+# again (12), the lock beside the title (13), "ajouter à un dossier" (14).
 walk_media() {
   walk_front
   case $1 in
@@ -959,6 +961,19 @@ walk_media() {
       ;;
     5) key Escape ;;
     6) click 819 177 ;;
+    11)
+      click 251 622
+      titled '^Impression$' || return 1
+      settle
+      print_to_file click_in '^Impression$' 577 449
+      ;;
+    12)
+      click 710 242
+      settle
+      click 810 340
+      ;;
+    13) click 798 207 ;;
+    14) click 221 622 ;;
   esac
 }
 # walk_history WHAT COUNT: a line of the history's pop-up (the first, second or third), or a
