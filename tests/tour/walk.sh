@@ -31,7 +31,7 @@ restore_size unmap az restart select note word strip dock bar type folders prefs
 chrono atlas lookup media history export phonetic criteria rooms azkeys shortcut window_size \
 dictionary move"
 # Verbs newer than the CI's: they join it once walks of their own have passed.
-new_verbs="stats room postit_drag chrono_dock complement pages account remarks"
+new_verbs="stats room postit_drag chrono_dock complement pages account remarks savelist"
 known_verbs="back forward tiny_size frame_minimise"
 case ${WALK_VERBS:-all} in
   all) verbs="$ci_verbs $new_verbs $known_verbs" ;;
@@ -400,6 +400,12 @@ draw_step() {
       local what=$drawn_value
       pick "${words[@]}"
       action="walk_remarks $what '$picked'"
+      ;;
+    savelist)
+      draw 3
+      local what=$drawn_value
+      pick "${words[@]}"
+      action="walk_savelist $what '$picked'"
       ;;
     *) action="fail 'the walk has no verb $picked'" ;;
   esac
@@ -773,6 +779,40 @@ walk_remarks() {
     1) print_to_file click_in '^De Vous' 128 446 ;;
     3) click_in '^De Vous' 191 446 ;;
     4) click_in '^De Vous' 477 469 ;;
+  esac
+}
+# walk_savelist WHAT WORD: WORD searched from the home screen, then "Enregistrer la liste" from
+# the tools pop-up and, in its chooser, the list saved in the home folder (0): once the box that
+# tells the export's limit is answered, the file must hold RTF, unless a box came instead; the
+# list saved where no file can be written (1), whose box the checks read; the chooser left
+# with Escape (2).
+walk_savelist() {
+  walk_front
+  search "$2"
+  [ "$1" = 0 ] && rm -f "$HOME/walk-list.rtf"
+  menu 268 58 164 || return 1
+  case $1 in
+    0)
+      save_as "$HOME/walk-list.rtf" || return 1
+      answer
+      local limit=100
+      poll file_holds "$HOME/walk-list.rtf" '{\rtf' && return 0
+      reader_box_shown ||
+        walk_fault="the list's export closed its chooser on $HOME/walk-list.rtf but the file holds no RTF"
+      ;;
+    1)
+      # The limit's box answered, the refusal's that follows it is the checks' to read.
+      save_as /proc/walk-list.rtf || return 1
+      local limit=50
+      poll window_titled '.*Vastoria Version 13' || return 0
+      xdotool windowfocus --sync "$shown_window" key Return 2>/dev/null
+      settle
+      ;;
+    2)
+      titled Enregistrer || return 1
+      settle
+      key Escape
+      ;;
   esac
 }
 # pdf_pages FILE: the file is a PDF that pdfinfo reads, of one page or more.
