@@ -31,7 +31,7 @@ restore_size unmap az restart select note word strip dock bar type folders prefs
 chrono atlas lookup media history export phonetic criteria rooms azkeys shortcut window_size \
 dictionary move"
 # Verbs newer than the CI's: they join it once walks of their own have passed.
-new_verbs="stats room postit_drag chrono_dock complement pages account remarks savelist"
+new_verbs="stats room postit_drag chrono_dock complement pages account remarks savelist updates"
 known_verbs="back forward tiny_size frame_minimise"
 case ${WALK_VERBS:-all} in
   all) verbs="$ci_verbs $new_verbs $known_verbs" ;;
@@ -407,6 +407,12 @@ draw_step() {
       pick "${words[@]}"
       action="walk_savelist $what '$picked'"
       ;;
+    updates)
+      draw 5
+      local what=$drawn_value
+      pick "${words[@]}"
+      action="walk_updates $what '${picked:0:8}'"
+      ;;
     *) action="fail 'the walk has no verb $picked'" ;;
   esac
 }
@@ -720,23 +726,56 @@ walk_account() {
     return 0
   fi
   menu 304 58 144 || return 1
+  if [ "$1" = 6 ]; then
+    walk_password "w$2" "w${2}x"
+  else
+    walk_password "w$2" "w$2"
+  fi
+}
+# walk_password NEW AGAIN: in the account's window "Changer le mot de passe", the account's
+# password, NEW and AGAIN typed in its three fields, and OK. The new password is the account's
+# once the window closed on it with no box, or with the service's box that says so.
+walk_password() {
   titled '^Changer le mot de passe$' || return 1
   settle
-  local new="w${2}" again="w${2}"
-  [ "$1" = 6 ] && again="${new}x"
   click_in '^Changer le mot de passe$' 259 228
   key ctrl+a BackSpace
   type_text "$account_password"
   click_in '^Changer le mot de passe$' 259 292
-  type_text "$new"
+  type_text "$1"
   click_in '^Changer le mot de passe$' 259 340
-  type_text "$again"
+  type_text "$2"
   click_in '^Changer le mot de passe$' 315 442
-  # The new password is the account's once the window closed on it with no box.
-  if [ "$1" = 7 ]; then
-    settle
-    window_titled '^Changer le mot de passe$' || reader_box_shown || account_password=$new
+  [ "$1" = "$2" ] || return 0
+  local limit=100
+  poll password_answered || return 0
+  settle
+  if ! reader_box_shown; then
+    account_password=$1
+  elif window_titled 'Service Vastoria DISCNET'; then
+    printf vide | xclip -i -selection clipboard -loops 1 >/dev/null 2>&1 &
+    nap 0.2
+    xdotool windowfocus --sync "$shown_window" key ctrl+c 2>/dev/null
+    nap 0.3
+    [[ "$(xclip -o -selection clipboard 2>/dev/null)" == *"mot de passe est changé"* ]] && account_password=$1
   fi
+  return 0
+}
+# password_answered: the password's window closed, or a box came over it.
+password_answered() { no_window_titled '^Changer le mot de passe$' || reader_box_shown; }
+# walk_updates WHAT WORD: "Mises à jour" from the online pop-up and, once the service's update
+# page has answered, its button WHAT: "Télécharger la mise à jour" (0), "Version enregistrée"
+# (1), "Messages du service" (2), "Changer le mot de passe" and the account's password changed
+# to one made of WORD (3), "Télécharger le correctif" (4). The boxes that come are the checks'.
+walk_updates() {
+  walk_front
+  home
+  menu 304 58 204 || return 1
+  local limit=150
+  poll selected_line 40 220 'Votre édition est à jour' || return 1
+  settle
+  click 179 $((298 + 40 * $1))
+  [ "$1" = 3 ] && walk_password "s$2" "s$2"
   return 0
 }
 # The account's password as the walk last changed it (a new account has none).
