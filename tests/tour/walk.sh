@@ -31,7 +31,7 @@ restore_size unmap az restart select note word strip dock bar type folders prefs
 chrono atlas lookup media history export phonetic criteria rooms azkeys shortcut window_size \
 dictionary move"
 # Verbs newer than the CI's: they join it once walks of their own have passed.
-new_verbs="stats room postit_drag chrono_dock complement"
+new_verbs="stats room postit_drag chrono_dock complement pages account remarks savelist updates"
 known_verbs="back forward tiny_size frame_minimise"
 case ${WALK_VERBS:-all} in
   all) verbs="$ci_verbs $new_verbs $known_verbs" ;;
@@ -103,7 +103,8 @@ shortcuts=(ctrl+1 ctrl+2 ctrl+3 ctrl+4 ctrl+5 ctrl+6 ctrl+7 ctrl+8 ctrl+9 ctrl+q
   shift+F5 shift+F4 F1 alt+F4 F10 ctrl+F4 ctrl+w)
 # The reader's windows a person resizes (the tool bar pop-up's X and its item's Y, the title), and the
 # sizes: smaller than their layout, larger, and a sliver.
-sized_windows=("340 84 ^Mes dossiers$" "268 224 ^Préférences$" "268 124 Dictionnaire" "268 324 ^Glossaire")
+sized_windows=("340 84 ^Mes dossiers$" "268 224 ^Préférences$" "268 124 Dictionnaire" "268 324 ^Glossaire"
+  "340 104 ^Mes notes$" "268 184 ^Impression$" "304 124 ^Contrôle parental$")
 window_sizes=("300 200" "900 700" "640 480" "60 40")
 # The ways a person drags a window by its caption: a little, across the screen, and far past
 # each of its edges.
@@ -267,7 +268,7 @@ draw_step() {
       action="walk_lookup $what '$picked'"
       ;;
     media)
-      draw 11
+      draw 15
       action="walk_media $drawn_value"
       ;;
     history)
@@ -382,6 +383,36 @@ draw_step() {
       pick "${complement_spots[@]}"
       action="walk_complement $anew $picked"
       ;;
+    pages)
+      draw 4
+      local what=$drawn_value
+      draw 6
+      action="walk_pages $what $((drawn_value + 1))"
+      ;;
+    account)
+      draw 8
+      local what=$drawn_value
+      pick "${words[@]}"
+      action="walk_account $what '${picked:0:8}'"
+      ;;
+    remarks)
+      draw 6
+      local what=$drawn_value
+      pick "${words[@]}"
+      action="walk_remarks $what '$picked'"
+      ;;
+    savelist)
+      draw 3
+      local what=$drawn_value
+      pick "${words[@]}"
+      action="walk_savelist $what '$picked'"
+      ;;
+    updates)
+      draw 5
+      local what=$drawn_value
+      pick "${words[@]}"
+      action="walk_updates $what '${picked:0:8}'"
+      ;;
     *) action="fail 'the walk has no verb $picked'" ;;
   esac
 }
@@ -423,7 +454,8 @@ unmap_and_map() {
 # caption of what is left of the frame, wherever the display put it, and the restore button,
 # as a person tries to get it back.
 frame_minimise() {
-  local X=0 Y=0 WIDTH=0 HEIGHT=0 WINDOW SCREEN
+  local X=0 Y=0 WIDTH=0 HEIGHT=0 WINDOW SCREEN whole=
+  frame_whole && whole=1
   click 981 9
   nap 1
   eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)"
@@ -431,6 +463,21 @@ frame_minimise() {
   dclick $((X + 40)) $((Y + 8))
   nap 1
   click 997 9
+  # A frame that filled the screen and is left at its own smaller size away from the corner
+  # would take every later click of the walk's at another place: a person clicks its maximise
+  # button to have it whole again. (A frame the walk made smaller has its buttons elsewhere:
+  # the clicks above met none of them.)
+  settle
+  [ -n "$whole" ] && ! frame_whole || return 0
+  click $((X + WIDTH - 29)) $((Y + 11))
+  local limit=50
+  poll frame_whole ||
+    echo "walk: step $n: the frame's maximise button left it at $WIDTH x $HEIGHT, at $X,$Y" >>"$out/events"
+}
+# frame_whole: the frame fills the screen from its corner ($X ... are left as it stands).
+frame_whole() {
+  eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)"
+  [ "$WIDTH" -ge 1024 ] && [ "$X" -le 0 ] && [ "$Y" -le 0 ]
 }
 # walk_front: a window of the reader's that stands in front of the frame, and would take the
 # frame's clicks, closed with Escape, as a person does.
@@ -590,19 +637,7 @@ walk_print() {
   case $1 in
     0) click 318 697 ;;
     1) click 997 600 ;;
-    2)
-      # The printer writes to a file here: once its dialog's Print is taken, the file must
-      # be a PDF of at least one page, unless a box came instead.
-      local printed=${VQ_PRINTER_PDF:-}
-      [ -n "$printed" ] && rm -f "$printed"
-      click 952 741
-      click_in '^Imprimer$' 706 487 || return 1
-      [ -n "$printed" ] || return 0
-      local limit=150
-      poll pdf_pages "$printed" && return 0
-      reader_box_shown ||
-        walk_fault="the print dialog's Print was taken but $printed holds no page: $(pdfinfo "$printed" 2>&1 | head -1)"
-      ;;
+    2) print_to_file click 952 741 ;;
     3)
       click 224 741
       click_in '^Configuration' 143 170
@@ -615,6 +650,208 @@ walk_print() {
       click 591 613
       ;;
     5) click 832 741 ;;
+  esac
+}
+# walk_pages WHAT COUNT: in the print preview "Impression" of a text (opened from the tools
+# pop-up when it is not shown), its page buttons under the page: the next page COUNT times (0),
+# the previous page COUNT times (1), or one page on and back (2), at full size first ("VOIR LA
+# PAGE ENTIÈRE", 3). Where the next page shows another page, the previous one must bring back
+# the page as it was drawn before: a page is drawn the same whichever way it is reached.
+# The preview of a map or a movie (the atlas's) has its buttons elsewhere, and its page is a
+# movie that draws itself when it has loaded: it is left.
+walk_pages() {
+  local i
+  walk_window '^Impression$' 268 58 184 || return 1
+  # The text's preview: its button "MISE EN PAGE" at the bottom left.
+  settle
+  colour_at_least 22 736 122 748 224477 500 || return 0
+  case $1 in
+    0) for ((i = 0; i < $2; i++)); do click 472 697; done ;;
+    1) for ((i = 0; i < $2; i++)); do click 436 697; done ;;
+    2 | 3)
+      [ "$1" = 3 ] && click 318 697
+      # The page as the previous button draws it (a page's place at full size is its top
+      # once turned to), then one page on.
+      click 472 697
+      click 436 697
+      mark pages
+      click 472 697
+      local limit=30
+      poll differs_by 0 60 1024 680 500 pages || return 0
+      settle
+      click 436 697
+      alone_over_frame "$shown_window" || return 0
+      limit=100
+      poll same_region pages 0 60 1024 680 ||
+        walk_fault="the print preview's previous page did not bring back the page it showed before its next page (${seen:-?} pixels differ)"
+      ;;
+  esac
+}
+# walk_account WHAT WORD: the online pop-up's "Contrôle parental" or "Changer de mot de passe"
+# (the windows of the online account), then WHAT of: the account's password given and Ok, then
+# on the parental page one of its four levels (WHAT 0 to 3, "Pour cette session seulement"
+# ticked for 1), then OK, or Annuler (2); a wrong password given (WORD) and Ok (4), whose box
+# the checks answer; Annuler at once (5); in "Changer de mot de passe", two new passwords that
+# differ and OK (6), or the same one twice and OK (7), which becomes the account's password
+# the walk then gives.
+walk_account() {
+  walk_front
+  home
+  if [ "$1" -lt 6 ]; then
+    menu 304 58 124 || return 1
+    titled '^Contrôle parental$' || return 1
+    settle
+    case $1 in
+      5)
+        click_in '^Contrôle parental$' 131 444
+        return 0
+        ;;
+      4) local given="x$2" ;;
+      *) local given=$account_password ;;
+    esac
+    click_in '^Contrôle parental$' 187 208
+    key ctrl+a BackSpace
+    type_text "$given"
+    click_in '^Contrôle parental$' 307 444
+    [ "$1" = 4 ] && return 0
+    settle
+    window_titled '^Contrôle parental$' || return 0
+    click_in '^Contrôle parental$' 53 $((76 + 46 * $1))
+    [ "$1" = 1 ] && click_in '^Contrôle parental$' 113 278
+    if [ "$1" = 2 ]; then
+      click_in '^Contrôle parental$' 219 442
+    else
+      click_in '^Contrôle parental$' 317 442
+    fi
+    return 0
+  fi
+  menu 304 58 144 || return 1
+  if [ "$1" = 6 ]; then
+    walk_password "w$2" "w${2}x"
+  else
+    walk_password "w$2" "w$2"
+  fi
+}
+# walk_password NEW AGAIN: in the account's window "Changer le mot de passe", the account's
+# password, NEW and AGAIN typed in its three fields, and OK. The new password is the account's
+# once the window closed on it with no box, or with the service's box that says so.
+walk_password() {
+  titled '^Changer le mot de passe$' || return 1
+  settle
+  click_in '^Changer le mot de passe$' 259 228
+  key ctrl+a BackSpace
+  type_text "$account_password"
+  click_in '^Changer le mot de passe$' 259 292
+  type_text "$1"
+  click_in '^Changer le mot de passe$' 259 340
+  type_text "$2"
+  click_in '^Changer le mot de passe$' 315 442
+  [ "$1" = "$2" ] || return 0
+  local limit=100
+  poll password_answered || return 0
+  settle
+  if ! reader_box_shown; then
+    account_password=$1
+  elif window_titled 'Service Vastoria DISCNET'; then
+    printf vide | xclip -i -selection clipboard -loops 1 >/dev/null 2>&1 &
+    nap 0.2
+    xdotool windowfocus --sync "$shown_window" key ctrl+c 2>/dev/null
+    nap 0.3
+    [[ "$(xclip -o -selection clipboard 2>/dev/null)" == *"mot de passe est changé"* ]] && account_password=$1
+  fi
+  return 0
+}
+# password_answered: the password's window closed, or a box came over it.
+password_answered() { no_window_titled '^Changer le mot de passe$' || reader_box_shown; }
+# walk_updates WHAT WORD: "Mises à jour" from the online pop-up and, once the service's update
+# page has answered, its button WHAT: "Télécharger la mise à jour" (0), "Version enregistrée"
+# (1), "Messages du service" (2), "Changer le mot de passe" and the account's password changed
+# to one made of WORD (3), "Télécharger le correctif" (4). The boxes that come are the checks'.
+walk_updates() {
+  walk_front
+  home
+  menu 304 58 204 || return 1
+  local limit=150
+  poll selected_line 40 220 'Votre édition est à jour' || return 1
+  settle
+  click 179 $((298 + 40 * $1))
+  [ "$1" = 3 ] && walk_password "s$2" "s$2"
+  return 0
+}
+# The account's password as the walk last changed it (a new account has none).
+account_password=
+# print_to_file VERB...: the verb (a click) opens the print dialog, whose Print is taken. The
+# printer writes to a file here: the file must then be a PDF of at least one page, unless a
+# box came instead.
+print_to_file() {
+  local printed=${VQ_PRINTER_PDF:-}
+  [ -n "$printed" ] && rm -f "$printed"
+  "$@"
+  click_in '^Imprimer$' 706 487 || return 1
+  [ -n "$printed" ] || return 0
+  local limit=150
+  poll pdf_pages "$printed" && return 0
+  reader_box_shown ||
+    walk_fault="the print dialog's Print was taken but $printed holds no page: $(pdfinfo "$printed" 2>&1 | head -1)"
+}
+# walk_remarks WHAT WORD: the remarks window "De Vous à Nous" (from the "..." pop-up when it is
+# not shown), its subject "Suggérer un nouveau sujet d'article" chosen, then WHAT of: WORD
+# typed as the suggestion and "Envoyer" (0), whose answer's box the checks read; the
+# suggestion printed with "Imprimer" and the print dialog's Print (1); WORD typed and
+# "Retour" (2); "Envoyer" with nothing typed (3); FERMER (4); a long suggestion, WORD many
+# times over, and "Envoyer" (5).
+walk_remarks() {
+  walk_window '^De Vous' 340 58 124 || return 1
+  settle
+  click_in '^De Vous' 220 329
+  settle
+  case $1 in
+    0 | 2 | 5)
+      local text=$2 i
+      if [ "$1" = 5 ]; then
+        for ((i = 0; i < 40; i++)); do text="$text $2"; done
+      fi
+      click_in '^De Vous' 259 267
+      type_text "$text"
+      if [ "$1" = 2 ]; then click_in '^De Vous' 64 446; else click_in '^De Vous' 191 446; fi
+      ;;
+    1) print_to_file click_in '^De Vous' 128 446 ;;
+    3) click_in '^De Vous' 191 446 ;;
+    4) click_in '^De Vous' 477 469 ;;
+  esac
+}
+# walk_savelist WHAT WORD: WORD searched from the home screen, then "Enregistrer la liste" from
+# the tools pop-up and, in its chooser, the list saved in the home folder (0): once the box that
+# tells the export's limit is answered, the file must hold RTF, unless a box came instead; the
+# list saved where no file can be written (1), whose box the checks read; the chooser left
+# with Escape (2).
+walk_savelist() {
+  walk_front
+  search "$2"
+  [ "$1" = 0 ] && rm -f "$HOME/walk-list.rtf"
+  menu 268 58 164 || return 1
+  case $1 in
+    0)
+      save_as "$HOME/walk-list.rtf" || return 1
+      answer
+      local limit=100
+      poll file_holds "$HOME/walk-list.rtf" '{\rtf' && return 0
+      reader_box_shown ||
+        walk_fault="the list's export closed its chooser on $HOME/walk-list.rtf but the file holds no RTF"
+      ;;
+    1)
+      # The limit's box answered, the refusal's that follows it is the checks' to read.
+      save_as /proc/walk-list.rtf || return 1
+      local limit=50
+      poll window_titled '.*Vastoria Version 13' || return 0
+      xdotool windowfocus --sync "$shown_window" key Return 2>/dev/null
+      settle
+      ;;
+    2)
+      titled Enregistrer || return 1
+      settle
+      key Escape
+      ;;
   esac
 }
 # pdf_pages FILE: the file is a PDF that pdfinfo reads, of one page or more.
@@ -746,7 +983,9 @@ walk_lookup() {
 # over the picture, the window maximised and restored, Escape, its close box; or the right
 # dock's media strip of "Le siège d'Alésia" and its next picture (7), the sound of "La
 # Camargue" (8), the video of "Ariane" stopped (9), or the cranes' movie paused and played
-# again (10).
+# again (10); or, in the picture's window again, its print button and the preview's IMPRIMER
+# with the print dialog's Print (11), "MASQUER LES EXTENSIONS" and the tab that shows them
+# again (12), the lock beside the title (13), "ajouter à un dossier" (14).
 walk_media() {
   walk_front
   case $1 in
@@ -801,6 +1040,19 @@ walk_media() {
       ;;
     5) key Escape ;;
     6) click 819 177 ;;
+    11)
+      click 251 622
+      titled '^Impression$' || return 1
+      settle
+      print_to_file click_in '^Impression$' 577 449
+      ;;
+    12)
+      click 710 242
+      settle
+      click 810 340
+      ;;
+    13) click 798 207 ;;
+    14) click 221 622 ;;
   esac
 }
 # walk_history WHAT COUNT: a line of the history's pop-up (the first, second or third), or a
