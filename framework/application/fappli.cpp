@@ -839,14 +839,14 @@ APoint getScreenSize()
     return APoint{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
 
-bool AApp::canQuit()
+int16_t AApp::canQuit(int16_t mayRefuse)
 {
-    return closeAllWindows(1) != 0;
+    return closeAllWindows(mayRefuse) != 0 ? 1 : 0;
 }
 
 ACommand* AApp::quitRequest()
 {
-    if (!canQuit())
+    if (!canQuit(1))
         return gNoChangeCommand;
     return quit();
 }

@@ -171,7 +171,7 @@ public:
 
     // --- quit ---
     ACommand* quitRequest() override;
-    bool canQuit() override;
+    int16_t canQuit(int16_t ask) override;
     ACommand* forceQuit();
     void endSession() override;
     void displayLost() override;
