@@ -199,6 +199,45 @@ public:
     {
         return writeRange(ARange{0, modelLength()}, stream, format);
     }
+    // The same exports with the cursor named before the format, the order the callers of the
+    // model's export write it in; a null cursor is the model itself. The short getText is
+    // tagged text.
+    void exportRange(const ARange& range, AString& out, AExportSource* cursor, uint32_t format)
+    {
+        exportRange(range, out, format, cursor);
+    }
+    void getText(AString& out, const ARange& range, AExportSource* cursor, uint32_t format = 0)
+    {
+        exportRange(range, out, format, cursor);
+    }
+    HGLOBAL exportToHandle(const ARange& range, AExportSource* cursor, uint32_t format)
+    {
+        return exportToHandle(range, format, cursor);
+    }
+    bool writeRange(const ARange& range, AFile& stream, AExportSource* cursor, uint32_t format)
+    {
+        return writeRange(range, stream, format, cursor);
+    }
+    void getSelectedText(AString& out, AExportSource* cursor, uint32_t format)
+    {
+        exportRange(getSelectionRange(), out, format, cursor);
+    }
+    HGLOBAL exportSelectionToHandle(AExportSource* cursor, uint32_t format)
+    {
+        return exportToHandle(getSelectionRange(), format, cursor);
+    }
+    bool writeSelection(AFile& stream, AExportSource* cursor, uint32_t format)
+    {
+        return writeRange(getSelectionRange(), stream, format, cursor);
+    }
+    HGLOBAL exportDocumentToHandle(AExportSource* cursor, uint32_t format)
+    {
+        return exportToHandle(ARange{0, modelLength()}, format, cursor);
+    }
+    bool writeDocument(AFile& stream, AExportSource* cursor, uint32_t format)
+    {
+        return writeRange(ARange{0, modelLength()}, stream, format, cursor);
+    }
 
     ATextFilter fTextFilter;
 
