@@ -139,6 +139,10 @@ public:
     ADocPosition getSelectionStart();
     ADocPosition getSelectionEnd();
     ARange getSelectionRange();
+    // The same answers written into the caller's place.
+    void getSelectionStart(ADocPosition& out) { out = getSelectionStart(); }
+    void getSelectionEnd(ADocPosition& out) { out = getSelectionEnd(); }
+    void getSelectionRange(ARange& out) { out = getSelectionRange(); }
     void setSelection(const ADocPosition& start, const ADocPosition& end, intptr_t argument);
     void setSelectionRange(const ARange& range, intptr_t argument);
     void selectionIndexes(ARange& out, ASegment* segment, const ADocPosition& start, const ADocPosition& end);
@@ -154,6 +158,7 @@ public:
     int32_t toParent(int32_t position);
     int32_t fromParent(int32_t position);
     ARange fragmentRangeAt(int32_t key);
+    void fragmentRangeAt(ARange& out, int32_t key) { out = fragmentRangeAt(key); }
 
     // Segment navigation and plain text.
     ASegment* segmentAtPosition(int32_t position) { return segmentAt(positionToKey(position), true); }
@@ -164,6 +169,9 @@ public:
     // The display text of the first fragment of a link kind in the segment at the key.
     AString fragmentTextAt(int32_t key, uint16_t linkKind);
     AString segmentTextAt(int32_t key);
+    // Into the caller's string; the fragment is the first link of kind 3.
+    void fragmentTextAt(AString& out, int32_t key) { out = fragmentTextAt(key, 3); }
+    void segmentTextAt(AString& out, int32_t key) { out = segmentTextAt(key); }
 
     // Fragment search: the fragment found is held through its segment (release it with
     // AFragmentRef::clear or ASegment::release of its segment).
