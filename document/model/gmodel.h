@@ -139,6 +139,10 @@ public:
     ADocPosition getSelectionStart();
     ADocPosition getSelectionEnd();
     ARange getSelectionRange();
+    // The same answers written into the caller's place.
+    void getSelectionStart(ADocPosition& out) { out = getSelectionStart(); }
+    void getSelectionEnd(ADocPosition& out) { out = getSelectionEnd(); }
+    void getSelectionRange(ARange& out) { out = getSelectionRange(); }
     void setSelection(const ADocPosition& start, const ADocPosition& end, intptr_t argument);
     void setSelectionRange(const ARange& range, intptr_t argument);
     void selectionIndexes(ARange& out, ASegment* segment, const ADocPosition& start, const ADocPosition& end);
@@ -154,6 +158,7 @@ public:
     int32_t toParent(int32_t position);
     int32_t fromParent(int32_t position);
     ARange fragmentRangeAt(int32_t key);
+    void fragmentRangeAt(ARange& out, int32_t key) { out = fragmentRangeAt(key); }
 
     // Segment navigation and plain text.
     ASegment* segmentAtPosition(int32_t position) { return segmentAt(positionToKey(position), true); }
@@ -164,6 +169,9 @@ public:
     // The display text of the first fragment of a link kind in the segment at the key.
     AString fragmentTextAt(int32_t key, uint16_t linkKind);
     AString segmentTextAt(int32_t key);
+    // Into the caller's string; the fragment is the first link of kind 3.
+    void fragmentTextAt(AString& out, int32_t key) { out = fragmentTextAt(key, 3); }
+    void segmentTextAt(AString& out, int32_t key) { out = segmentTextAt(key); }
 
     // Fragment search: the fragment found is held through its segment (release it with
     // AFragmentRef::clear or ASegment::release of its segment).
@@ -198,6 +206,45 @@ public:
     bool writeDocument(AFile& stream, uint32_t format)
     {
         return writeRange(ARange{0, modelLength()}, stream, format);
+    }
+    // The same exports with the cursor named before the format, the order the callers of the
+    // model's export write it in; a null cursor is the model itself. The short getText is
+    // tagged text.
+    void exportRange(const ARange& range, AString& out, AExportSource* cursor, uint32_t format)
+    {
+        exportRange(range, out, format, cursor);
+    }
+    void getText(AString& out, const ARange& range, AExportSource* cursor, uint32_t format = 0)
+    {
+        exportRange(range, out, format, cursor);
+    }
+    HGLOBAL exportToHandle(const ARange& range, AExportSource* cursor, uint32_t format)
+    {
+        return exportToHandle(range, format, cursor);
+    }
+    bool writeRange(const ARange& range, AFile& stream, AExportSource* cursor, uint32_t format)
+    {
+        return writeRange(range, stream, format, cursor);
+    }
+    void getSelectedText(AString& out, AExportSource* cursor, uint32_t format)
+    {
+        exportRange(getSelectionRange(), out, format, cursor);
+    }
+    HGLOBAL exportSelectionToHandle(AExportSource* cursor, uint32_t format)
+    {
+        return exportToHandle(getSelectionRange(), format, cursor);
+    }
+    bool writeSelection(AFile& stream, AExportSource* cursor, uint32_t format)
+    {
+        return writeRange(getSelectionRange(), stream, format, cursor);
+    }
+    HGLOBAL exportDocumentToHandle(AExportSource* cursor, uint32_t format)
+    {
+        return exportToHandle(ARange{0, modelLength()}, format, cursor);
+    }
+    bool writeDocument(AFile& stream, AExportSource* cursor, uint32_t format)
+    {
+        return writeRange(ARange{0, modelLength()}, stream, format, cursor);
     }
 
     ATextFilter fTextFilter;

@@ -839,7 +839,7 @@ APoint getScreenSize()
     return APoint{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
 
-bool AApp::canQuit()
+int16_t AApp::canQuit(int16_t mayRefuse)
 {
     fClosingToQuit = 1;
     struct Reset
@@ -847,12 +847,12 @@ bool AApp::canQuit()
         int16_t& flag;
         ~Reset() { flag = 0; }
     } reset{fClosingToQuit};
-    return closeAllWindows(1) != 0;
+    return closeAllWindows(mayRefuse) != 0 ? 1 : 0;
 }
 
 ACommand* AApp::quitRequest()
 {
-    if (!canQuit())
+    if (!canQuit(1))
         return gNoChangeCommand;
     return quit();
 }

@@ -384,7 +384,8 @@ public:
     APaletteTable& getPaletteTable() { return fPaletteTable; }
     // The help record of the tip being shown; tooltip text requests hand out its text.
     AHelpInfo& helpRecord() { return fTooltip; }
-    virtual bool canQuit();
+    // Closes every window; with mayRefuse a window may refuse, and the answer is then 0.
+    virtual int16_t canQuit(int16_t mayRefuse);
     // Asks every window to close (they may refuse); quits when they all did.
     virtual ACommand* quitRequest();
 

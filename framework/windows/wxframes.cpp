@@ -1162,7 +1162,7 @@ void AAppFrameWindow::dispatch(ANativeResult* result, ANativeMessage* message)
         return;
     }
     case WM_QUERYENDSESSION:
-        setResult(result, a->canQuit() ? 1 : 0);
+        setResult(result, a->canQuit(1) ? 1 : 0);
         return;
     case WM_ACTIVATEAPP:
         onActivateApp(message);

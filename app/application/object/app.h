@@ -173,7 +173,7 @@ public:
     ACommand* quitRequest() override;
     // The quit command under the name the application's callers use for it.
     ACommand* doQuit() { return quitRequest(); }
-    bool canQuit() override;
+    int16_t canQuit(int16_t ask) override;
     ACommand* forceQuit();
     void endSession() override;
     void displayLost() override;

@@ -40,7 +40,7 @@ void writeValidQuit(const char* value)
 
 ACommand* TheApp::quitRequest()
 {
-    if (!canQuit())
+    if (!canQuit(1))
         return gNoChangeCommand;
     if (gDocBase) {
         APath credits = getMajSiblingFile("Credits.bmp");
@@ -73,23 +73,23 @@ ACommand* TheApp::quitRequest()
     return quit();
 }
 
-bool TheApp::canQuit()
+int16_t TheApp::canQuit(int16_t ask)
 {
     writeValidQuit("0");
     if (fQuitConfirmed) {
         writeValidQuit("1");
-        return true;
+        return 1;
     }
     AString question;
     getResourceString(question, 1400, 4);
     AString caption = getAppTitle();
     if (messageBox(question.text(), caption.text(), 0x21, 0) == IDOK) {
-        bool closed = AQuickTimeApp::canQuit();
+        int16_t closed = AQuickTimeApp::canQuit(ask);
         writeValidQuit("1");
         return closed;
     }
     writeValidQuit("1");
-    return false;
+    return 0;
 }
 
 ACommand* TheApp::forceQuit()
@@ -104,7 +104,7 @@ void TheApp::endSession()
     // written as the quit without a question writes it. The session is ending: no picture
     // holds it up.
     fQuitConfirmed = 1;
-    canQuit();
+    canQuit(1);
     quit();
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/core/bhandle.h"
+#include "base/files/bstream.h"
 #include "doc_support.h"
 #include "document/export/gexport.h"
 #include "document/lines/gsegment.h"
@@ -340,6 +341,53 @@ TEST(ExportSources, ModelsFromMarkupAndTheModelsOwnExport)
     EXPECT_STREQ(static_cast<char*>(GlobalLock(handle)), "Un texte.\r\n");
     GlobalUnlock(handle);
     GlobalFree(handle);
+}
+
+// The exports in the order their callers write them: range, output, cursor (null: the model
+// itself), then the format; a range that does not run forwards is the whole text. (The
+// tagged and rich-text writers come from the printing layer: print's tests show them.)
+TEST(ExportSources, TheModelsExportsTakeTheCursorBeforeTheFormat)
+{
+    ModelRef model(makeModel("/BTitre\nUn texte.\n"));
+    ADocModel* m = model.model;
+    const std::string whole = "Titre\r\nUn texte.\r\n";
+    auto handleText = [](HGLOBAL handle) {
+        std::string text = handle ? static_cast<char*>(GlobalLock(handle)) : "(no handle)";
+        if (handle) {
+            GlobalUnlock(handle);
+            GlobalFree(handle);
+        }
+        return text;
+    };
+    struct Case
+    {
+        ARange range;
+        uint32_t format;
+        std::string want;
+    } cases[] = {
+        {{0, 0}, kExportPlain, whole},
+        {{9, 2}, kExportPlain, whole},
+        {{8, 10}, kExportPlain, "Un"},
+        {{0, 0}, 7, ""},
+    };
+    for (const Case& c : cases) {
+        AString got, text;
+        m->exportRange(c.range, got, nullptr, c.format);
+        EXPECT_EQ(std::string(got.text()), c.want) << c.range.start << " " << c.format;
+        m->getText(text, c.range, nullptr, c.format);
+        EXPECT_EQ(std::string(text.text()), c.want) << c.range.start << " " << c.format;
+        EXPECT_EQ(handleText(m->exportToHandle(c.range, nullptr, c.format)), c.want) << c.range.start;
+    }
+    m->setSelectionRange(ARange{8, 10}, 0);
+    AString selected;
+    m->getSelectedText(selected, nullptr, kExportPlain);
+    EXPECT_STREQ(selected.text(), "Un");
+    EXPECT_EQ(handleText(m->exportSelectionToHandle(nullptr, kExportPlain)), "Un");
+    EXPECT_EQ(handleText(m->exportDocumentToHandle(nullptr, kExportPlain)), whole);
+    AFile closed;
+    EXPECT_FALSE(m->writeSelection(closed, nullptr, kExportPlain)) << "no file, nothing written";
+    EXPECT_FALSE(m->writeDocument(closed, nullptr, kExportPlain));
+    EXPECT_FALSE(m->writeRange(ARange{0, 0}, closed, nullptr, kExportPlain));
 }
 
 } // namespace

@@ -52,6 +52,44 @@ TEST(FragmentSearch, FindsTheFirstFragmentOfAKindFromAKey)
     EXPECT_STREQ(model->fragmentTextAt(-1, 3).text(), "");
 }
 
+// The forms that write their answer into the caller's place replace what it held, also
+// with an empty answer.
+TEST(FragmentSearch, TheAnswersWrittenIntoTheCallersPlace)
+{
+    ModelRef model(makeModel(kSearchText));
+    struct Case
+    {
+        int32_t key;
+        const char *fragment, *segment;
+    } cases[] = {
+        {12, "lien", "un lien ici\r\n"},
+        {3, "", "rien ici\r\n"},
+        {-1, "", ""},
+    };
+    for (const Case& c : cases) {
+        AString fragment("ancien"), segment("ancien");
+        model->fragmentTextAt(fragment, c.key);
+        model->segmentTextAt(segment, c.key);
+        EXPECT_STREQ(fragment.text(), c.fragment) << c.key;
+        EXPECT_STREQ(segment.text(), c.segment) << c.key;
+        ARange range{-5, -5};
+        model->fragmentRangeAt(range, c.key);
+        const ARange want = model->fragmentRangeAt(c.key);
+        EXPECT_EQ(range.start, want.start) << c.key;
+        EXPECT_EQ(range.end, want.end) << c.key;
+    }
+    model->setSelectionRange(ARange{12, 16}, 0);
+    ARange selection{-1, -1};
+    model->getSelectionRange(selection);
+    EXPECT_EQ(selection.start, 12);
+    EXPECT_EQ(selection.end, 16);
+    ADocPosition start(99), end(99);
+    model->getSelectionStart(start);
+    model->getSelectionEnd(end);
+    EXPECT_EQ(start.fPosition, 12);
+    EXPECT_EQ(end.fPosition, 16);
+}
+
 TEST(FragmentSearch, NamedAndLinkTests)
 {
     ModelRef model(makeModel(kSearchText));

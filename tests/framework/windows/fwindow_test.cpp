@@ -420,3 +420,18 @@ TEST_F(AppTest, ClosingAllWindowsAsksEachWindowAndARefusalCountsOnlyWhenAllowed)
     app->processPending();
     EXPECT_EQ(app->getWindowManager()->registeredCount(), 0);
 }
+
+TEST_F(AppTest, TheQuitQuestionPassesOnWhetherAWindowMayRefuse)
+{
+    ASSERT_TRUE(start("VqWindows", 800, 580, 0));
+    int free = 0, bound = 0;
+    initObject(new TRefusingWindow(app, &free, &bound))->show();
+    EXPECT_EQ(app->canQuit(1), 0);
+    EXPECT_EQ(app->quitRequest(), gNoChangeCommand);
+    EXPECT_FALSE(app->isQuitting()) << "a refusing window keeps the program";
+    EXPECT_EQ(bound, 0);
+    EXPECT_EQ(app->canQuit(0), 1) << "asked without leave to refuse, every window closes";
+    EXPECT_EQ(bound, 1);
+    app->processPending();
+    EXPECT_EQ(app->getWindowManager()->registeredCount(), 0);
+}

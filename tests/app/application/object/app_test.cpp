@@ -1391,7 +1391,7 @@ TEST_F(TheAppTest, ADecidedQuitAsksNothingAndARefusingWindowKeepsTheProgram)
     drain();
 
     vqtest::answerNextMessageBox(IDOK);
-    EXPECT_FALSE(app->canQuit());
+    EXPECT_EQ(app->canQuit(1), 0);
     ASSERT_EQ(vqtest::shownMessageBoxes().size(), 1u);
     EXPECT_NE(readText(settings).find("ValidQuit=1"), std::string::npos);
     vqtest::answerNextMessageBox(IDOK);
