@@ -276,8 +276,18 @@ inline int32_t sameDocumentRun(const uint8_t* buf, int64_t& cursorAt, int64_t li
                 const uint64_t after = w << first;
                 const int64_t b = same.step(after, second);
                 const int64_t both = pos + a + b;
-                if ((w >> 54) != 0 || (after >> 54) != 0 || both > INT32_MAX)
-                    break;
+                if ((w >> 54) != 0 || (after >> 54) != 0 || both > INT32_MAX) {
+                    // The run ends at one of the two, as the steps below would end it: the
+                    // first is taken when it is such an occurrence and its position fits.
+                    if ((w >> 54) == 0 && pos + a <= INT32_MAX) {
+                        pos += a;
+                        cursor += first;
+                        ++k;
+                    }
+                    cursorAt = cursor;
+                    posAt = pos;
+                    return k;
+                }
                 // The next pair's 64 bits, at most 31 bits into those loaded.
                 const auto past = uint32_t(shortest & 7) + uint32_t(first + second - 40);
                 w = (high << past) | (low >> 1 >> (63 - past));

@@ -1204,8 +1204,9 @@ TEST_F(AbpTest, RunsOfADocumentCountTheOccurrencesTheReaderGives)
 // Positions of one document climbing by the widest steps, then a few steps of 1 and two short
 // steps, the last one damaged so that it passes the largest value: counted in runs, the
 // document's occurrences before it, and the damage, whichever of a pair or of a group of four
-// short steps it is. Two of the widest steps lie in one load at the narrower width, only two
-// short steps at the wider one.
+// short steps it is, and whether the stream goes on in another document or ends there. Two
+// of the widest steps lie in one load at the narrower width, only two short steps at the
+// wider one.
 TEST_F(AbpTest, ACountedRunStopsBeforeAPositionPastTheLargest)
 {
     struct Width
@@ -1215,71 +1216,75 @@ TEST_F(AbpTest, ACountedRunStopsBeforeAPositionPastTheLargest)
     };
     for (const Width width : {Width{17, 30000}, Width{27, 50000000}})
         for (const int32_t lead : {0, 1}) // an occurrence before, at 1: the pairs fall the other way
-            for (const int32_t shorts : {0, 9, 10, 11, 12}) { // steps of 1 before the last two
-                const int32_t step = (1 << width.bits) - 1;
-                const int32_t longCode = 11 + width.bits; // a step of 0, then the position's long form
-                vqindex::KeyRecord climb;
-                const int32_t top = INT32_MAX - 15 - shorts; // where the steps of 1 begin
-                const int32_t widest = top / step;
-                if (lead)
-                    climb.occurrences.push_back({3, 1});
-                for (int32_t k = 1; k <= widest; ++k)
-                    climb.occurrences.push_back({3, k * step});
-                const int32_t gap = top - widest * step; // the step to top
-                if (gap > 0)
-                    climb.occurrences.push_back({3, top});
-                for (int32_t k = 1; k <= shorts; ++k)
-                    climb.occurrences.push_back({3, top + k});
-                climb.occurrences.push_back({3, INT32_MAX - 10});
-                climb.occurrences.push_back({3, INT32_MAX}); // a step of 10, in the short form
-                const std::string name = "climb" + std::to_string(width.bits) + "-" + std::to_string(shorts);
-                Climb built = buildClimb(dir, name + ".abp", climb, width.documents, width.bits);
-                ASSERT_GE(built.stream, 0);
-                std::string& bytes = built.bytes;
-                const int64_t stream = built.stream;
-                // The lead's codes (10 and 10 bits), the first widest step's (10 and the long form),
-                // the widest steps after it (a step of 0 in 10 bits, the position's long form), the
-                // gap's, the step of 5 (10 and 10), then the last one's step of 0 and its position's
-                // flag: its 9 bits go to ones, a step of 511.
-                const int64_t at = stream * 8 + lead * 20 + longCode + int64_t(widest - 1) * longCode +
-                                   (gap == 0     ? 0
-                                    : gap >= 512 ? longCode
-                                                 : 20) +
-                                   int64_t(shorts) * 20 + 20 + 11;
-                for (int64_t bit = at; bit < at + 9; ++bit)
-                    bytes[size_t(bit / 8)] = char(uint8_t(bytes[size_t(bit / 8)]) | (0x80u >> (bit % 8)));
-                const Decoded want =
-                    decodeStream(bytes, stream, int64_t(climb.occurrences.size()), width.bits, true);
-                ASSERT_TRUE(want.damaged);
-                ASSERT_EQ(want.occ.size(), climb.occurrences.size() - 1);
-                ASSERT_EQ(want.occ.back().pos, INT32_MAX - 10);
-                const std::string path = dir.write(name + "-damaged.abp", bytes);
-                AbpBase base{};
-                AbpSetDocWidth(&base, built.width);
-                ASSERT_EQ(AbpOpen(windowsPath(path).c_str(), &base, 1, 7), 0);
-                AbpEntry e{};
-                for (const int32_t capacity : {1, 512}) {
-                    std::strcpy(e.key, "climb");
-                    ASSERT_EQ(AbpFind(&e, &base, 1), 0);
-                    const auto room = static_cast<size_t>(capacity);
-                    std::vector<int32_t> d(room), n(room), f(room);
-                    int32_t status = 0, total = 0, first = -1;
-                    while (status == 0) {
-                        const int32_t runs =
-                            AbpNextCounts(&base, d.data(), n.data(), f.data(), capacity, nullptr, &status);
-                        for (int32_t k = 0; k < runs; ++k) {
-                            EXPECT_EQ(d[size_t(k)], 3);
-                            total += n[size_t(k)];
-                            if (first < 0)
-                                first = f[size_t(k)];
+            for (const int32_t shorts : {0, 9, 10, 11, 12}) // steps of 1 before the last two
+                for (const int32_t trail : {0, 1}) {        // at 1, another document after
+                    const int32_t step = (1 << width.bits) - 1;
+                    const int32_t longCode = 11 + width.bits; // a step of 0, then the position's long form
+                    vqindex::KeyRecord climb;
+                    const int32_t top = INT32_MAX - 15 - shorts; // where the steps of 1 begin
+                    const int32_t widest = top / step;
+                    if (lead)
+                        climb.occurrences.push_back({3, 1});
+                    for (int32_t k = 1; k <= widest; ++k)
+                        climb.occurrences.push_back({3, k * step});
+                    const int32_t gap = top - widest * step; // the step to top
+                    if (gap > 0)
+                        climb.occurrences.push_back({3, top});
+                    for (int32_t k = 1; k <= shorts; ++k)
+                        climb.occurrences.push_back({3, top + k});
+                    climb.occurrences.push_back({3, INT32_MAX - 10});
+                    climb.occurrences.push_back({3, INT32_MAX}); // a step of 10, in the short form
+                    if (trail)
+                        climb.occurrences.push_back({4, 1});
+                    const std::string name = "climb" + std::to_string(width.bits) + "-" +
+                                             std::to_string(shorts) + (trail ? "-trail" : "");
+                    Climb built = buildClimb(dir, name + ".abp", climb, width.documents, width.bits);
+                    ASSERT_GE(built.stream, 0);
+                    std::string& bytes = built.bytes;
+                    const int64_t stream = built.stream;
+                    // The lead's codes (10 and 10 bits), the first widest step's (10 and the long form),
+                    // the widest steps after it (a step of 0 in 10 bits, the position's long form), the
+                    // gap's, the step of 5 (10 and 10), then the last one's step of 0 and its position's
+                    // flag: its 9 bits go to ones, a step of 511.
+                    const int64_t at = stream * 8 + lead * 20 + longCode + int64_t(widest - 1) * longCode +
+                                       (gap == 0     ? 0
+                                        : gap >= 512 ? longCode
+                                                     : 20) +
+                                       int64_t(shorts) * 20 + 20 + 11;
+                    for (int64_t bit = at; bit < at + 9; ++bit)
+                        bytes[size_t(bit / 8)] = char(uint8_t(bytes[size_t(bit / 8)]) | (0x80u >> (bit % 8)));
+                    const Decoded want =
+                        decodeStream(bytes, stream, int64_t(climb.occurrences.size()), width.bits, true);
+                    ASSERT_TRUE(want.damaged);
+                    ASSERT_EQ(want.occ.size(), climb.occurrences.size() - 1 - size_t(trail));
+                    ASSERT_EQ(want.occ.back().pos, INT32_MAX - 10);
+                    const std::string path = dir.write(name + "-damaged.abp", bytes);
+                    AbpBase base{};
+                    AbpSetDocWidth(&base, built.width);
+                    ASSERT_EQ(AbpOpen(windowsPath(path).c_str(), &base, 1, 7), 0);
+                    AbpEntry e{};
+                    for (const int32_t capacity : {1, 512}) {
+                        std::strcpy(e.key, "climb");
+                        ASSERT_EQ(AbpFind(&e, &base, 1), 0);
+                        const auto room = static_cast<size_t>(capacity);
+                        std::vector<int32_t> d(room), n(room), f(room);
+                        int32_t status = 0, total = 0, first = -1;
+                        while (status == 0) {
+                            const int32_t runs = AbpNextCounts(&base, d.data(), n.data(), f.data(), capacity,
+                                                               nullptr, &status);
+                            for (int32_t k = 0; k < runs; ++k) {
+                                EXPECT_EQ(d[size_t(k)], 3);
+                                total += n[size_t(k)];
+                                if (first < 0)
+                                    first = f[size_t(k)];
+                            }
                         }
+                        EXPECT_EQ(status, ABP_DAMAGED_STREAM) << "capacity " << capacity;
+                        EXPECT_EQ(total, int32_t(want.occ.size())) << "capacity " << capacity;
+                        EXPECT_EQ(first, lead ? 1 : step);
                     }
-                    EXPECT_EQ(status, ABP_DAMAGED_STREAM) << "capacity " << capacity;
-                    EXPECT_EQ(total, int32_t(want.occ.size())) << "capacity " << capacity;
-                    EXPECT_EQ(first, lead ? 1 : step);
+                    AbpClose(&base);
                 }
-                AbpClose(&base);
-            }
 }
 
 // Keys holding the same occurrences are written as one stream that their entries share;
