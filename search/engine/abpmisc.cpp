@@ -193,8 +193,9 @@ struct SameDocument
         return int64_t((w << 11) >> (55 ^ (wideMask & wideShifts)));
     }
 
-    // Whether two occurrences of the longer form lie in 64 bits, and the longer one's length.
-    bool pairsFit() const { return 2 * longest() <= 64; }
+    // Whether two occurrences of the longer form lie in 64 bits, the long form being the
+    // longer (a width of 9 to 21 bits), and the longer one's length.
+    bool pairsFit() const { return wideExtra <= 12; }
     int64_t longest() const { return 20 + int64_t(wideExtra); }
     int64_t extra() const { return int64_t(wideExtra); }
 
@@ -249,7 +250,7 @@ struct SameDocument
 // Occurrences in the document of the one before, each a step of 0 in the short form and its
 // position's code, from the cursor on until another kind of occurrence, `most` of them or
 // the limit; answers how many, the cursor and the position moved past them. Two are decoded
-// from one window where both forms fit in 64 bits (a width of 21 bits at most), else the next
+// from one window where both forms fit in 64 bits (a width of 9 to 21 bits), else the next
 // one from the same load when it is such an occurrence too and lies in it (two short forms
 // always do). An occurrence whose position overflows stops the run before it. A loop of its
 // own, so that its few values stay in registers.

@@ -1109,13 +1109,16 @@ TEST_F(AbpTest, RunsOfADocumentCountTheOccurrencesTheReaderGives)
     {
         int damage; // bytes changed at random, 0 for none
         int32_t capacity, every, documents;
-        int vocabulary; // a few words: each many times in a document, a few words apart
+        int vocabulary;        // a few words: each many times in a document, a few words apart
+        uint32_t openedAs = 0; // documents the base is opened for, 0 for its own: at 100, a
+                               // long form shorter than the short one, read as a damaged base
     };
     const Case cases[] = {{0, 512, 32, 900, 900},  {0, 1, 5, 900, 900},        {0, 3, 1, 900, 900},
                           {12, 512, 32, 900, 900}, {12, 2, 7, 900, 900},       {0, 512, 32, 300000, 900},
                           {0, 3, 1, 300000, 900},  {12, 512, 32, 300000, 900}, {12, 2, 7, 300000, 900},
                           {0, 512, 32, 900, 12},   {0, 512, 6, 900, 12},       {0, 7, 3, 300000, 12},
-                          {12, 512, 32, 900, 12},  {12, 5, 9, 300000, 12}};
+                          {12, 512, 32, 900, 12},  {12, 5, 9, 300000, 12},     {0, 512, 32, 900, 12, 100},
+                          {0, 3, 5, 900, 12, 100}};
     struct Run
     {
         int32_t doc, count, first;
@@ -1136,7 +1139,7 @@ TEST_F(AbpTest, RunsOfADocumentCountTheOccurrencesTheReaderGives)
             bytes.resize(bytes.size() - rng() % 64);
         const std::string path = dir.write("counts-damaged.abp", bytes);
         AbpBase base{};
-        AbpSetDocWidth(&base, b.info.widthArgument);
+        AbpSetDocWidth(&base, c.openedAs ? c.openedAs : b.info.widthArgument);
         ASSERT_EQ(AbpOpen(windowsPath(path).c_str(), &base, 1, 7), 0);
         int keys = 0, long_ = 0, damaged = 0, crowded = 0;
         for (auto& [key, occ] : modelOf(docs, 7)) {
@@ -1191,8 +1194,8 @@ TEST_F(AbpTest, RunsOfADocumentCountTheOccurrencesTheReaderGives)
         }
         EXPECT_GT(keys, c.vocabulary < 100 ? 4 : 100);
         EXPECT_GT(long_, 0); // streams read across the buffer's refills
-        if (c.vocabulary < 100) {
-            EXPECT_GT(crowded, 500); // a document's long runs, read four at a time
+        if (c.vocabulary < 100 && !c.openedAs) {
+            EXPECT_GT(crowded, 500); // a document's long runs, read two at a time
         }
         if (c.damage) {
             EXPECT_GT(damaged, 0);
