@@ -146,6 +146,14 @@ inline uint64_t windowAt(const uint8_t* buf, int64_t cursor)
     return __builtin_bswap64(w) << (cursor & 7);
 }
 
+// The 64 bits from a bit on, at the top: the byte after the load's fills what the shift
+// left.
+inline uint64_t fullWindowAt(const uint8_t* buf, int64_t cursor)
+{
+    const auto spare = uint64_t(buf[(cursor >> 3) + 8]);
+    return windowAt(buf, cursor) | (spare << (cursor & 7) >> 8);
+}
+
 // An occurrence's two codes at the top of w (56 bits at most): its document and position
 // after those of the one before, and its length in bits; false where its values overflow.
 inline bool bothCodes(uint64_t w, uint32_t wide, int64_t lastDoc, int64_t lastPos, int64_t& doc, int64_t& pos,
@@ -184,6 +192,12 @@ struct SameDocument
         length = 20 + int64_t(wideMask & wideExtra);
         return int64_t((w << 11) >> (55 ^ (wideMask & wideShifts)));
     }
+
+    // Whether two occurrences of the longer form lie in 64 bits, the long form being the
+    // longer (a width of 9 to 21 bits), and the longer one's length.
+    bool pairsFit() const { return wideExtra <= 12; }
+    int64_t longest() const { return 20 + int64_t(wideExtra); }
+    int64_t extra() const { return int64_t(wideExtra); }
 
     const uint64_t wideShifts, wideExtra;
 };
@@ -235,16 +249,56 @@ struct SameDocument
 
 // Occurrences in the document of the one before, each a step of 0 in the short form and its
 // position's code, from the cursor on until another kind of occurrence, `most` of them or
-// the limit; answers how many, the cursor and the position moved past them. The next one is
-// decoded from the same load when it is such an occurrence too and lies in it (two short
-// forms always do). An occurrence whose position overflows stops the run before it. A loop
-// of its own, so that its few values stay in registers.
+// the limit; answers how many, the cursor and the position moved past them. Two are decoded
+// from one window where both forms fit in 64 bits (a width of 9 to 21 bits), else the next
+// one from the same load when it is such an occurrence too and lies in it (two short forms
+// always do). An occurrence whose position overflows stops the run before it. A loop of its
+// own, so that its few values stay in registers.
 inline int32_t sameDocumentRun(const uint8_t* buf, int64_t& cursorAt, int64_t limit, int64_t& posAt,
                                int32_t most, const SameDocument& same)
 {
     int64_t cursor = cursorAt, pos = posAt;
     int32_t k = 0;
     while (k < most && cursor <= limit) {
+        // Two at a time while both are such occurrences (most of a frequent word's): the
+        // bits from 40 bits on are loaded before the pair is decoded, 40 bits being its
+        // shortest length, so that no load waits on the lengths just decoded.
+        if (same.pairsFit() && k + 2 <= most && cursor + 2 * same.longest() <= limit) {
+            uint64_t w = fullWindowAt(buf, cursor);
+            while (k + 2 <= most && cursor + 2 * same.longest() <= limit) {
+                const int64_t shortest = cursor + 40;
+                uint64_t high, low;
+                std::memcpy(&high, buf + (shortest >> 3), 8);
+                std::memcpy(&low, buf + (shortest >> 3) + 8, 8);
+                high = __builtin_bswap64(high);
+                low = __builtin_bswap64(low);
+                int64_t first, second;
+                const int64_t a = same.step(w, first);
+                const uint64_t after = w << first;
+                const int64_t b = same.step(after, second);
+                const int64_t both = pos + a + b;
+                if ((w >> 54) != 0 || (after >> 54) != 0 || both > INT32_MAX) {
+                    // The run ends at one of the two, as the steps below would end it: the
+                    // first is taken when it is such an occurrence and its position fits.
+                    if ((w >> 54) == 0 && pos + a <= INT32_MAX) {
+                        pos += a;
+                        cursor += first;
+                        ++k;
+                    }
+                    cursorAt = cursor;
+                    posAt = pos;
+                    return k;
+                }
+                // The next pair's 64 bits, at most 31 bits into those loaded.
+                const auto past = uint32_t(shortest & 7) + uint32_t(first + second - 40);
+                w = (high << past) | (low >> 1 >> (63 - past));
+                pos = both;
+                cursor += first + second;
+                k += 2;
+            }
+        }
+        if (k == most || cursor > limit)
+            break;
         const uint64_t w = windowAt(buf, cursor);
         if ((w >> 54) != 0)
             break;

@@ -1109,10 +1109,16 @@ TEST_F(AbpTest, RunsOfADocumentCountTheOccurrencesTheReaderGives)
     {
         int damage; // bytes changed at random, 0 for none
         int32_t capacity, every, documents;
+        int vocabulary;        // a few words: each many times in a document, a few words apart
+        uint32_t openedAs = 0; // documents the base is opened for, 0 for its own: at 100, a
+                               // long form shorter than the short one, read as a damaged base
     };
-    const Case cases[] = {{0, 512, 32, 900},  {0, 1, 5, 900},        {0, 3, 1, 900},
-                          {12, 512, 32, 900}, {12, 2, 7, 900},       {0, 512, 32, 300000},
-                          {0, 3, 1, 300000},  {12, 512, 32, 300000}, {12, 2, 7, 300000}};
+    const Case cases[] = {{0, 512, 32, 900, 900},  {0, 1, 5, 900, 900},        {0, 3, 1, 900, 900},
+                          {12, 512, 32, 900, 900}, {12, 2, 7, 900, 900},       {0, 512, 32, 300000, 900},
+                          {0, 3, 1, 300000, 900},  {12, 512, 32, 300000, 900}, {12, 2, 7, 300000, 900},
+                          {0, 512, 32, 900, 12},   {0, 512, 6, 900, 12},       {0, 7, 3, 300000, 12},
+                          {12, 512, 32, 900, 12},  {12, 5, 9, 300000, 12},     {0, 512, 32, 900, 12, 100},
+                          {0, 3, 5, 900, 12, 100}};
     struct Run
     {
         int32_t doc, count, first;
@@ -1121,7 +1127,7 @@ TEST_F(AbpTest, RunsOfADocumentCountTheOccurrencesTheReaderGives)
     auto placeOf = [](const AbpSkipPoint& p) { return std::make_tuple(p.bit, p.lastDoc, p.lastPos, p.left); };
     std::mt19937 rng(99);
     for (const Case& c : cases) {
-        auto docs = makeCorpus(900, 8, 900);
+        auto docs = makeCorpus(900, 8, c.vocabulary);
         vqindex::BaseLayout layout;
         layout.documentCount = c.documents;
         layout.positions = true;
@@ -1133,9 +1139,9 @@ TEST_F(AbpTest, RunsOfADocumentCountTheOccurrencesTheReaderGives)
             bytes.resize(bytes.size() - rng() % 64);
         const std::string path = dir.write("counts-damaged.abp", bytes);
         AbpBase base{};
-        AbpSetDocWidth(&base, b.info.widthArgument);
+        AbpSetDocWidth(&base, c.openedAs ? c.openedAs : b.info.widthArgument);
         ASSERT_EQ(AbpOpen(windowsPath(path).c_str(), &base, 1, 7), 0);
-        int keys = 0, long_ = 0, damaged = 0;
+        int keys = 0, long_ = 0, damaged = 0, crowded = 0;
         for (auto& [key, occ] : modelOf(docs, 7)) {
             AbpEntry e{};
             std::strcpy(e.key, key.c_str());
@@ -1183,9 +1189,14 @@ TEST_F(AbpTest, RunsOfADocumentCountTheOccurrencesTheReaderGives)
             ++keys;
             long_ += e.count > 900;
             damaged += wantStatus == ABP_DAMAGED_STREAM;
+            for (const Run& r : want)
+                crowded += r.count >= 8;
         }
-        EXPECT_GT(keys, 100);
+        EXPECT_GT(keys, c.vocabulary < 100 ? 4 : 100);
         EXPECT_GT(long_, 0); // streams read across the buffer's refills
+        if (c.vocabulary < 100 && !c.openedAs) {
+            EXPECT_GT(crowded, 500); // a document's long runs, read two at a time
+        }
         if (c.damage) {
             EXPECT_GT(damaged, 0);
         }
@@ -1193,10 +1204,12 @@ TEST_F(AbpTest, RunsOfADocumentCountTheOccurrencesTheReaderGives)
     }
 }
 
-// Positions of one document climbing by the widest steps, then two short steps, the last one
-// damaged so that it passes the largest value: counted in runs, the document's occurrences
-// before it, and the damage, whichever of a pair it is. Two of the widest steps lie in one
-// load at the narrower width, only two short steps at the wider one.
+// Positions of one document climbing by the widest steps, then a few steps of 1 and two short
+// steps, the last one damaged so that it passes the largest value: counted in runs, the
+// document's occurrences before it, and the damage, whichever of a pair or of a group of four
+// short steps it is, and whether the stream goes on in another document or ends there. Two
+// of the widest steps lie in one load at the narrower width, only two short steps at the
+// wider one.
 TEST_F(AbpTest, ACountedRunStopsBeforeAPositionPastTheLargest)
 {
     struct Width
@@ -1205,68 +1218,76 @@ TEST_F(AbpTest, ACountedRunStopsBeforeAPositionPastTheLargest)
         uint32_t documents;
     };
     for (const Width width : {Width{17, 30000}, Width{27, 50000000}})
-        for (const int32_t lead : {0, 1}) { // an occurrence before, at 1: the pairs fall the other way
-            const int32_t step = (1 << width.bits) - 1;
-            const int32_t longCode = 11 + width.bits; // a step of 0, then the position's long form
-            vqindex::KeyRecord climb;
-            const int32_t widest = (INT32_MAX - 15) / step;
-            if (lead)
-                climb.occurrences.push_back({3, 1});
-            for (int32_t k = 1; k <= widest; ++k)
-                climb.occurrences.push_back({3, k * step});
-            const int32_t gap = INT32_MAX - 15 - widest * step; // the step to INT32_MAX - 15
-            if (gap > 0)
-                climb.occurrences.push_back({3, INT32_MAX - 15});
-            climb.occurrences.push_back({3, INT32_MAX - 10});
-            climb.occurrences.push_back({3, INT32_MAX}); // a step of 10, in the short form
-            const std::string name = "climb" + std::to_string(width.bits);
-            Climb built = buildClimb(dir, name + ".abp", climb, width.documents, width.bits);
-            ASSERT_GE(built.stream, 0);
-            std::string& bytes = built.bytes;
-            const int64_t stream = built.stream;
-            // The lead's codes (10 and 10 bits), the first widest step's (10 and the long form),
-            // the widest steps after it (a step of 0 in 10 bits, the position's long form), the
-            // gap's, the step of 5 (10 and 10), then the last one's step of 0 and its position's
-            // flag: its 9 bits go to ones, a step of 511.
-            const int64_t at = stream * 8 + lead * 20 + longCode + int64_t(widest - 1) * longCode +
-                               (gap == 0     ? 0
-                                : gap >= 512 ? longCode
-                                             : 20) +
-                               20 + 11;
-            for (int64_t bit = at; bit < at + 9; ++bit)
-                bytes[size_t(bit / 8)] = char(uint8_t(bytes[size_t(bit / 8)]) | (0x80u >> (bit % 8)));
-            const Decoded want =
-                decodeStream(bytes, stream, int64_t(climb.occurrences.size()), width.bits, true);
-            ASSERT_TRUE(want.damaged);
-            ASSERT_EQ(want.occ.size(), climb.occurrences.size() - 1);
-            ASSERT_EQ(want.occ.back().pos, INT32_MAX - 10);
-            const std::string path = dir.write(name + "-damaged.abp", bytes);
-            AbpBase base{};
-            AbpSetDocWidth(&base, built.width);
-            ASSERT_EQ(AbpOpen(windowsPath(path).c_str(), &base, 1, 7), 0);
-            AbpEntry e{};
-            for (const int32_t capacity : {1, 512}) {
-                std::strcpy(e.key, "climb");
-                ASSERT_EQ(AbpFind(&e, &base, 1), 0);
-                const auto room = static_cast<size_t>(capacity);
-                std::vector<int32_t> d(room), n(room), f(room);
-                int32_t status = 0, total = 0, first = -1;
-                while (status == 0) {
-                    const int32_t runs =
-                        AbpNextCounts(&base, d.data(), n.data(), f.data(), capacity, nullptr, &status);
-                    for (int32_t k = 0; k < runs; ++k) {
-                        EXPECT_EQ(d[size_t(k)], 3);
-                        total += n[size_t(k)];
-                        if (first < 0)
-                            first = f[size_t(k)];
+        for (const int32_t lead : {0, 1}) // an occurrence before, at 1: the pairs fall the other way
+            for (const int32_t shorts : {0, 9, 10, 11, 12}) // steps of 1 before the last two
+                for (const int32_t trail : {0, 1}) {        // at 1, another document after
+                    const int32_t step = (1 << width.bits) - 1;
+                    const int32_t longCode = 11 + width.bits; // a step of 0, then the position's long form
+                    vqindex::KeyRecord climb;
+                    const int32_t top = INT32_MAX - 15 - shorts; // where the steps of 1 begin
+                    const int32_t widest = top / step;
+                    if (lead)
+                        climb.occurrences.push_back({3, 1});
+                    for (int32_t k = 1; k <= widest; ++k)
+                        climb.occurrences.push_back({3, k * step});
+                    const int32_t gap = top - widest * step; // the step to top
+                    if (gap > 0)
+                        climb.occurrences.push_back({3, top});
+                    for (int32_t k = 1; k <= shorts; ++k)
+                        climb.occurrences.push_back({3, top + k});
+                    climb.occurrences.push_back({3, INT32_MAX - 10});
+                    climb.occurrences.push_back({3, INT32_MAX}); // a step of 10, in the short form
+                    if (trail)
+                        climb.occurrences.push_back({4, 1});
+                    const std::string name = "climb" + std::to_string(width.bits) + "-" +
+                                             std::to_string(shorts) + (trail ? "-trail" : "");
+                    Climb built = buildClimb(dir, name + ".abp", climb, width.documents, width.bits);
+                    ASSERT_GE(built.stream, 0);
+                    std::string& bytes = built.bytes;
+                    const int64_t stream = built.stream;
+                    // The lead's codes (10 and 10 bits), the first widest step's (10 and the long form),
+                    // the widest steps after it (a step of 0 in 10 bits, the position's long form), the
+                    // gap's, the step of 5 (10 and 10), then the last one's step of 0 and its position's
+                    // flag: its 9 bits go to ones, a step of 511.
+                    const int64_t at = stream * 8 + lead * 20 + longCode + int64_t(widest - 1) * longCode +
+                                       (gap == 0     ? 0
+                                        : gap >= 512 ? longCode
+                                                     : 20) +
+                                       int64_t(shorts) * 20 + 20 + 11;
+                    for (int64_t bit = at; bit < at + 9; ++bit)
+                        bytes[size_t(bit / 8)] = char(uint8_t(bytes[size_t(bit / 8)]) | (0x80u >> (bit % 8)));
+                    const Decoded want =
+                        decodeStream(bytes, stream, int64_t(climb.occurrences.size()), width.bits, true);
+                    ASSERT_TRUE(want.damaged);
+                    ASSERT_EQ(want.occ.size(), climb.occurrences.size() - 1 - size_t(trail));
+                    ASSERT_EQ(want.occ.back().pos, INT32_MAX - 10);
+                    const std::string path = dir.write(name + "-damaged.abp", bytes);
+                    AbpBase base{};
+                    AbpSetDocWidth(&base, built.width);
+                    ASSERT_EQ(AbpOpen(windowsPath(path).c_str(), &base, 1, 7), 0);
+                    AbpEntry e{};
+                    for (const int32_t capacity : {1, 512}) {
+                        std::strcpy(e.key, "climb");
+                        ASSERT_EQ(AbpFind(&e, &base, 1), 0);
+                        const auto room = static_cast<size_t>(capacity);
+                        std::vector<int32_t> d(room), n(room), f(room);
+                        int32_t status = 0, total = 0, first = -1;
+                        while (status == 0) {
+                            const int32_t runs = AbpNextCounts(&base, d.data(), n.data(), f.data(), capacity,
+                                                               nullptr, &status);
+                            for (int32_t k = 0; k < runs; ++k) {
+                                EXPECT_EQ(d[size_t(k)], 3);
+                                total += n[size_t(k)];
+                                if (first < 0)
+                                    first = f[size_t(k)];
+                            }
+                        }
+                        EXPECT_EQ(status, ABP_DAMAGED_STREAM) << "capacity " << capacity;
+                        EXPECT_EQ(total, int32_t(want.occ.size())) << "capacity " << capacity;
+                        EXPECT_EQ(first, lead ? 1 : step);
                     }
+                    AbpClose(&base);
                 }
-                EXPECT_EQ(status, ABP_DAMAGED_STREAM) << "capacity " << capacity;
-                EXPECT_EQ(total, int32_t(want.occ.size())) << "capacity " << capacity;
-                EXPECT_EQ(first, lead ? 1 : step);
-            }
-            AbpClose(&base);
-        }
 }
 
 // Keys holding the same occurrences are written as one stream that their entries share;
