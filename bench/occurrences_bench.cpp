@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -55,10 +56,15 @@ struct Stream
 
 Stream& frequentWord(uint32_t documents)
 {
-    static std::map<uint32_t, std::unique_ptr<Stream>> streams;
-    std::unique_ptr<Stream>& s = streams[documents];
-    if (!s)
+    static auto* streams = new std::map<uint32_t, std::unique_ptr<Stream>>;
+    std::unique_ptr<Stream>& s = (*streams)[documents];
+    if (!s) {
         s = std::make_unique<Stream>(documents);
+        // The streams close before the kernel's handle table, which their first open made,
+        // goes at exit: a map destroyed after it closed files no longer there.
+        static const int closedAtExit = std::atexit([] { delete streams; });
+        (void)closedAtExit;
+    }
     return *s;
 }
 
