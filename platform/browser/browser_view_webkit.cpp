@@ -960,22 +960,64 @@ private:
 
     // A page may keep what it prints apart from what it shows (a movie's stilled frame as a
     // picture): its paperReady() answers once that is ready, and the print starts then. A
-    // print that came sooner carried a blank page. The page bounds its own wait.
+    // print that came sooner carried a blank page. The page bounds its own wait. Until the
+    // page asked for is the one shown and loaded (a print taken as its dialog opens), the
+    // view still shows the one before, whose print is a white sheet: it is asked again.
+    struct PrintWait
+    {
+        WebKitWebView* view;
+        WebKitPrintOperation* operation;
+        int asked;
+    };
+    static constexpr int kPageAsksAtMost = 200; // 20 s at 100 ms
     void printWhenReady(WebKitPrintOperation* operation)
     {
         g_object_ref(fView);
+        askPaperReady(new PrintWait{fView, operation, 0});
+    }
+    static void askPaperReady(PrintWait* wait)
+    {
+        const char* uri = webkit_web_view_get_uri(wait->view);
+        GVariantBuilder given;
+        g_variant_builder_init(&given, G_VARIANT_TYPE("a{sv}"));
+        g_variant_builder_add(&given, "{sv}", "expected", g_variant_new_string(uri ? uri : ""));
         webkit_web_view_call_async_javascript_function(
-            fView, "return window.paperReady ? await window.paperReady() : true;", -1, nullptr, nullptr,
-            nullptr, nullptr,
+            wait->view,
+            "if (expected && location.href !== expected) return 'later';"
+            "await new Promise(function (done) {"
+            "  if (document.readyState === 'complete') done();"
+            "  else window.addEventListener('load', function () { done(); }, { once: true }); });"
+            "await new Promise(function (done) { window.setTimeout(done, 0); });"
+            "return window.paperReady ? await window.paperReady() : true;",
+            -1, g_variant_builder_end(&given), nullptr, nullptr, nullptr,
             [](GObject* source, GAsyncResult* result, gpointer data) {
-                // Whatever the page answered (or failed to), the print goes on.
+                auto* wait = static_cast<PrintWait*>(data);
+                bool later = false;
+                // Whatever else the page answered (or failed to), the print goes on.
                 if (JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
-                        WEBKIT_WEB_VIEW(source), result, nullptr))
+                        WEBKIT_WEB_VIEW(source), result, nullptr)) {
+                    if (jsc_value_is_string(value)) {
+                        gchar* text = jsc_value_to_string(value);
+                        later = text && std::strcmp(text, "later") == 0;
+                        g_free(text);
+                    }
                     g_object_unref(value);
-                webkit_print_operation_print(static_cast<WebKitPrintOperation*>(data));
-                g_object_unref(source);
+                }
+                if (later && ++wait->asked < kPageAsksAtMost) {
+                    g_timeout_add(
+                        100,
+                        [](gpointer again) -> gboolean {
+                            askPaperReady(static_cast<PrintWait*>(again));
+                            return G_SOURCE_REMOVE;
+                        },
+                        wait);
+                    return;
+                }
+                webkit_print_operation_print(wait->operation);
+                g_object_unref(wait->view);
+                delete wait;
             },
-            operation);
+            wait);
     }
     struct PrintJob
     {
