@@ -16,7 +16,9 @@
 #include "fw_support.h"
 #include "fw_window_support.h"
 #include "panes/chrono/chrono_frags.h"
+#include "panes/chrono/chrono_layer.h"
 #include "panes/chrono/chrono_renderer.h"
+#include "panes/chrono/chrono_scale.h"
 #include "panes/chrono/chrono_slices.h"
 #include "platform/gdi/gdi.h"
 #include "support/bmp_file.h"
@@ -135,6 +137,52 @@ TEST(ChronoSlices, TrimKeepsTheOverlappingRunAndAnswersTheGapOnOneSide)
     spare.append(slice(5, 9));
     EXPECT_EQ(empty.trim(ARange{0, 100}, spare), (ARange{0, 100}));
     EXPECT_EQ(spans(empty), (std::vector<ARange>{{5, 9}}));
+}
+
+// Which background entries a first paint places: the last one at or before the wanted
+// span's start, then each one that begins inside it (positions 0, 600 and 2100, W 3600).
+TEST(ChronoBackground, TheFirstPlacedEntryIsTheLastAtOrBeforeTheWantedStart)
+{
+    struct NoPictures : APictureResolver
+    {
+        void resolve(intptr_t, APictureSpec& spec) override { spec = APictureSpec(); }
+    };
+    struct Case
+    {
+        const char* entries;
+        int32_t left, right; // the background area, 270 high
+        std::vector<ARange> placed;
+    };
+    const Case cases[] = {
+        // Wanted [600, 2000): the entry at its start is the first.
+        {"-3000,1\n0,1\n750,1", 900, 1700, {{600, 2100}}},
+        // Wanted [700, 2100): the entry before it reaches in; the one at its end does not.
+        {"-3000,1\n0,1\n750,1", 1000, 1800, {{600, 2100}}},
+        // Wanted [2200, 3600): the last entry, its span ending at W.
+        {"-3000,1\n0,1\n750,1", 2500, 3300, {{2100, 3600}}},
+        {"-3000,1\n0,1\n750,1", 0, 800, {{0, 600}, {600, 2100}}},
+        // Wanted [0, 500) before every entry: none.
+        {"0,1\n750,1", 0, 200, {}},
+        {"", 0, 800, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.left);
+        AChronoScale scale;
+        scale.fUnitWidth = 200;
+        scale.parse("-3000\t1000\n0\t100\n1500\t10");
+        NoPictures resolver;
+        ARefCounted::addRef(&resolver);
+        AChronoScaleLayer layer;
+        layer.fScale = &scale;
+        layer.fPictureResolver = &resolver;
+        layer.readBackground(c.entries);
+        layer.computePositions();
+        layer.layoutBackground(ARect(c.left, 0, c.right, 270));
+        EXPECT_EQ(spans(layer.fSlices), c.placed);
+        layer.fSlices.clear();
+        layer.fScale = nullptr;
+        layer.fPictureResolver = nullptr;
+    }
 }
 
 TEST(ChronoSlices, ExtentsCoverTheRunsAndAnswerOverlapsHitsAndEvents)

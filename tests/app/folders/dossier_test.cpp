@@ -391,6 +391,56 @@ TEST_F(FolderStore, TheHeadersVersionDecidesTheMarkAndACountOfZeroReadsNoFolder)
     EXPECT_EQ(fileLines("none"), (std::vector<std::string>{"DOSSIERS:13.0:13", "0", "-1", "0"}));
 }
 
+// The store's own calls, as the folders window and the import make them.
+TEST_F(FolderStore, FoldersAreMadeApartAndTakeTheNextIdWhenAdded)
+{
+    AFolderStore* store = open("vqdos.none", 1);
+    ASSERT_EQ(store->getCount(-1), 1);
+    // Made, not added: the placeholder name a read replaces, or the name given.
+    AFolder* unnamed = store->newFolder(nullptr);
+    EXPECT_STREQ(unnamed->getName().text(), "1\t");
+    AFolder* named = store->newFolder("A");
+    EXPECT_STREQ(named->getName().text(), "A");
+    EXPECT_EQ(store->getCount(-1), 1);
+    delete unnamed;
+
+    // A copy keeps the id it had only until the store gives it the next one.
+    AFolder* copy = new AFolder(store, *named, nullptr, 7);
+    EXPECT_EQ(copy->fId, 7);
+    delete named;
+    store->addFolder(copy);
+    EXPECT_EQ(copy->fId, 1);
+    EXPECT_EQ(store->getFolderAt(1), copy);
+    AFolder* blank = store->createFolder(nullptr, 0);
+    EXPECT_STREQ(blank->getName().text(), "");
+    EXPECT_EQ(blank->fId, 2);
+    EXPECT_EQ(store->getCurrentFolderId(), 0);
+    EXPECT_EQ(store->createFolder("B", 1)->fId, 3);
+    EXPECT_EQ(store->getCurrentFolderId(), 3);
+
+    // One document is the same whatever its kind; removing an element deletes it.
+    auto* article = new AFolderElem();
+    article->fDocNo = 12;
+    auto* entry = new AFolderElem();
+    entry->fDocNo = 12;
+    entry->fKind = 2;
+    AFolderElem other;
+    other.fDocNo = 13;
+    EXPECT_EQ(article->isSameDoc(*entry), 1);
+    EXPECT_EQ(article->isSameDoc(other), 0);
+    copy->addElem(article, 0);
+    EXPECT_EQ(copy->containsDoc(*entry), 1);
+    EXPECT_EQ(copy->containsDoc(other), 0);
+    copy->addElem(entry, 0);
+    copy->removeElem(article, 0);
+    EXPECT_EQ(docs(copy), (std::vector<int32_t>{12}));
+    EXPECT_EQ(copy->fElems.elemAt(0)->fKind, 2);
+    copy->removeElem(&other, 0);
+    EXPECT_EQ(copy->fElems.count(), 1) << "a stranger is not removed";
+    delete store;
+    EXPECT_FALSE(fs::exists(file("vqdos.none"))) << "a read-only store writes nothing";
+}
+
 TEST(FolderElemList, PositionsOutsideTheListAndForeignPointersChangeNothing)
 {
     AFolderElemList list;

@@ -355,6 +355,77 @@ TEST_F(Notes, DocumentKeysAreOrderedAsTexts)
     delete store;
 }
 
+TEST_F(Notes, CallsAtTheBoundsAnswerNullOrMinusOneAndCreateNoEntry)
+{
+    APostitStore* store = open("bounds", 1);
+    // Asking about nothing, or about a negative document, makes no entry.
+    EXPECT_EQ(store->listForKey(nullptr), nullptr);
+    EXPECT_EQ(store->listForKey(""), nullptr);
+    EXPECT_EQ(store->hasList(-1, 0), 0);
+    EXPECT_EQ(store->noteAt(-1, 0, 0), nullptr);
+    EXPECT_STREQ(store->notesText(-1, 0).text(), "");
+    APostitNoteTable copied;
+    EXPECT_EQ(store->copyDocumentNotes(-1, 0, copied), 0);
+    EXPECT_EQ(copied.count(), 0);
+    EXPECT_EQ(store->noteIndex(85, 0, 1), -1);
+    EXPECT_EQ(store->hasList(85, 0), 0);
+    EXPECT_EQ(store->documentCount(), 0);
+
+    // An entry asked for by document or by key is the same, empty until anchored.
+    AAnnotationList* list = store->findNote(85, 0);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(store->listForKey("0!85"), list);
+    EXPECT_EQ(store->hasList(85, 0), 1);
+    EXPECT_EQ(store->hasNote(85, 0), 0);
+    EXPECT_EQ(store->documentCount(), 1);
+    store->removeListIfEmpty(85, 0);
+    EXPECT_EQ(store->hasList(85, 0), 0);
+
+    // Two numbers at 30, one at 10: flat indexes count the positions in order.
+    list = store->findNote(85, 0);
+    list->addNote(30, 21);
+    list->addNote(30, 22);
+    list->addNote(10, 23);
+    store->putNote(new APostitNote(21, "b"), 21);
+    store->putNote(new APostitNote(23, "a"), 23);
+    struct Case
+    {
+        int32_t index;
+        const char* text; // null: no record
+    };
+    for (const Case& c :
+         {Case{0, "a"}, Case{1, "b"}, Case{2, nullptr}, Case{3, nullptr}, Case{-1, nullptr}}) {
+        APostitNote* note = store->noteAt(85, 0, c.index);
+        if (c.text) {
+            ASSERT_NE(note, nullptr) << c.index;
+            EXPECT_STREQ(note->getText().text(), c.text) << c.index;
+        } else {
+            EXPECT_EQ(note, nullptr) << c.index;
+        }
+    }
+    EXPECT_EQ(store->noteIndex(85, 0, 23), 0);
+    EXPECT_EQ(store->noteIndex(85, 0, 22), 2);
+    EXPECT_EQ(list->currentNoteId(), 22) << "the cursor is left on the number";
+    EXPECT_EQ(store->noteIndex(85, 0, 99), -1);
+    store->removeListIfEmpty(85, 0);
+    EXPECT_EQ(store->hasList(85, 0), 1) << "a list with anchors stays";
+
+    // The table set is a copy: the caller's table stays its own.
+    APostitNoteTable table;
+    table.put(new APostitNote(40, "c"), 40);
+    store->setNoteTable(table);
+    table.remove(40);
+    ASSERT_NE(store->getNote(40), nullptr);
+    EXPECT_STREQ(store->getNote(40)->getText().text(), "c");
+    EXPECT_EQ(store->getNote(21), nullptr) << "the old table went";
+    EXPECT_EQ(store->getNote(-1), nullptr);
+
+    APostitStore* other = open("missing", 1);
+    EXPECT_EQ(store->sameReadVersion(*other), 1) << "two stores read from no file";
+    delete other;
+    delete store;
+}
+
 TEST_F(Notes, TheStoreHoldsOneReferenceOnEveryListItKeeps)
 {
     APostitStore* store = open("refs", 1);
