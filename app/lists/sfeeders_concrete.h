@@ -88,6 +88,12 @@ public:
     AString& rawLine(AString& out, int32_t record, int32_t row, int16_t selected) override;
     virtual int16_t matches(const char* text, const char* filter);
     virtual AString normalize(const char* text) { return AString(text ? text : ""); }
+    // The same into a text of the caller's, which it replaces.
+    AString& normalize(AString& out, const char* text)
+    {
+        out = normalize(text);
+        return out;
+    }
 
     // Display row -> the source's record.
     ALongMap fRows;

@@ -25,6 +25,7 @@ class AFilterEditFeeder : public AFilteredFeeder
 public:
     AFilterEditFeeder(AFeeder* source, ALineFormatter* formatter, const char* filter);
 
+    using AFilteredFeeder::normalize;
     // TAB runs as one blank, then style codes dropped and the character filter applied.
     AString normalize(const char* text) override;
 };

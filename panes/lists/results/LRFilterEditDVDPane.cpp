@@ -7,6 +7,7 @@
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
 #include "app/lists/sfeeders_concrete.h"
+#include "app/lists/sfeeders_textfilter.h"
 #include "base/errors/berror.h"
 #include "document/views/glist.h"
 #include "document/views/grender.h"
@@ -21,25 +22,6 @@ constexpr int32_t kDVDTextChange = 6;
 constexpr int32_t kDVDSelectChange = 1;
 
 } // namespace
-
-// The rows of a source that match the filter as the reader reads them: TABs as blanks,
-// without the inline style codes, through the base's character filter.
-class ADVDFilterEditFeeder : public AFilteredFeeder
-{
-public:
-    ADVDFilterEditFeeder(AFeeder* source, ALineFormatter* formatter, const char* filter)
-        : AFilteredFeeder(source, filter, formatter)
-    {
-        applyFilter();
-    }
-    AString normalize(const char* text) override
-    {
-        const AString blanks = AString(text ? text : "").replaceChars("\t", ' ', 1);
-        TheApp* app = gTheAppObject;
-        AVQDataManager* manager = app ? app->getDataManager() : nullptr;
-        return manager ? manager->filterStyledText(blanks.text()) : blanks;
-    }
-};
 
 VQ_IMPLEMENT_CLASS(LRFilterEditDVDPane, ListEditFilterPane, "LRFilterEditDVDPane", 0)
 
@@ -160,7 +142,7 @@ void LRFilterEditDVDPane::applyFilter()
         return;
     auto* keywords = checkAlloc(new AThemeKeywordFeeder(), kLRFilterEditDVDPaneUnit, __LINE__);
     ARefCounted::addRef(keywords);
-    auto* rows = checkAlloc(new ADVDFilterEditFeeder(keywords, keywords->fFormatter, filter.text()),
+    auto* rows = checkAlloc(new AFilterEditFeeder(keywords, keywords->fFormatter, filter.text()),
                             kLRFilterEditDVDPaneUnit, __LINE__);
     ARefCounted::release(keywords);
     showRows(rows, true);

@@ -129,6 +129,42 @@ TEST_F(TextFiltersOnSample, FilterEditKeepsTheRowsWithAWordBeginningWithTheFilte
     ARefCounted::release(source);
 }
 
+// The comparable form of a text: TAB runs as one blank, no style codes, no backslashes,
+// through the base's character filter; the caller's text is replaced, not added to.
+TEST_F(TextFiltersOnSample, FilterEditNormalizesIntoTheCallersText)
+{
+    auto* source = new ATextFeeder("un\n", "\n");
+    ARefCounted::addRef(source);
+    auto* feeder = new AFilterEditFeeder(source, source->fFormatter, "");
+    ARefCounted::addRef(feeder);
+    struct Case
+    {
+        const char* text;
+        const char* sameAs;
+    } cases[] = {
+        {"canal\t\t\tdu Midi", "canal du Midi"},
+        {"\tcanal", " canal"},
+        {"/BLe canal", "Le canal"},
+        {"le c\\anal", "le canal"},
+        {"Canal", "canal"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        AString out("avant"), same;
+        AString& written = feeder->normalize(out, c.text);
+        EXPECT_EQ(&written, &out);
+        EXPECT_EQ(std::string(out.text()), std::string(feeder->normalize(same, c.sameAs).text()));
+        EXPECT_EQ(std::string(out.text()), std::string(feeder->normalize(c.text).text()));
+        EXPECT_EQ(std::string(out.text()).find("avant"), std::string::npos);
+    }
+    // TABs do not survive as such: the fields are words apart.
+    AString spaced;
+    EXPECT_EQ(std::string(feeder->normalize(spaced, "a\tb").text()).find('\t'), std::string::npos);
+    ARefCounted::release(feeder);
+    ARefCounted::release(source);
+}
+
 // The formatter the two feeders share lives as long as the last of them, and is deleted
 // once, whichever goes first.
 TEST_F(TextFiltersOnSample, FilterEditSharesItsSourcesFormatter)
