@@ -280,6 +280,36 @@ TEST_F(BrowserPrint, ClosingTheMoviesDialogWhileItPrintsWaitsForTheJob)
     }
 }
 
+// The quit asked while the movie's page prints (the session's end, or the quit command that
+// the engine's wait lets through): the dialog may not close under the job, so the quit is
+// refused and the reader goes on; once the page is printed the dialog closes and the quit
+// goes through.
+TEST_F(BrowserPrint, AQuitWhileTheMoviesPagePrintsWaitsForTheJob)
+{
+    AVQFlashPreviewDlg* dialog = printMovie(-1);
+    ASSERT_NE(dialog, nullptr);
+    AMozillaView* view = dialog->fBrowserView;
+    engineOf(view)->fPrintTurns = 6;
+    int16_t answer = -1;
+    bool stayed = false;
+    engineOf(view)->fWhilePrinting = [&] {
+        if (answer != -1)
+            return;
+        vqtest::answerNextMessageBox(IDOK);
+        answer = app->canQuit(1);
+        stayed = openUnder<AVQFlashPreviewDlg>(movieView) == dialog && dialog->isShown();
+    };
+    run([&] { return dialog->doMenuCommand(1010, nullptr); });
+    EXPECT_EQ(answer, 0);
+    EXPECT_TRUE(stayed);
+    EXPECT_FALSE(app->isQuitting());
+    EXPECT_FALSE(isPrintJobRunning());
+    EXPECT_EQ(openUnder<AVQFlashPreviewDlg>(movieView), nullptr) << "closed once printed";
+    vqtest::answerNextMessageBox(IDOK);
+    EXPECT_EQ(app->canQuit(1), 1);
+    app->fFrame->setFlashPrintSource(nullptr, "", 0);
+}
+
 // The export command on a web page saves the page through its own save dialog.
 TEST_F(BrowserPrint, TheExportOfAWebPageIsItsOwnSave)
 {
