@@ -280,27 +280,28 @@ TEST_F(BrowserPrint, ClosingTheMoviesDialogWhileItPrintsWaitsForTheJob)
     }
 }
 
-// The quit asked while the movie's page prints (the session's end, or the quit command that
-// the engine's wait lets through): the dialog may not close under the job, so the quit is
-// refused and the reader goes on; once the page is printed the dialog closes and the quit
-// goes through.
+// The quit asked while the movie's page prints (the quit command, which the engine's wait
+// lets through, or the session's end): the dialog may not close under the job, so the quit
+// is refused after its question and the reader goes on; once the page is printed the
+// dialog closes and the quit goes through.
 TEST_F(BrowserPrint, AQuitWhileTheMoviesPagePrintsWaitsForTheJob)
 {
     AVQFlashPreviewDlg* dialog = printMovie(-1);
     ASSERT_NE(dialog, nullptr);
     AMozillaView* view = dialog->fBrowserView;
     engineOf(view)->fPrintTurns = 6;
-    int16_t answer = -1;
     bool stayed = false;
+    size_t asked = 0;
+    vqtest::resetDisplayRecords();
     engineOf(view)->fWhilePrinting = [&] {
-        if (answer != -1)
-            return;
-        vqtest::answerNextMessageBox(IDOK);
-        answer = app->canQuit(1);
         stayed = openUnder<AVQFlashPreviewDlg>(movieView) == dialog && dialog->isShown();
+        asked = vqtest::shownMessageBoxes().size();
     };
+    // Taken by the next turn of whatever loop runs: the print's wait.
+    vqtest::answerNextMessageBox(IDOK);
+    PostMessageA(app->getFrameWindow(), WM_COMMAND, 22, 0);
     run([&] { return dialog->doMenuCommand(1010, nullptr); });
-    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(asked, 1u) << "the quit's question, while the page prints";
     EXPECT_TRUE(stayed);
     EXPECT_FALSE(app->isQuitting());
     EXPECT_FALSE(isPrintJobRunning());
