@@ -220,8 +220,8 @@ void AWindowManager::closeModalWindows()
 int16_t AWindowManager::closeAllWindows(int16_t mayRefuse)
 {
     fwCheck(fOwner != nullptr, kFwinmgrUnit, 399);
-    // A modal window may keep the closing from going on (its work not yet written); past
-    // that question they all close, whatever they answer.
+    // A modal window may keep the closing from going on (its work not yet written, a print
+    // running under it); past that question they all close, whatever they answer.
     if (mayRefuse)
         for (AWindow* w = getTopModalWindow(); w; w = getNextModalWindow(w))
             if (w->isShown() && w->isClosable() && !w->canClose(1))

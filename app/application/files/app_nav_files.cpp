@@ -26,7 +26,6 @@ bool baseNameOf(const char* name, AString& base)
     return true;
 }
 
-// A name that stands for one entry of its folder, never for a way out of it.
 } // namespace
 
 AString TheApp::makeFileUrl(const char* path)

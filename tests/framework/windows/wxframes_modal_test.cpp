@@ -142,6 +142,58 @@ TEST_F(ModalTest, ActivationOfATopFrameMakesItsWindowActive)
     }
 }
 
+// A modal window whose work is not done (a print running under it): it refuses to close
+// when it may, and counts how it was asked.
+class TBusyDialog : public TFramedWindow
+{
+public:
+    explicit TBusyDialog(AComponent* parent) : TFramedWindow(parent, AWindow::kModal | AWindow::kClosable) {}
+    bool canClose(int16_t mayRefuse) override
+    {
+        ++(mayRefuse ? askedFree : askedBound);
+        return !(mayRefuse && busy);
+    }
+    bool busy = true;
+    int askedFree = 0, askedBound = 0;
+};
+
+// Closing every window with leave to refuse asks the modal windows first: one that refuses
+// stops it before any window closes. Without leave (the program's end) it is closed all the
+// same, as are the others.
+TEST_F(ModalTest, AModalWindowThatRefusesStopsTheClosingBeforeAnyWindowCloses)
+{
+    ASSERT_TRUE(start("VqModal", 800, 580, 0));
+    drain();
+    AWindowManager* manager = app->getWindowManager();
+    for (const int16_t mayRefuse : {1, 0}) {
+        SCOPED_TRACE(mayRefuse ? "refusal allowed" : "refusal not allowed");
+        auto* document = initObject(new TFramedWindow(app, AWindow::kClosable | 0x10, 0, 0, "Document"));
+        document->show();
+        auto* busy = initObject(new TBusyDialog(app));
+        busy->show();
+        drain();
+        ASSERT_EQ(manager->getTopModalWindow(), busy);
+        ASSERT_TRUE(busy->isShown());
+        if (mayRefuse) {
+            EXPECT_EQ(manager->closeAllWindows(1), 0);
+            EXPECT_EQ(busy->askedFree, 1);
+            EXPECT_EQ(busy->askedBound, 0);
+            EXPECT_TRUE(busy->isShown());
+            EXPECT_TRUE(document->isShown()) << "nothing closes before the modal window's refusal";
+            // Once its work is done it agrees, and every window closes.
+            busy->busy = false;
+            EXPECT_EQ(manager->closeAllWindows(1), 1);
+        } else {
+            EXPECT_EQ(manager->closeAllWindows(0), 1);
+            EXPECT_EQ(busy->askedFree, 0);
+        }
+        EXPECT_FALSE(busy->isShown()) << "closed, asked without leave though busy";
+        EXPECT_FALSE(document->isShown());
+        app->processPending();
+        EXPECT_EQ(manager->registeredCount(), 0);
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Modal dialogs driven by the reader's input
 

@@ -280,6 +280,37 @@ TEST_F(BrowserPrint, ClosingTheMoviesDialogWhileItPrintsWaitsForTheJob)
     }
 }
 
+// The quit asked while the movie's page prints (the quit command, which the engine's wait
+// lets through, or the session's end): the dialog may not close under the job, so the quit
+// is refused after its question and the reader goes on; once the page is printed the
+// dialog closes and the quit goes through.
+TEST_F(BrowserPrint, AQuitWhileTheMoviesPagePrintsWaitsForTheJob)
+{
+    AVQFlashPreviewDlg* dialog = printMovie(-1);
+    ASSERT_NE(dialog, nullptr);
+    AMozillaView* view = dialog->fBrowserView;
+    engineOf(view)->fPrintTurns = 6;
+    bool stayed = false;
+    size_t asked = 0;
+    vqtest::resetDisplayRecords();
+    engineOf(view)->fWhilePrinting = [&] {
+        stayed = openUnder<AVQFlashPreviewDlg>(movieView) == dialog && dialog->isShown();
+        asked = vqtest::shownMessageBoxes().size();
+    };
+    // Taken by the next turn of whatever loop runs: the print's wait.
+    vqtest::answerNextMessageBox(IDOK);
+    PostMessageA(app->getFrameWindow(), WM_COMMAND, 22, 0);
+    run([&] { return dialog->doMenuCommand(1010, nullptr); });
+    EXPECT_EQ(asked, 1u) << "the quit's question, while the page prints";
+    EXPECT_TRUE(stayed);
+    EXPECT_FALSE(app->isQuitting());
+    EXPECT_FALSE(isPrintJobRunning());
+    EXPECT_EQ(openUnder<AVQFlashPreviewDlg>(movieView), nullptr) << "closed once printed";
+    vqtest::answerNextMessageBox(IDOK);
+    EXPECT_EQ(app->canQuit(1), 1);
+    app->fFrame->setFlashPrintSource(nullptr, "", 0);
+}
+
 // The export command on a web page saves the page through its own save dialog.
 TEST_F(BrowserPrint, TheExportOfAWebPageIsItsOwnSave)
 {
