@@ -272,6 +272,13 @@ std::vector<APageReference> findPageLinks(const std::string& html)
     return findAddresses(html, Wanted::Links);
 }
 
+std::string pageBaseAddress(const std::string& html, const std::string& page)
+{
+    const std::vector<APageReference> bases = findAddresses(html, Wanted::Base);
+    const std::string named = bases.empty() ? "" : VqNetResolveUrl(page, bases.front().url);
+    return named.empty() ? page : named;
+}
+
 std::string pageAttributeText(const std::string& url)
 {
     // "&" as the scanner reads it back; what would end the value, percent-escaped.
@@ -320,9 +327,7 @@ int32_t VqPersistDocument(std::string document, const std::string& page, const s
     bool whole = true;
     // A page that names its base address has its relative addresses stand on it, not on the
     // page's own address.
-    const std::vector<APageReference> bases = findAddresses(document, Wanted::Base);
-    const std::string named = bases.empty() ? "" : VqNetResolveUrl(page, bases.front().url);
-    const std::string base = named.empty() ? page : named;
+    const std::string base = pageBaseAddress(document, page);
     // What replaces an address in the page, by its place.
     std::map<size_t, std::pair<size_t, std::string>> edits;
     // The pages it leads to are not saved: its links lead there from wherever the copy lies,

@@ -26,6 +26,10 @@ std::vector<APageReference> findPageReferences(const std::string& html);
 // the "action" of a "form"; with the same exceptions.
 std::vector<APageReference> findPageLinks(const std::string& html);
 
+// The address a page's relative addresses stand on: the first "base" tag's "href" resolved
+// against the page's own address, or the page's address when it names none.
+std::string pageBaseAddress(const std::string& html, const std::string& page);
+
 // An address as it is written in an attribute's value, quoted either way or bare: its "&"
 // as "&amp;", its quotes, angle brackets and blanks percent-escaped.
 std::string pageAttributeText(const std::string& url);

@@ -52,8 +52,10 @@ void savePage(const std::string& html)
     for (const auto& entry : fs::directory_iterator(folder, error))
         fs::remove_all(entry.path(), error);
     // Only the site's own files: a reference to a local file is not what this checks.
+    // Relative addresses stand on the base the page names, if any.
+    const std::string base = pageBaseAddress(html, kSavedPage);
     for (const APageReference& reference : findPageReferences(html))
-        if (VqNetResolveUrl(kSavedPage, reference.url).rfind("https://", 0) != 0)
+        if (VqNetResolveUrl(base, reference.url).rfind("https://", 0) != 0)
             return;
     VqSetPersistFetchHook(servedBySite);
     const int32_t rc =
@@ -66,7 +68,7 @@ void savePage(const std::string& html)
     std::string expected = html;
     const std::vector<APageReference> references = findPageReferences(html);
     for (const APageReference& reference : references) {
-        const std::string url = VqNetResolveUrl(kSavedPage, reference.url);
+        const std::string url = VqNetResolveUrl(base, reference.url);
         if (url.empty() || names.count(url))
             continue;
         std::string bytes;
@@ -78,7 +80,7 @@ void savePage(const std::string& html)
     }
     std::map<size_t, std::pair<size_t, std::string>> edits;
     for (const APageReference& reference : references) {
-        const auto name = names.find(VqNetResolveUrl(kSavedPage, reference.url));
+        const auto name = names.find(VqNetResolveUrl(base, reference.url));
         if (name != names.end() && !name->second.empty())
             edits[reference.offset] = {reference.length, "page_files/" + name->second};
     }
@@ -86,7 +88,7 @@ void savePage(const std::string& html)
     for (const APageReference& link : findPageLinks(html)) {
         if (edits.count(link.offset))
             __builtin_trap(); // a link taken for a file the page shows
-        const std::string url = VqNetResolveUrl(kSavedPage, link.url);
+        const std::string url = VqNetResolveUrl(base, link.url);
         if (!url.empty() && url != link.url)
             edits[link.offset] = {link.length, pageAttributeText(url)};
     }
