@@ -2167,6 +2167,38 @@ TEST_F(TheAppTest, HistoryIsKeptBetweenRunsWhenTheReaderAsksAndTheLastReadingEnd
     EXPECT_NE(readText(userFile("infov13.ini")).find("ValidHistoQuit=1"), std::string::npos);
 }
 
+// Going back and forth fills the full history with copies faster than the history grows, so
+// its copies of an online page go while the history still leads back to it: the page's entry
+// stays, or "Back" would reach a key that the next page reached takes over.
+TEST_F(TheAppTest, AnOnlinePageThatOnlyTheHistoryStillNamesKeepsItsEntry)
+{
+    ASSERT_TRUE(start());
+    ASSERT_NE(app->fNetDocs, nullptr);
+    ASSERT_TRUE(app->netDocsLoaded());
+    app->fFrame->setHistoryLimit(5);
+    app->fFrame->setFullHistoryLimit(5);
+    const int32_t key = app->fNetDocs->addEntry("http://www.vastoria.fr/volcans;Les volcans");
+    pushWebPageState("volcan", key);
+    for (int32_t doc : {3, 4}) {
+        app->fFrame->pushState(
+            new AppState(kScreenModeRech, 2, new ADocState(1), new ALeftPaneState, nullptr, nullptr, doc), 1,
+            1);
+        drain();
+    }
+    for (int i = 0; i < 3; ++i) {
+        app->fFrame->goBack(1);
+        drain();
+        app->fFrame->goForward();
+        drain();
+    }
+    ASSERT_TRUE(app->fHistory->refersToDocument(key));
+    ASSERT_FALSE(app->fFullHistory->refersToDocument(key)) << "the full history still holds a copy";
+
+    app->fNetDocs->save();
+    EXPECT_STREQ(app->fNetDocs->getEntry(key).text(), "http://www.vastoria.fr/volcans;Les volcans");
+    EXPECT_NE(app->fNetDocs->addEntry("http://www.vastoria.fr/autre;Autre"), key);
+}
+
 // A temporary page between two home screens goes when the second comes, and leaves them side
 // by side at the history's end. Read back, the last is dropped and the first is the current
 // state, which no step has shown: the start showed the history's oldest state, a search
