@@ -160,8 +160,9 @@ void paintPagesOnRequest()
 // its optimising compiler, which ran beside a movie's first frame on the same cores and held
 // it up by tens of milliseconds, over and over in the first movies of each page. Compiled
 // once as the page reads the player, with the engine's quick compiler only, and kept, the
-// first frame takes a few milliseconds, and the first movie of a page starts sooner. A
-// person's own choice of these tiers stands whole: they must not contradict each other.
+// first frame's own work takes about ten milliseconds, and the first movie of a page starts
+// sooner. A person's own choice of these tiers stands whole: they must not contradict each
+// other.
 void compileThePlayerOnce()
 {
     static const char* const kTiers[] = {"JSC_useWasmIPInt", "JSC_useWasmLLInt", "JSC_useBBQJIT",
