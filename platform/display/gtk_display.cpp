@@ -155,10 +155,31 @@ void paintPagesOnRequest()
     VqSetReaderVariable("WEBKIT_DISABLE_DMABUF_RENDERER", "1", false);
 }
 
+// The Flash player is the one WebAssembly program of the reader's pages. The page engine
+// interprets such code first and compiles what runs often twice over, the second time with
+// its optimising compiler, which ran beside a movie's first frame on the same cores and held
+// it up by tens of milliseconds, over and over in the first movies of each page. Compiled
+// once as the page reads the player, with the engine's quick compiler only, and kept, the
+// first frame's own work takes about ten milliseconds, and the first movie of a page starts
+// sooner. A person's own choice of these tiers stands whole: they must not contradict each
+// other.
+void compileThePlayerOnce()
+{
+    static const char* const kTiers[] = {"JSC_useWasmIPInt", "JSC_useWasmLLInt", "JSC_useBBQJIT",
+                                         "JSC_useOMGJIT"};
+    for (const char* name : kTiers)
+        if (std::getenv(name))
+            return;
+    VqSetReaderVariable("JSC_useWasmIPInt", "0", false);
+    VqSetReaderVariable("JSC_useWasmLLInt", "0", false);
+    VqSetReaderVariable("JSC_useOMGJIT", "0", false);
+}
+
 VqDisplay* openDisplay()
 {
     askFrenchMessages();
     paintPagesOnRequest();
+    compileThePlayerOnce();
     VqDropUnusableTemporaryFolder();
     if (!gtk_init_check(nullptr, nullptr))
         return nullptr;

@@ -779,9 +779,10 @@ TEST_F(RealDisplay, KeysTypedWhileTheNextMenuIsPreparedReachIt)
     EXPECT_EQ(probe.output(), "301\n");
 }
 
-// The reader sets GTK's language and the page engine's renderer for itself: the person's
-// viewer, which it starts for a help page, runs in the person's own environment, in the
-// person's language (it was French) and without the reader's renderer variable.
+// The reader sets GTK's language, the page engine's renderer and how it compiles the
+// movies' player for itself: the person's viewer, which it starts for a help page, runs in
+// the person's own environment, in the person's language (it was French) and without the
+// reader's engine variables.
 TEST_F(RealDisplay, TheDesktopsViewerRunsInThePersonsEnvironment)
 {
     const std::string seen = fHome.dir().file("seen");
@@ -798,6 +799,8 @@ TEST_F(RealDisplay, TheDesktopsViewerRunsInThePersonsEnvironment)
     const std::string page = fHome.dir().write("aide.html", "<html><body>Aide</body></html>");
     // The person chose no renderer: the reader's own choice must not reach the viewer.
     unsetenv("WEBKIT_DISABLE_DMABUF_RENDERER");
+    for (const char* tier : {"JSC_useWasmIPInt", "JSC_useWasmLLInt", "JSC_useBBQJIT", "JSC_useOMGJIT"})
+        unsetenv(tier);
     auto env = realEnv();
     env["LANGUAGE"] = "de";
     env["XDG_CONFIG_HOME"] = fHome.home() + "/config";
@@ -809,6 +812,7 @@ TEST_F(RealDisplay, TheDesktopsViewerRunsInThePersonsEnvironment)
     const std::string environment = "\n" + vqtest::TempDir::read(seen);
     EXPECT_NE(environment.find("\nLANGUAGE=de\n"), std::string::npos) << environment;
     EXPECT_EQ(environment.find("\nWEBKIT_DISABLE_DMABUF_RENDERER="), std::string::npos) << environment;
+    EXPECT_EQ(environment.find("\nJSC_"), std::string::npos) << environment;
 }
 
 // A box that no window owns (one the quit shows once the frame is gone) comes up in the
