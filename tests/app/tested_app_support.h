@@ -117,20 +117,6 @@ inline void writeText(const std::string& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// The title of the sample's article, as its source lists it: document d is article d + 1.
-inline std::string sampleArticleTitle(int32_t doc)
-{
-    std::ifstream in(VQ_SOURCE_DIR "/samples/articles.lst", std::ios::binary);
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == ';' || std::atoi(line.c_str()) != doc + 1)
-            continue;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        return line.substr(line.rfind('|') + 1);
-    }
-    return "<no article " + std::to_string(doc) + ">";
-}
-
 // A file of the base damaged as a disk or a copy damages one: cut to half its size, emptied,
 // or overwritten with as many bytes of noise (the same noise each run).
 enum class Damage { kCut, kEmptied, kGarbage };

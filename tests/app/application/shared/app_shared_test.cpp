@@ -6,6 +6,7 @@
 
 #include "app/application/object/app.h"
 #include "app/data/records/appdataVQ.h"
+#include "app/sample_articles_support.h"
 #include "app/tested_app_support.h"
 #include "base/errors/berror.h"
 #include "document/docbase/jqdocbase.h"

@@ -24,6 +24,7 @@
 #include "app/install/installsettings.h"
 #include "app/lists/lo_array.h"
 #include "app/lists/sfeeders_concrete.h"
+#include "app/sample_articles_support.h"
 #include "base/errors/berror.h"
 #include "data/rows_support.h"
 #include "document/docbase/jqdocbase.h"
