@@ -494,6 +494,9 @@ public:
     // its result is shown on the search screen.
     void searchAndShow(int16_t mode, const char* text, int16_t flags);
     void showSearchResult(AVQLoSearchState* state, const char* text);
+    // The field of that entry in base 0 of the data set; a data set that cannot be had is
+    // the data manager's error.
+    AString getDataSetField(int32_t entry, int16_t dataSet, int16_t field);
     bool isRightDockFirstPageDoc(int32_t doc);
     bool isAppletDoc(int32_t doc);
     bool isIniDoc(int32_t doc);

@@ -42,6 +42,11 @@ AVQDataManager* TheApp::getDataManager()
     return fDataManager;
 }
 
+AString TheApp::getDataSetField(int32_t entry, int16_t dataSet, int16_t field)
+{
+    return getDataManager()->getField(dataSet, field, entry);
+}
+
 void TheApp::deleteDataManager()
 {
     delete fDataManager;

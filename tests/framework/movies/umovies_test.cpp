@@ -1,7 +1,7 @@
 // The full-screen movie window: a movie shown at twice its size in the middle of a black
 // screen, every message of the window handed to the controller before the default
 // procedure, the close of the full screen giving the movie back its window and box, and
-// no full screen at all when it could have no controller.
+// no full screen at all when it could have no controller; the walk of the action handlers.
 #include "fw_app_support.h"
 
 #include <string>
@@ -333,3 +333,67 @@ TEST_F(MovieTest, PlayAsksTheControllerForTheSegmentAndTheRate)
 }
 
 } // namespace
+
+namespace {
+
+// Answers as told and notes that it was asked.
+class TAnsweringHandler : public AMovieActionHandler
+{
+public:
+    TAnsweringHandler(char name, bool answer, std::string* asked, int* destroyed)
+        : fName(name), fAnswer(answer), fAsked(asked), fDestroyed(destroyed)
+    {
+    }
+    ~TAnsweringHandler() override { ++*fDestroyed; }
+    bool handleAction(AMovie*, int16_t, void*) override
+    {
+        *fAsked += fName;
+        return fAnswer;
+    }
+    char fName;
+    bool fAnswer;
+    std::string* fAsked;
+    int* fDestroyed;
+};
+
+} // namespace
+
+// The handlers are asked in the order they were made, whatever the order they were added
+// in; a disabled one is passed over and the first that takes the action ends the walk,
+// which then consumes the controller's action.
+TEST_F(MovieTest, TheFirstEnabledHandlerThatTakesAnActionEndsTheWalk)
+{
+    std::string asked;
+    int destroyed = 0;
+    auto* a = new TAnsweringHandler('a', false, &asked, &destroyed);
+    auto* b = new TAnsweringHandler('b', true, &asked, &destroyed);
+    auto* c = new TAnsweringHandler('c', true, &asked, &destroyed);
+    EXPECT_FALSE(movie->dispatchAction(5, nullptr)) << "no handler";
+    EXPECT_EQ(movie->controllerAction(5, nullptr), 0);
+    for (AMovieActionHandler* handler : {c, a, b}) {
+        movie->addHandler(handler);
+        ARefCounted::release(handler);
+    }
+    struct Case
+    {
+        int16_t bEnabled, cEnabled;
+        bool taken;
+        const char* asked;
+    };
+    const Case cases[] = {{1, 1, true, "ab"}, {0, 1, true, "ac"}, {0, 0, false, "a"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.asked);
+        b->fEnabled = k.bEnabled;
+        c->fEnabled = k.cEnabled;
+        asked.clear();
+        EXPECT_EQ(movie->dispatchAction(5, nullptr), k.taken);
+        EXPECT_EQ(asked, k.asked);
+        asked.clear();
+        EXPECT_EQ(movie->controllerAction(5, nullptr), k.taken ? 1 : 0);
+        EXPECT_EQ(asked, k.asked);
+    }
+    // The set held the only references: each handler goes once.
+    movie->removeAllHandlers();
+    EXPECT_EQ(destroyed, 3);
+    EXPECT_FALSE(movie->dispatchAction(5, nullptr));
+}

@@ -24,6 +24,7 @@
 #include "app/install/installsettings.h"
 #include "app/lists/lo_array.h"
 #include "app/lists/sfeeders_concrete.h"
+#include "app/sample_articles_support.h"
 #include "base/errors/berror.h"
 #include "data/rows_support.h"
 #include "document/docbase/jqdocbase.h"
@@ -94,19 +95,7 @@ public:
         vqtest::resetDisplayRecords();
     }
 
-    // The title of the sample's article, as its source lists it: document d is article d + 1.
-    static std::string title(int32_t doc)
-    {
-        std::ifstream in(VQ_SOURCE_DIR "/samples/articles.lst", std::ios::binary);
-        for (std::string line; std::getline(in, line);) {
-            if (line.empty() || line[0] == ';' || std::atoi(line.c_str()) != doc + 1)
-                continue;
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            return line.substr(line.rfind('|') + 1);
-        }
-        return "<no article " + std::to_string(doc) + ">";
-    }
+    static std::string title(int32_t doc) { return apptest::sampleArticleTitle(doc); }
     // The heading line of index entry doc: its title, one document, the stored list of that
     // document (kind 4, line a + doc where a is the number of articles), its words.
     static std::string heading(int32_t doc)
