@@ -471,6 +471,9 @@ public:
                                  const char* query);
     // "W" and the distance of the preferences, or empty when proximity search is off.
     AString getProximityOperator();
+    // What separates the words of a search text (0xFE is the letter thorn): the separators
+    // every search form hands the stop-word test.
+    static constexpr char kWordSeparators[] = "', ;)-(+$\xFE!:;";
     // Whether the text is one word between separators, and that word a stop word.
     int16_t isStopWordQuery(const char* text, const char* separators);
     // The text without every keyword (any case) and the digits right after it.
