@@ -39,6 +39,7 @@ class ADataSetFeeder : public AFeeder
 {
 public:
     ADataSetFeeder(JQAbpBase* entries, const ARange* range);
+    ADataSetFeeder(JQAbpBase* entries, const ARange& range) : ADataSetFeeder(entries, &range) {}
 
     int32_t count() override;
     // The entry's text and a line feed.

@@ -26,8 +26,6 @@ namespace {
 const char kDockLeftRechAVPaneUnit[] = "DockLeftRechAVPane";
 constexpr int16_t kHelpStrings = 6007;
 constexpr int16_t kInflectHelp = 42;
-// What separates the words of a query for the stop-word test (0xFE is the letter thorn).
-const char kSeparators[] = "', ;)-(+$\xFE!:;";
 // Message boxes: a question icon with an OK button, a plain OK box.
 constexpr int32_t kQuestionBox = 0x20;
 constexpr int32_t kPlainBox = 0;
@@ -331,7 +329,7 @@ void DockLeftRechAVPane::runSearch(int16_t kind)
     if (fQueryText.length() == 0 && fDateText.length() == 0)
         return;
     const bool words = fQueryText.length() != 0;
-    if (words && app->isStopWordQuery(fQueryText.text(), kSeparators)) {
+    if (words && app->isStopWordQuery(fQueryText.text(), TheApp::kWordSeparators)) {
         showUserString("DLG_STOPWORD");
         return;
     }

@@ -46,7 +46,6 @@ constexpr int32_t kPlainBox = 0;
 constexpr int16_t kPopupMode = 1;
 constexpr int32_t kStatsPopupFlags = 0x2146;
 
-const char kWordSeparators[] = "', ;)-(+$\xFE!:;";
 const char kAllYears[] = "Toutes";
 const char kAllMonths[] = "Tous";
 const char kNoCountry[] = "Cliquez sur le bouton ...";
@@ -365,7 +364,7 @@ void DockLeftRechPXRPane::search(int16_t value)
     if (!app || !fFrame1)
         return;
     fQuery = fSearchEdit->getText();
-    if (app->isStopWordQuery(fQuery.text(), kWordSeparators)) {
+    if (app->isStopWordQuery(fQuery.text(), TheApp::kWordSeparators)) {
         messageBox(keyedText("DLG_STOPWORD").text(), "", kQuestionBox);
         return;
     }

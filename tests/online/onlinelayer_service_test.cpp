@@ -240,6 +240,14 @@ TEST_F(WithLocalService, TheServiceRecognisesOnlyTheSessionItHandedOut)
     account->setPassword(AString());
     app->runNetServiceOperation(2);
     EXPECT_STREQ(account->getCookie2().text(), "");
+
+    // The account a caller hands in is not looked at: the application's own logs in.
+    account->setPassword(AString("essai"));
+    VqNetInfo other(gInstallSettings->getUserFilesFolder(), gNetAccountFileName.text(), 1, 1, "", 0);
+    other.setPassword(AString());
+    app->runNetServiceOperation(2, &other);
+    EXPECT_EQ(account->getCookie2().length(), 32u);
+    EXPECT_STREQ(other.getCookie2().text(), "");
 }
 
 // What the service's pages ask the reader for, answered by the local service: the update

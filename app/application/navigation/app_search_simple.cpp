@@ -16,8 +16,6 @@
 
 namespace {
 
-// What separates the words of a typed text (0xFE is the letter thorn).
-const char kWordSeparators[] = "', ;)-(+$\xFE!:;";
 // What the simple search removes: parentheses and quotes, then each keyword with the
 // digits after it, in this order.
 const char kRemovedChars[] = "()\"";
@@ -88,7 +86,7 @@ AVQLoSearchState* TheApp::runSimpleSearch(int16_t, const char* text, int16_t noS
         showMessage("DLG_TROCATURE", kQuestionBox);
         return nullptr;
     }
-    if (isStopWordQuery(query.text(), kWordSeparators)) {
+    if (isStopWordQuery(query.text(), TheApp::kWordSeparators)) {
         showMessage("DLG_STOPWORD", kQuestionBox);
         return nullptr;
     }

@@ -345,8 +345,9 @@ public:
     bool setUpPreferences(AWindow* window);
 
     // --- calls to the online service (app_shared_online) ---
-    // An account operation of the online service; the account object holds the outcome.
-    void runNetServiceOperation(int16_t code);
+    // An account operation of the online service; the account object holds the outcome. It
+    // is always the application's own account: the one a dialog hands in is not looked at.
+    void runNetServiceOperation(int16_t code, VqNetInfo* account = nullptr);
     // An operation a page of the service asks for: 4 (the password change, typed in the
     // account dialog), 7 (the service's messages) or 8 (the update information, answered
     // with the recorded version); any other code asks nothing. The page's answer.
@@ -470,6 +471,9 @@ public:
                                  const char* query);
     // "W" and the distance of the preferences, or empty when proximity search is off.
     AString getProximityOperator();
+    // What separates the words of a search text (0xFE is the letter thorn): the separators
+    // every search form hands the stop-word test.
+    static constexpr char kWordSeparators[] = "', ;)-(+$\xFE!:;";
     // Whether the text is one word between separators, and that word a stop word.
     int16_t isStopWordQuery(const char* text, const char* separators);
     // The text without every keyword (any case) and the digits right after it.
@@ -584,8 +588,9 @@ public:
     static int32_t registerEngineVersion();
     // Page commands: a named command runs the frame's tool command, others go back to
     // the pane or become an FS state pushed on the history. A command raised by a pane is
-    // obeyed only from a page of the base's files or of the product's site (pageUrl).
-    void dispatchFSCommand(ALink link, ALinkOpener* pane, const char* pageUrl);
+    // obeyed only from a page of the base's files or of the product's site (pageUrl): without
+    // the page's address it is refused.
+    void dispatchFSCommand(ALink link, ALinkOpener* pane, const char* pageUrl = nullptr);
     static bool isTrustedPageOrigin(const char* pageUrl);
     void setCurrentStateText(const char* text);
     void runToolCommand(int16_t group, int16_t item);

@@ -211,7 +211,7 @@ ANetServiceSetup TheApp::netServiceSetup()
     return setup;
 }
 
-void TheApp::runNetServiceOperation(int16_t code)
+void TheApp::runNetServiceOperation(int16_t code, VqNetInfo*)
 {
     if (!gOnlineService)
         return;

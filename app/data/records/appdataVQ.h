@@ -48,6 +48,8 @@ public:
     AString getPart1() const { return fPart1; }
     AString getPart2() const { return fPart2; }
     AString getTitle() const { return fTitle; }
+    // The title as the page commands count a link's parts: their third part.
+    AString getPart3() const { return fTitle; }
     AString getKindWord() const { return fKindWord; }
     AString getName() const { return fName; }
     int16_t getForm() const { return fForm; }

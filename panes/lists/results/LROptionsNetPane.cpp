@@ -65,7 +65,7 @@ void LROptionsNetPane::releaseGroupParts(ATextFeeder* source, AStyledTreeLabels*
     delete labels;
 }
 
-void LROptionsNetPane::loadNetFile(const char* name, long& count)
+void LROptionsNetPane::loadNetFile(const char* name, int32_t& count)
 {
     count = 0;
     fNetLines = AString("");
@@ -174,13 +174,13 @@ void LROptionsNetPane::setQuery(const char* name)
             list->setModel(nullptr);
         return;
     }
-    long count = 0;
+    int32_t count = 0;
     loadNetFile(name, count);
     createListView();
     fillList();
     configureList(0);
     updateOptions(0);
-    setResultCount(static_cast<int32_t>(count), 0);
+    setResultCount(count, 0);
 }
 
 ACommand* LROptionsNetPane::doMenuCommand(int16_t command, AActionEvent* value)

@@ -51,7 +51,13 @@ public:
 
     // The result lines, each ended by "\n"; the count of lines read. A name that is not a
     // bare file name reads nothing.
-    void loadNetFile(const char* name, long& count);
+    void loadNetFile(const char* name, int32_t& count);
+    void loadNetFile(const char* name, long& count)
+    {
+        int32_t read = 0;
+        loadNetFile(name, read);
+        count = read;
+    }
     // One "key TAB label TAB count" line per header entry; counts the groups with results.
     AString headerToLabels();
 

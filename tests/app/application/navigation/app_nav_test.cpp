@@ -579,6 +579,17 @@ TEST_F(DispatchOnSample, NamedCommandsRunTheirToolCommands)
     // An empty target does nothing at all.
     app->dispatchFSCommand(ALink("", "cmd", "", "autre", ""), nullptr, nullptr);
     EXPECT_STREQ(current()->getUserText(1176).text(), "arg");
+
+    // Called with the link and the pane alone: a command without a pane runs, one from a
+    // pane whose page is not named is refused.
+    app->dispatchFSCommand(ALink("rech_pxr", "cmd", "", "pays", ""), nullptr);
+    EXPECT_EQ(gToolRuns, (std::vector<std::pair<int16_t, int16_t>>{{1, 6}}));
+    EXPECT_STREQ(current()->getUserText(1176).text(), "pays");
+    app->dispatchFSCommand(ALink("rech_alpha", "cmd", "", "autre", ""), &pane);
+    app->dispatchFSCommand(ALink("cible", "me", "", "", ""), &pane);
+    EXPECT_EQ(gToolRuns.size(), 1u);
+    EXPECT_TRUE(pane.opened.empty());
+    EXPECT_STREQ(current()->getUserText(1176).text(), "pays");
 }
 
 TEST_F(DispatchOnSample, LinksGoBackToThePaneOrBecomeStates)

@@ -600,6 +600,15 @@ TEST_F(RowsOnSample, IndexBaseRowsAndTheEntriesOfAMap)
     EXPECT_EQ(az->fFormatter->fTable, 1);
     ARefCounted::release(az);
 
+    // The plain feeder of a range given as it stands: entries 5 to 7.
+    auto* range = new ADataSetFeeder(&titles, ARange{5, 8});
+    ARefCounted::addRef(range);
+    EXPECT_EQ(range->count(), 3);
+    EXPECT_EQ(range->recordOfRow(0), 0);
+    EXPECT_EQ(rawLines(*range),
+              (std::vector<std::string>{title(5) + "\n", title(6) + "\n", title(7) + "\n"}));
+    ARefCounted::release(range);
+
     auto* map = new AAtlasMapFeeder(&titles);
     ARefCounted::addRef(map);
     EXPECT_EQ(map->count(), 0);

@@ -93,6 +93,7 @@ TEST(Link, ParsesLinkTexts)
         EXPECT_STREQ(link.getPart1().text(), c.part1);
         EXPECT_STREQ(link.getPart2().text(), c.part2);
         EXPECT_STREQ(link.getTitle().text(), c.title);
+        EXPECT_STREQ(link.getPart3().text(), c.title);
     }
     EXPECT_STREQ(ALink::fromText("vq10:x?sm=mus_histoire").getKeyText().text(), "sm=mus_histoire");
 

@@ -192,6 +192,10 @@ TEST_F(NetOptionsPane, NamesThatLeaveTheTemporaryFolderReadNothing)
     long read = 0;
     pane->loadNetFile("inside", read);
     EXPECT_EQ(read, 1);
+    // The count as the lists keep theirs, in 32 bits.
+    int32_t counted = -1;
+    pane->loadNetFile("inside", counted);
+    EXPECT_EQ(counted, 1);
 }
 
 TEST_F(NetOptionsPane, UndeclaredKeyGoesUnderAnUntitledHeading)
