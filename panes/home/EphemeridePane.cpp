@@ -129,7 +129,7 @@ bool EphemeridePane::eventsReadable(bool tell)
 
 bool EphemeridePane::hasEvent(const AFieldList& list, int16_t event)
 {
-    return event >= 0 && event < list.fCount && list.getSingleDocText(event).length() > 0;
+    return event >= 0 && event < list.fCount && list.getDocumentList(event).length() > 0;
 }
 
 void EphemeridePane::refresh()

@@ -73,7 +73,7 @@ AString LREphemeride::eventListText(AppState* state)
     const int32_t doc = state->getDocNo();
     if (app && doc >= 0 && app->isArticleDoc(doc))
         return list.getText(event);
-    return list.getSingleDocText(event);
+    return list.getDocumentList(event);
 }
 
 void LREphemeride::pushDocumentState(int32_t doc, int16_t screenMode, int16_t keepRight)

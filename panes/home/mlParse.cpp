@@ -187,6 +187,8 @@ void ADicoMlParser::handleText(const char* text)
     fResult.append(escaped.text());
 }
 
+// Labels and ids are escaped like text: a "/" in one would otherwise start a style
+// switch and restyle the rest of the entry.
 void ADicoMlParser::appendLabel(const char* name)
 {
     const AString label = getAttribute(name, "");

@@ -77,27 +77,27 @@ APhonemLookup::~APhonemLookup()
 
 void APhonemLookup::clearCandidates()
 {
-    for (Pix at = fCandidates.first(); at; fCandidates.next(at))
-        delete static_cast<AString*>(fCandidates.contents(at));
-    fCandidates.clear();
+    for (Pix at = fResults.first(); at; fResults.next(at))
+        delete static_cast<AString*>(fResults.contents(at));
+    fResults.clear();
 }
 
 void APhonemLookup::addCandidate(const AString& word)
 {
-    const int32_t row = fCandidates.count();
-    fCandidates[row] = checkAlloc(new AString(word), kPhonemPaneUnit, __LINE__);
+    const int32_t row = fResults.count();
+    fResults[row] = checkAlloc(new AString(word), kPhonemPaneUnit, __LINE__);
 }
 
 AString APhonemLookup::candidate(int32_t row) const
 {
-    const Pix at = fCandidates.seek(row);
-    const auto* word = at ? static_cast<const AString*>(fCandidates.contents(at)) : nullptr;
+    const Pix at = fResults.seek(row);
+    const auto* word = at ? static_cast<const AString*>(fResults.contents(at)) : nullptr;
     return word ? *word : AString();
 }
 
 int16_t APhonemLookup::resultCount()
 {
-    return static_cast<int16_t>(fCandidates.count());
+    return static_cast<int16_t>(fResults.count());
 }
 
 int16_t APhonemLookup::lookup(const char* word)

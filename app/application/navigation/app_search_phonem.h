@@ -38,7 +38,7 @@ public:
     virtual int16_t resultCount();
     uint16_t count() override { return static_cast<uint16_t>(resultCount()); }
     // The candidate words by row, 0 first; the strings are the lookup's.
-    ALongMap& candidates() { return fCandidates; }
+    ALongMap& candidates() { return fResults; }
     // The word of row n, empty outside the rows.
     AString candidate(int32_t row) const;
     AString getChosenWord() const { return fChosenWord; }
@@ -50,13 +50,12 @@ public:
     int16_t fMode;
     int16_t fDataSet;
     int16_t fField;
+    ALongMap fResults; // row to owned candidate word
     AString fChosenWord;
 
 private:
     void clearCandidates();
     void addCandidate(const AString& word);
-
-    ALongMap fCandidates;
 };
 
 // The window that offers the lookup's candidates for the word and waits until the reader

@@ -20,4 +20,8 @@ public:
 
     // The lists of a column text, without reading a data set.
     void loadText(const char* text, int32_t item);
+
+    // The one-document list of item key's third number ("1:n:n"), as the on-this-day
+    // panes ask for it; empty for an item not loaded.
+    AString getDocumentList(int32_t key) const { return getSingleDocText(key); }
 };
