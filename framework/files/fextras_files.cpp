@@ -387,6 +387,10 @@ const char* writeCause(DWORD error)
                "criture";
     case ERROR_READ_FAULT:
         return "il n'a pas pu \xEAtre lu au d\xE9marrage et n'est pas remplac\xE9";
+    // A file made in a folder that is not there.
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return "son dossier n'existe pas";
     case ERROR_CANT_RESOLVE_FILENAME:
         return "c'est un lien qui ne m\xE8ne \xE0 aucun fichier que Vastoria puisse remplacer";
     default:
@@ -418,6 +422,11 @@ const char* AFileErrorsToCaller::cause()
 const char* AFileErrorsToCaller::causeOf(unsigned long systemError)
 {
     return writeCause(static_cast<DWORD>(systemError));
+}
+
+unsigned long AFileErrorsToCaller::systemError()
+{
+    return gSaveSystemError;
 }
 
 namespace {
