@@ -110,6 +110,42 @@ TEST(BrowserPrintDisplay, APrintOnAFullDiskKeepsTheEarlierFile)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(printer), {}), 1) << "no part left beside it";
 }
 
+// A page whose print never got what it needed in its own bound (a movie's frame kept for
+// the paper): it was printed all the same as if whole. Nothing is printed, and the person
+// is told as for any print that failed (the box answered by a key).
+TEST(BrowserPrintDisplay, APageNotReadyForThePaperIsNotPrintedAndSaysSo)
+{
+    if (const std::string tool = vqtest::missingTool({"Xvfb", "xauth", "xdotool"}); !tool.empty())
+        GTEST_SKIP() << tool << " is missing: install xvfb and xdotool";
+    vqtest::TempDir dir;
+    std::string pages;
+    ASSERT_TRUE(VqWindowsPathOf(std::string(VQ_TEST_DATA) + "/browser", &pages));
+    std::replace(pages.begin(), pages.end(), '\\', '/');
+    const std::string pdf = dir.file("page.pdf");
+    {
+        std::ofstream script(dir.file("run.sh"));
+        script
+            << ". " VQ_SOURCE_DIR "/tests/support/nap.sh\n"
+            << "p=" VQ_BUILD_DIR "/tests/browser_probe; out=" << dir.path() << "\n"
+            << ": >$out/commands\n"
+            << "\"$p\" 'file:///" << pages << "/unready.html' $out/commands >$out/events 2>$out/stderr &\n"
+            << "pid=$!\n"
+            << "wait_for() { for _ in $(seq 1 400); do grep -qxF \"$1\" $out/events && return 0; nap 0.05; "
+               "done; return 1; }\n"
+            << "wait_for 'A Loaded' && echo print >>$out/commands\n"
+            << "for _ in $(seq 1 200); do grep -qxF 'done print' $out/events && break; "
+               "xdotool key Return 2>/dev/null; nap 0.1; done\n"
+            << "echo quit >>$out/commands\n"
+            << "wait $pid\n";
+    }
+    vqtest::xvfbScript(dir.path(), "VQ_PRINTER_PDF=" + pdf, dir.file("run.sh"));
+    const std::string events = vqtest::TempDir::read(dir.file("events"));
+    const std::string errors = vqtest::TempDir::read(dir.file("stderr"));
+    ASSERT_NE(events.find("done print"), std::string::npos) << events << errors;
+    EXPECT_NE(errors.find("Page not printed"), std::string::npos) << "the person is told\n" << errors;
+    EXPECT_FALSE(std::filesystem::exists(pdf)) << "a page printed without what it needed";
+}
+
 // A person's desktop sets no file for the printer: the engine's print asks for one in the
 // print dialog, whose own proposal (in the home folder, not the working one) takes the page;
 // a dialog cancelled prints nothing and tells no error.
