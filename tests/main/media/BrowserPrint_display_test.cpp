@@ -28,6 +28,31 @@ std::string probeStarted(const std::string& out, const std::string& pages)
            "done; return 1; }\n";
 }
 
+// A print that fails, its box answered by Return until the probe says the print is done
+// (bounded): the probe started on the page, given the environment before it (a shim).
+void printAnsweringItsBox(const vqtest::TempDir& dir, const std::string& pages, const std::string& page,
+                          const std::string& before, const std::string& pdf)
+{
+    {
+        std::ofstream script(dir.file("run.sh"));
+        script
+            << ". " VQ_SOURCE_DIR "/tests/support/nap.sh\n"
+            << "p=" VQ_BUILD_DIR "/tests/browser_probe; out=" << dir.path() << "\n"
+            << ": >$out/commands\n"
+            << before << "\"$p\" 'file:///" << pages << "/" << page
+            << "' $out/commands >$out/events 2>$out/stderr &\n"
+            << "pid=$!\n"
+            << "wait_for() { for _ in $(seq 1 400); do grep -qxF \"$1\" $out/events && return 0; nap 0.05; "
+               "done; return 1; }\n"
+            << "wait_for 'A Loaded' && echo print >>$out/commands\n"
+            << "for _ in $(seq 1 200); do grep -qxF 'done print' $out/events && break; "
+               "xdotool key Return 2>/dev/null; nap 0.1; done\n"
+            << "echo quit >>$out/commands\n"
+            << "wait $pid\n";
+    }
+    vqtest::xvfbScript(dir.path(), "VQ_PRINTER_PDF=" + pdf, dir.file("run.sh"));
+}
+
 TEST(BrowserPrintDisplay, AShownPagePrintsIntoThePrintersFile)
 {
     if (const std::string tool = vqtest::missingTool({"Xvfb", "xauth", "xdotool", "pdfinfo", "pdftotext"});
@@ -81,27 +106,11 @@ TEST(BrowserPrintDisplay, APrintOnAFullDiskKeepsTheEarlierFile)
     const std::string pdf = printer + "/page.pdf";
     const std::string earlier = "%PDF-1.4 ancien\n%%EOF\n";
     std::ofstream(pdf, std::ios::binary) << earlier;
-    // The box is answered by Return until the probe says the print is done (bounded).
-    {
-        std::ofstream script(dir.file("run.sh"));
-        script
-            << ". " VQ_SOURCE_DIR "/tests/support/nap.sh\n"
-            << "p=" VQ_BUILD_DIR "/tests/browser_probe; out=" << dir.path() << "\n"
-            << ": >$out/commands\n"
-            << "ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0 LD_PRELOAD=" VQ_ENOSPC_SHIM
-               " VQ_ENOSPC_ROOT="
-            << printer << " VQ_ENOSPC_COUNTER=$out/counter VQ_ENOSPC_AT=1 VQ_ENOSPC_FULL=1 "
-            << "\"$p\" 'file:///" << pages << "/page1.html' $out/commands >$out/events 2>$out/stderr &\n"
-            << "pid=$!\n"
-            << "wait_for() { for _ in $(seq 1 400); do grep -qxF \"$1\" $out/events && return 0; nap 0.05; "
-               "done; return 1; }\n"
-            << "wait_for 'A Loaded' && echo print >>$out/commands\n"
-            << "for _ in $(seq 1 200); do grep -qxF 'done print' $out/events && break; "
-               "xdotool key Return 2>/dev/null; nap 0.1; done\n"
-            << "echo quit >>$out/commands\n"
-            << "wait $pid\n";
-    }
-    vqtest::xvfbScript(dir.path(), "VQ_PRINTER_PDF=" + pdf, dir.file("run.sh"));
+    printAnsweringItsBox(dir, pages, "page1.html",
+                         "ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0 LD_PRELOAD=" VQ_ENOSPC_SHIM
+                         " VQ_ENOSPC_ROOT=" +
+                             printer + " VQ_ENOSPC_COUNTER=$out/counter VQ_ENOSPC_AT=1 VQ_ENOSPC_FULL=1 ",
+                         pdf);
     const std::string events = vqtest::TempDir::read(dir.file("events"));
     const std::string errors = vqtest::TempDir::read(dir.file("stderr"));
     ASSERT_NE(events.find("done print"), std::string::npos) << events << errors;
@@ -122,23 +131,7 @@ TEST(BrowserPrintDisplay, APageNotReadyForThePaperIsNotPrintedAndSaysSo)
     ASSERT_TRUE(VqWindowsPathOf(std::string(VQ_TEST_DATA) + "/browser", &pages));
     std::replace(pages.begin(), pages.end(), '\\', '/');
     const std::string pdf = dir.file("page.pdf");
-    {
-        std::ofstream script(dir.file("run.sh"));
-        script
-            << ". " VQ_SOURCE_DIR "/tests/support/nap.sh\n"
-            << "p=" VQ_BUILD_DIR "/tests/browser_probe; out=" << dir.path() << "\n"
-            << ": >$out/commands\n"
-            << "\"$p\" 'file:///" << pages << "/unready.html' $out/commands >$out/events 2>$out/stderr &\n"
-            << "pid=$!\n"
-            << "wait_for() { for _ in $(seq 1 400); do grep -qxF \"$1\" $out/events && return 0; nap 0.05; "
-               "done; return 1; }\n"
-            << "wait_for 'A Loaded' && echo print >>$out/commands\n"
-            << "for _ in $(seq 1 200); do grep -qxF 'done print' $out/events && break; "
-               "xdotool key Return 2>/dev/null; nap 0.1; done\n"
-            << "echo quit >>$out/commands\n"
-            << "wait $pid\n";
-    }
-    vqtest::xvfbScript(dir.path(), "VQ_PRINTER_PDF=" + pdf, dir.file("run.sh"));
+    printAnsweringItsBox(dir, pages, "unready.html", "", pdf);
     const std::string events = vqtest::TempDir::read(dir.file("events"));
     const std::string errors = vqtest::TempDir::read(dir.file("stderr"));
     ASSERT_NE(events.find("done print"), std::string::npos) << events << errors;
