@@ -157,9 +157,9 @@ ACommand* AVQFlashPreviewDlg::doMenuCommand(int16_t command, AActionEvent* value
     fQuitWhenPrinted = 0;
     (void)fBrowserView->doPrint();
     // The quit asked and confirmed meanwhile waited for the print: it goes on now, without
-    // its question again.
+    // its question again (the other windows may still keep it, their work unwritten).
     if (fQuitWhenPrinted && gTheAppObject && gTheAppObject->getFrameWindow()) {
-        gTheAppObject->fQuitConfirmed = 1;
+        gTheAppObject->fQuitAnswered = 1;
         PostMessageA(gTheAppObject->getFrameWindow(), WM_COMMAND, kQuitMenuCommand, 0);
     }
     fQuitWhenPrinted = 0;
