@@ -29,9 +29,10 @@ std::string probeStarted(const std::string& out, const std::string& pages)
 }
 
 // A print that fails, its box answered by Return until the probe says the print is done
-// (bounded): the probe started on the page, given the environment before it (a shim).
-void printAnsweringItsBox(const vqtest::TempDir& dir, const std::string& pages, const std::string& page,
-                          const std::string& before, const std::string& pdf)
+// (bounded): the probe started on the page, given the environment before it (a shim). The
+// print ends, and the person is told.
+void expectPrintFailsAndSaysSo(const vqtest::TempDir& dir, const std::string& pages, const std::string& page,
+                               const std::string& before, const std::string& pdf)
 {
     {
         std::ofstream script(dir.file("run.sh"));
@@ -51,6 +52,10 @@ void printAnsweringItsBox(const vqtest::TempDir& dir, const std::string& pages, 
             << "wait $pid\n";
     }
     vqtest::xvfbScript(dir.path(), "VQ_PRINTER_PDF=" + pdf, dir.file("run.sh"));
+    const std::string events = vqtest::TempDir::read(dir.file("events"));
+    const std::string errors = vqtest::TempDir::read(dir.file("stderr"));
+    ASSERT_NE(events.find("done print"), std::string::npos) << events << errors;
+    EXPECT_NE(errors.find("Page not printed"), std::string::npos) << "the person is told\n" << errors;
 }
 
 TEST(BrowserPrintDisplay, AShownPagePrintsIntoThePrintersFile)
@@ -106,15 +111,11 @@ TEST(BrowserPrintDisplay, APrintOnAFullDiskKeepsTheEarlierFile)
     const std::string pdf = printer + "/page.pdf";
     const std::string earlier = "%PDF-1.4 ancien\n%%EOF\n";
     std::ofstream(pdf, std::ios::binary) << earlier;
-    printAnsweringItsBox(dir, pages, "page1.html",
-                         "ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0 LD_PRELOAD=" VQ_ENOSPC_SHIM
-                         " VQ_ENOSPC_ROOT=" +
-                             printer + " VQ_ENOSPC_COUNTER=$out/counter VQ_ENOSPC_AT=1 VQ_ENOSPC_FULL=1 ",
-                         pdf);
-    const std::string events = vqtest::TempDir::read(dir.file("events"));
-    const std::string errors = vqtest::TempDir::read(dir.file("stderr"));
-    ASSERT_NE(events.find("done print"), std::string::npos) << events << errors;
-    EXPECT_NE(errors.find("Page not printed"), std::string::npos) << "the person is told\n" << errors;
+    expectPrintFailsAndSaysSo(
+        dir, pages, "page1.html",
+        "ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0 LD_PRELOAD=" VQ_ENOSPC_SHIM " VQ_ENOSPC_ROOT=" +
+            printer + " VQ_ENOSPC_COUNTER=$out/counter VQ_ENOSPC_AT=1 VQ_ENOSPC_FULL=1 ",
+        pdf);
     EXPECT_EQ(vqtest::TempDir::read(pdf), earlier);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(printer), {}), 1) << "no part left beside it";
 }
@@ -131,11 +132,7 @@ TEST(BrowserPrintDisplay, APageNotReadyForThePaperIsNotPrintedAndSaysSo)
     ASSERT_TRUE(VqWindowsPathOf(std::string(VQ_TEST_DATA) + "/browser", &pages));
     std::replace(pages.begin(), pages.end(), '\\', '/');
     const std::string pdf = dir.file("page.pdf");
-    printAnsweringItsBox(dir, pages, "unready.html", "", pdf);
-    const std::string events = vqtest::TempDir::read(dir.file("events"));
-    const std::string errors = vqtest::TempDir::read(dir.file("stderr"));
-    ASSERT_NE(events.find("done print"), std::string::npos) << events << errors;
-    EXPECT_NE(errors.find("Page not printed"), std::string::npos) << "the person is told\n" << errors;
+    expectPrintFailsAndSaysSo(dir, pages, "unready.html", "", pdf);
     EXPECT_FALSE(std::filesystem::exists(pdf)) << "a page printed without what it needed";
 }
 
