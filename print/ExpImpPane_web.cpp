@@ -142,12 +142,27 @@ int16_t AVQFlashPreviewDlg::commandStatus(int16_t command, AActionEvent* value)
     return 1;
 }
 
+namespace {
+
+// The menu's "Quitter", as the person gives it.
+constexpr WPARAM kQuitMenuCommand = 22;
+
+} // namespace
+
 ACommand* AVQFlashPreviewDlg::doMenuCommand(int16_t command, AActionEvent* value)
 {
     if (command != 1010)
         return AVQMediaPreviewDlg::doMenuCommand(command, value);
     // The engine's print always answers the no-change command.
+    fQuitWhenPrinted = 0;
     (void)fBrowserView->doPrint();
+    // The quit asked and confirmed meanwhile waited for the print: it goes on now, without
+    // its question again (the other windows may still keep it, their work unwritten).
+    if (fQuitWhenPrinted && gTheAppObject && gTheAppObject->getFrameWindow()) {
+        gTheAppObject->fQuitAnswered = 1;
+        PostMessageA(gTheAppObject->getFrameWindow(), WM_COMMAND, kQuitMenuCommand, 0);
+    }
+    fQuitWhenPrinted = 0;
     return close();
 }
 
@@ -162,8 +177,11 @@ ACommand* AVQFlashPreviewDlg::close()
 
 bool AVQFlashPreviewDlg::canClose(int16_t mayRefuse)
 {
-    if (mayRefuse && fBrowserView && fBrowserView->isPrinting())
+    if (mayRefuse && fBrowserView && fBrowserView->isPrinting()) {
+        if (gApp && gApp->isClosingToQuit())
+            fQuitWhenPrinted = 1;
         return false;
+    }
     return AVQMediaPreviewDlg::canClose(mayRefuse);
 }
 

@@ -403,7 +403,7 @@ bool APackageVersions::saveDownloadedFile(const char* package, const char* file,
         return false;
     const bool made = !folder.exists();
     if (!VqMakeFolders(linuxFolder, 0700)) {
-        unsavedDownload(package, file, errno);
+        unsavedDownload(package, file, VqErrorFromErrno(errno));
         return false;
     }
     if (made)
@@ -414,17 +414,20 @@ bool APackageVersions::saveDownloadedFile(const char* package, const char* file,
     std::string linuxFile;
     if (!VqLinuxPathOf(APath(folder, file).text(), &linuxFile))
         return false;
+    // A replacement that cannot begin says why itself (a link it will not follow, a folder
+    // that takes no file); one cut short leaves the system's answer.
+    SetLastError(0);
     if (!VqReplaceFileAtomically(linuxFile, bytes)) {
-        unsavedDownload(package, file, errno);
+        const DWORD refused = GetLastError();
+        unsavedDownload(package, file, refused != 0 ? refused : VqErrorFromErrno(errno));
         return false;
     }
     fDownloadedBytes += bytes.size();
     return true;
 }
 
-void APackageVersions::unsavedDownload(const char* package, const char* file, int systemErrno)
+void APackageVersions::unsavedDownload(const char* package, const char* file, unsigned long cause)
 {
-    const DWORD cause = VqErrorFromErrno(systemErrno);
     fUnsavedPackages.push_back(package);
     dropPartialPackage(package);
     if (fToldUnsaved)

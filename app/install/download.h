@@ -151,5 +151,5 @@ private:
 
     // A file of the package could not be written (a full disk): the package is not taken
     // this update, what the update saved of it goes, and the person is told once.
-    void unsavedDownload(const char* package, const char* file, int systemErrno);
+    void unsavedDownload(const char* package, const char* file, unsigned long cause);
 };

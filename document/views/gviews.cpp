@@ -818,6 +818,7 @@ int16_t ARendererView::saveText(const APath& path, int16_t whole)
 
 int16_t ARendererView::saveAs(const APath& path, int16_t whole, const char* extension, bool rtf)
 {
+    sSaveError = 0;
     // Without a layer there is nothing to save: a failure the caller reports, not a
     // success that leaves no file.
     if (!fRendererLayer)
@@ -829,6 +830,8 @@ int16_t ARendererView::saveAs(const APath& path, int16_t whole, const char* exte
     target.setExtension(extension, 0);
     // Written whole beside the file, then put in its place: a failure leaves the old one.
     bool opened = false;
+    SetLastError(0);
+    AFileErrorsToCaller fileErrors;
     try {
         replaceFileWith(target, 0644, [&](const APath& written) {
             AFileSpec spec(written, 1, nullptr, 0);
@@ -847,16 +850,29 @@ int16_t ARendererView::saveAs(const APath& path, int16_t whole, const char* exte
         });
         return kSaveWritten;
     } catch (const AError&) {
+        // The replacement records why it failed; a write refused keeps the system's answer.
+        sSaveError = AFileErrorsToCaller::systemError();
+        if (sSaveError == 0)
+            sSaveError = GetLastError();
         return opened ? kSaveNotWritten : kSaveNotOpened;
     }
 }
+
+unsigned long ARendererView::sSaveError = 0;
 
 AString ARendererView::saveFailureText(int16_t answer, const APath& path)
 {
     const char* lead = answer == kSaveNotWritten ? "Impossible d'\xE9"
                                                    "crire "
                                                  : "Impossible d'ouvrir ";
-    return AString(lead) + shownPath(path);
+    AString text = AString(lead) + shownPath(path);
+    // The system's reason, as the reader's other writes give it.
+    if (sSaveError != 0) {
+        text += " : ";
+        text += AFileErrorsToCaller::causeOf(sSaveError);
+        text += ".";
+    }
+    return text;
 }
 
 // ----------------------------------------------------------------------- standard and hotspot

@@ -159,7 +159,8 @@ public:
     static constexpr int16_t kSaveNotOpened = 0;
     static constexpr int16_t kSaveWritten = 1;
     static constexpr int16_t kSaveNotWritten = -1;
-    // The message that tells the reader a save failed and why.
+    // The message that tells the reader a save failed and why (the system's reason for the
+    // last save's failure).
     static AString saveFailureText(int16_t answer, const APath& path);
     int16_t saveRtf(const APath& path);
     int16_t saveRtf(const APath& path, int16_t whole);
@@ -182,6 +183,10 @@ protected:
 
     ARendererLayer* fRendererLayer = nullptr;
     int16_t fAllowsTextSelection = 1;
+
+private:
+    // The system error that made the last save fail; 0 when it failed otherwise.
+    static unsigned long sSaveError;
 };
 
 class AStandardView : public ARendererView

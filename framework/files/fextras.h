@@ -114,6 +114,8 @@ public:
     static const char* cause();
     // The same for a system error code.
     static const char* causeOf(unsigned long systemError);
+    // The system error of the last file error thrown (0 for none).
+    static unsigned long systemError();
 
 private:
     AErrorsThrough fThrough;

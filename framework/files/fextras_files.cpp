@@ -376,6 +376,9 @@ bool isFileError(const AError& error)
     return true;
 }
 
+// Why a file left unread at the start is not written.
+constexpr const char* kUnreadCause = "il n'a pas pu \xEAtre lu au d\xE9marrage et n'est pas remplac\xE9";
+
 const char* writeCause(DWORD error)
 {
     switch (error) {
@@ -386,7 +389,11 @@ const char* writeCause(DWORD error)
         return "le dossier n'est pas accessible en \xE9"
                "criture";
     case ERROR_READ_FAULT:
-        return "il n'a pas pu \xEAtre lu au d\xE9marrage et n'est pas remplac\xE9";
+        return "le disque a renvoy\xE9 une erreur de lecture";
+    // A file made in a folder that is not there.
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+        return "son dossier n'existe pas";
     case ERROR_CANT_RESOLVE_FILENAME:
         return "c'est un lien qui ne m\xE8ne \xE0 aucun fichier que Vastoria puisse remplacer";
     default:
@@ -418,6 +425,11 @@ const char* AFileErrorsToCaller::cause()
 const char* AFileErrorsToCaller::causeOf(unsigned long systemError)
 {
     return writeCause(static_cast<DWORD>(systemError));
+}
+
+unsigned long AFileErrorsToCaller::systemError()
+{
+    return gSaveSystemError;
 }
 
 namespace {
@@ -466,7 +478,7 @@ bool APersistentFile::saveOrTell()
         UnsavedAtQuit& unsaved = unsavedAtQuit();
         const std::string line = std::string("\n") + shownPath(fPath).text() + " : ";
         if (unsaved.files.find(line) == std::string::npos)
-            unsaved.files += line + (fUnread ? writeCause(ERROR_READ_FAULT) : saveCause(fPath));
+            unsaved.files += line + (fUnread ? kUnreadCause : saveCause(fPath));
         if (gApp)
             unsaved.caption = gApp->getAppTitle().text();
         fToldUnsaved = 1;

@@ -280,18 +280,31 @@ bool NotePane::canClose(int16_t mayRefuse)
     // store for it; the quit has no next save.
     if (!mayRefuse || !gApp || !gApp->isClosingToQuit() || !gTheAppObject || !gTheAppObject->fNotes)
         return true;
+    fWrittenToQuit = 0;
     takeNoteText();
-    return store().saveOrAskAgain();
+    if (!store().saveOrAskAgain())
+        return false;
+    fWrittenToQuit = 1;
+    return true;
 }
 
 ACommand* NotePane::close()
 {
-    if (!canClose(1))
-        return gNoChangeCommand;
-    saveNoteText();
-    // However the window closes, a notes file the disk refuses is told now, not at some
-    // later save the person cannot tie to these notes.
-    store().saveOrTell();
+    // The quit's question wrote the notes just before, and nothing was typed since: writing
+    // them again would give the disk a second refusal, told after the person's answer.
+    const bool written = fWrittenToQuit && gApp && gApp->isClosingToQuit() && !takeNoteText();
+    fWrittenToQuit = 0;
+    if (!written) {
+        if (!canClose(1))
+            return gNoChangeCommand;
+        if (!fWrittenToQuit) {
+            saveNoteText();
+            // However the window closes, a notes file the disk refuses is told now, not at
+            // some later save the person cannot tie to these notes.
+            store().saveOrTell();
+        }
+        fWrittenToQuit = 0;
+    }
     return AWindow::close();
 }
 

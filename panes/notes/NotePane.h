@@ -119,6 +119,8 @@ public:
     int16_t fBlankDocKind = -1;
     AComponent* fOwner = nullptr; // not owned
     int16_t fExportScope = 1;
+    // The quit's canClose wrote the notes (the close that follows writes them not again).
+    int16_t fWrittenToQuit = 0;
 
 private:
     // Whether the current document is the one opened with no post-it yet.

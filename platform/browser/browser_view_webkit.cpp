@@ -960,7 +960,9 @@ private:
 
     // A page may keep what it prints apart from what it shows (a movie's stilled frame as a
     // picture): its paperReady() answers once that is ready, and the print starts then. A
-    // print that came sooner carried a blank page. The page bounds its own wait. Until the
+    // print that came sooner carried a blank page. The page bounds its own wait, and answers
+    // false when what it prints never came: the job then ends failed, told as every failed
+    // print is, rather than a part of the page printed as if whole. Until the
     // page asked for is the one shown and loaded (a print taken as its dialog opens), the
     // view still shows the one before, whose print is a white sheet: it is asked again.
     struct PrintWait
@@ -993,6 +995,7 @@ private:
             [](GObject* source, GAsyncResult* result, gpointer data) {
                 auto* wait = static_cast<PrintWait*>(data);
                 bool later = false;
+                bool unready = false;
                 // Whatever else the page answered (or failed to), the print goes on.
                 if (JSCValue* value = webkit_web_view_call_async_javascript_function_finish(
                         WEBKIT_WEB_VIEW(source), result, nullptr)) {
@@ -1001,6 +1004,7 @@ private:
                         later = text && std::strcmp(text, "later") == 0;
                         g_free(text);
                     }
+                    unready = jsc_value_is_boolean(value) && !jsc_value_to_boolean(value);
                     g_object_unref(value);
                 }
                 if (later && ++wait->asked < kPageAsksAtMost) {
@@ -1013,7 +1017,15 @@ private:
                         wait);
                     return;
                 }
-                webkit_print_operation_print(wait->operation);
+                if (unready) {
+                    GError* error = g_error_new_literal(WEBKIT_PRINT_ERROR, WEBKIT_PRINT_ERROR_GENERAL,
+                                                        "the page's print was not ready");
+                    g_signal_emit_by_name(wait->operation, "failed", error);
+                    g_error_free(error);
+                    g_signal_emit_by_name(wait->operation, "finished");
+                } else {
+                    webkit_print_operation_print(wait->operation);
+                }
                 g_object_unref(wait->view);
                 delete wait;
             },

@@ -541,6 +541,10 @@ BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD count, LPDWORD read, LPOVERLAPPE
                 continue;
             if (read)
                 *read = total;
+            // The device failing a read (a damaged sector, a share gone) is the system's
+            // read fault, not a write's failure.
+            if (errno == EIO)
+                return fail(ERROR_READ_FAULT);
             return failErrno();
         }
         if (r == 0)

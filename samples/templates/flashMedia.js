@@ -792,14 +792,17 @@
     keepForPaper();
   }
 
-  // The reader prints once paperReady() answers: a printed page answers once its stilled
-  // frame is kept for the paper, or after 10 s; any other page at once.
+  // The reader prints once paperReady() answers: a printed page answers true once its
+  // stilled frame is kept for the paper, or false after 10 s without it (the reader then
+  // prints nothing and says so); any other page true at once.
   var paperKept = null;
   var paperDone = null;
   window.paperReady = function () {
     if (!paperKept)
       return Promise.resolve(true);
-    return Promise.race([paperKept, new Promise(function (done) { window.setTimeout(done, 10000); })]);
+    return Promise.race([paperKept, new Promise(function (done) {
+      window.setTimeout(function () { done(false); }, 10000);
+    })]);
   };
 
   // The engine prints a player's canvas black: a printed page carries the stilled frame as

@@ -10,14 +10,18 @@
 #include "platform/testing/testing.h"
 #include "platform/user/user.h"
 #include "support/capture.h"
+#include "support/file_size_limit.h"
 #include "support/isolated_home.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -564,6 +568,59 @@ TEST_F(RegistrationTest, ADownloadedFileIsSavedInItsPackagesFolderAndRegisters)
               (std::vector<std::string>{"state/vastoria/maj/maj.inf", "state/vastoria/maj/notes.txt"}));
     state->addDownloadedPackage("maj");
     EXPECT_EQ(pendingIds(), std::vector<int32_t>{1300});
+}
+
+// A file of the update that cannot be saved is told once, with the reason the system gave,
+// and nothing of it stays. Where the file's name was another user's link, the box said the
+// folder was not writable, when the reader will not write through such a link.
+TEST_F(RegistrationTest, AFileThatCannotBeSavedIsToldWithItsReasonAndLeavesNothing)
+{
+    const std::string folder = home.privateFolder() + "/maj";
+    const struct
+    {
+        const char* name;
+        bool fullDisk;
+        bool othersLink;
+        const char* cause;
+    } cases[] = {
+        {"full disk", true, false, "le disque est plein"},
+        {"another user's link", false, true,
+         "c'est un lien qui ne m\xE8ne \xE0 aucun fichier que Vastoria puisse remplacer"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        state = makeState();
+        state->setTempFolder(ATempFolder());
+        state->downloadStarted();
+        fs::remove_all(folder);
+        if (c.othersLink) {
+            fs::create_directories(folder);
+            fs::create_symlink(home.home() + "/ailleurs.inf", folder + "/maj.inf");
+            ASSERT_EQ(lchown((folder + "/maj.inf").c_str(), 65534, 65534), 0);
+        }
+        vqtest::resetDisplayRecords();
+        {
+            std::optional<vqtest::FileSizeLimit> full;
+            if (c.fullDisk)
+                full.emplace(16);
+            EXPECT_FALSE(state->saveDownloadedFile("maj", "maj.inf", kApplicationDescriptor));
+        }
+        ASSERT_EQ(vqtest::shownMessageBoxes().size(), 1u);
+        EXPECT_EQ(
+            vqtest::shownMessageBoxes()[0].text,
+            std::string(
+                "Le fichier \xAB maj.inf \xBB de la mise \xE0 jour n'a pas pu \xEAtre enregistr\xE9 : ") +
+                c.cause +
+                ".\nLa mise \xE0 jour n'est pas install\xE9"
+                "e.");
+        EXPECT_FALSE(fs::exists(home.home() + "/ailleurs.inf"));
+        std::vector<std::string> left;
+        if (fs::exists(folder))
+            for (const auto& entry : fs::directory_iterator(folder))
+                left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left, c.othersLink ? std::vector<std::string>{"maj.inf"} : std::vector<std::string>{});
+        fs::remove_all(folder);
+    }
 }
 
 // A name outside ASCII is the system's text: the file is saved under the name the folder's

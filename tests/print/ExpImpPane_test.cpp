@@ -127,7 +127,7 @@ TEST_F(ExportDialogTest, ExportAsksForTheFileWritesRtfAndKeepsTheFolder)
         EXPECT_EQ(std::string(profile.getLastFolder().text()), vqtest::windowsPath(elsewhere));
 
         // The next export opens there; a file that cannot be opened is reported with the
-        // name the reader chose, and the folder is still kept.
+        // name the reader chose and why, and the folder is still kept.
         vqtest::answerNextFileDialog(vqtest::windowsPath(elsewhere + "/absent/article.rtf"));
         vqtest::answerNextMessageBox(IDOK);
         press(open(profile), 1010);
@@ -135,7 +135,7 @@ TEST_F(ExportDialogTest, ExportAsksForTheFileWritesRtfAndKeepsTheFolder)
         EXPECT_EQ(vqtest::shownFileDialogs()[1].initialFolder, vqtest::windowsPath(elsewhere));
         ASSERT_EQ(vqtest::shownMessageBoxes().size(), 1u);
         EXPECT_EQ(vqtest::shownMessageBoxes()[0].text,
-                  "Impossible d'ouvrir " + elsewhere + "/absent/article.rtf");
+                  "Impossible d'ouvrir " + elsewhere + "/absent/article.rtf : son dossier n'existe pas.");
         EXPECT_TRUE(vqtest::shownMessageBoxes()[0].type & MB_ICONEXCLAMATION);
     }
     // The profile is written when it goes, and read back by the next one.

@@ -312,10 +312,12 @@ TEST_F(ViewExportTest, ASaveThatDoesNotFitKeepsTheEarlierFileAndSaysSo)
 
         EXPECT_EQ(answer, ARendererView::kSaveNotWritten) << name;
         EXPECT_EQ(vqtest::TempDir::read(dir.file(name)), before) << name;
-        // The file is named as the person's own system names it, not by its drive letter.
+        // The file is named as the person's own system names it, not by its drive letter,
+        // and the system's reason follows.
         EXPECT_EQ(ARendererView::saveFailureText(answer, path).text(), std::string("Impossible d'\xE9"
                                                                                    "crire ") +
-                                                                           dir.file("article"));
+                                                                           dir.file("article") +
+                                                                           " : le disque est plein.");
     }
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))

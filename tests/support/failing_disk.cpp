@@ -78,6 +78,19 @@ void failOneRead(const std::string& folder, const std::string& name, long nth, c
     setenv("VQ_ENOSPC_ROOT", folder.c_str(), 1);
 }
 
+void fillDiskAtCall(const std::string& folder, const std::string& name, long nth, const std::string& counter)
+{
+    stopFailingReads();
+    std::remove(counter.c_str());
+    setenv("VQ_ENOSPC_CALLS", "write,flush,rename", 1);
+    setenv("VQ_ENOSPC_ERROR", "ENOSPC", 1);
+    setenv("VQ_ENOSPC_AT", std::to_string(nth).c_str(), 1);
+    setenv("VQ_ENOSPC_FULL", "1", 1);
+    setenv("VQ_ENOSPC_COUNTER", counter.c_str(), 1);
+    setenv("VQ_ENOSPC_NAME", name.c_str(), 1);
+    setenv("VQ_ENOSPC_ROOT", folder.c_str(), 1);
+}
+
 long readsCounted(const std::string& counter)
 {
     FILE* file = std::fopen(counter.c_str(), "r");

@@ -25,7 +25,11 @@ void failReadsFromNow(const std::string& folder, const std::string& name);
 // Inside it: of the reads of those files from now on, only the nth fails, once; the reads are
 // counted in the file `counter` (removed first, so that the count starts again at each call).
 void failOneRead(const std::string& folder, const std::string& name, long nth, const std::string& counter);
-// The reads counted since failOneRead, as its counter holds them.
+// Inside it: the writes, flushes and renames of the files named `name` (a pattern) under
+// `folder` go through until the nth (counted in the file `counter`, removed first), which
+// finds the disk full, as every one after it.
+void fillDiskAtCall(const std::string& folder, const std::string& name, long nth, const std::string& counter);
+// The calls counted since failOneRead or fillDiskAtCall, as their counter holds them.
 long readsCounted(const std::string& counter);
 // Inside it: the disk answers again.
 void stopFailingReads();

@@ -324,6 +324,15 @@ one_run() {
   internal_boxes | sed 's/^/internal box: /' >>"$run/faults"
   # Nothing written half is left behind by a refused write.
   find "$run/disk" "$run/state" \( -name '*.~vq*' -o -name '*.part-*' \) | sed 's/^/a file left half written: /' >>"$run/faults"
+  # A day's copy that stays keeps its scripts from running, whatever write the fault refused.
+  local copy
+  for copy in "$files"/[0-9][0-9][0-9][0-9][0-9][0-9].htm; do
+    [ -f "$copy" ] && ! head -c 120 "$copy" | grep -qaF 'Content-Security-Policy' &&
+      echo "a day's copy whose scripts may run: $copy" >>"$run/faults"
+  done
+  # An export's refusal says why, as the reader's other writes do.
+  grep -aE "Impossible d'(ouvrir|[^ ]*crire|exporter) " "$run/boxes" 2>/dev/null | grep -av ' : ' |
+    sed 's/^/an export refused without its reason: /' >>"$run/faults"
   # With no fault the session must go as the tour's steps go, else the sweep tries nothing.
   [ "$at" = 0 ] && [ -s "$run/gestures" ] && sed 's/^/with no fault: /' "$run/gestures" >>"$run/faults"
   [ "$at" = 0 ] && ! grep -qaF Balayage "$HOME/out/dossiers.dos" 2>/dev/null &&

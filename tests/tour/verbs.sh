@@ -382,10 +382,12 @@ keyboard_letters() {
     oe:OE ediaeresis:Ediaeresis idiaeresis:Idiaeresis ae:AE udiaeresis:Udiaeresis ||
     echo "the display's keyboard has no room for all the letters the tour types" >>"$out/events"
 }
+# xdotool reads its text in the locale's encoding: in a session with none (C, as the package's
+# tour starts the reader) it would drop every accented letter. The tour's texts are UTF-8.
 type_text() {
   [ -n "$failed" ] && return 1
   # "--": a text that starts with "-" (a year before our era) is typed, not read as an option.
-  xdotool type --delay 40 -- "$1"
+  LC_ALL=C.UTF-8 xdotool type --delay 40 -- "$1"
 }
 click() {
   [ -n "$failed" ] && return 1
@@ -648,7 +650,7 @@ save_as() {
   # the dialog (and leaves a search); Ctrl+A then selects the name to replace.
   settle
   xdotool windowfocus --sync "$shown_window" key ctrl+l ctrl+a
-  xdotool type --delay 20 "$1"
+  LC_ALL=C.UTF-8 xdotool type --delay 20 "$1"
   xdotool key Return
   dialog_closes "${2:-Enregistrer}"
 }
@@ -658,7 +660,7 @@ open_file() {
   titled "${2:-Ouvrir}" || return 1
   settle
   xdotool windowfocus --sync "$shown_window" key ctrl+l
-  xdotool type --delay 20 "$1"
+  LC_ALL=C.UTF-8 xdotool type --delay 20 "$1"
   xdotool key Return
   dialog_closes "${2:-Ouvrir}"
 }

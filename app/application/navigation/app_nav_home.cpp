@@ -16,6 +16,7 @@
 #include "platform/kernel/paths.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -60,27 +61,33 @@ APath companionFolder(const APath& folder, const AString& name)
     return copyEntry(folder, name, "_files");
 }
 
-// Every page of the copy starts with the policy that keeps its scripts from running.
-void disableScripts(const APath& page)
+// Every page of the copy starts with the policy that keeps its scripts from running. False
+// when the page could not be given it (a full disk): it must not stay.
+bool disableScripts(const APath& page)
 {
     std::string linux;
     std::string bytes;
     if (!VqLinuxPathOf(page.text(), &linux) || !VqReadWholeFile(linux, &bytes))
-        return;
+        return false;
     if (bytes.rfind(kNoScripts, 0) == 0)
-        return;
-    VqReplaceFileAtomically(linux, kNoScripts + bytes);
+        return true;
+    return VqReplaceFileAtomically(linux, kNoScripts + bytes);
 }
 
+// A file of the copy that could be taken as a page and could not be given the policy is
+// removed: the page shows without it.
 void disableScriptsInTree(const APath& folder)
 {
+    std::vector<APath> refused;
     ADirIterator entries(folder);
     for (entries.first(); entries.isValid(); entries.next()) {
         if (entries.isDirectory())
             disableScriptsInTree(entries.current());
-        else if (VqPageScriptsMayRun(entries.current().name().text()))
-            disableScripts(entries.current());
+        else if (VqPageScriptsMayRun(entries.current().name().text()) && !disableScripts(entries.current()))
+            refused.push_back(entries.current());
     }
+    for (const APath& file : refused)
+        file.remove(0);
 }
 
 } // namespace
@@ -135,15 +142,24 @@ void TheApp::saveHomePageCopy()
     if (copyFile(folder, stored).exists() && stored == stamp)
         return;
     const APath page = copyFile(folder, stamp);
+    const APath companion = companionFolder(folder, stamp);
     gHomePageSaver(page);
-    // A day's copy the disk or the connection kept from being saved leaves the earlier
-    // day's copy, which the home screen shows offline, as it was.
-    if (!page.exists())
-        return;
-    if (stored != stamp && stored.removeChars("-").length() != 0) {
-        const APath companion = companionFolder(folder, stored);
+    // A day's copy the disk or the connection kept from being saved, or from taking the
+    // policy against its scripts, leaves the earlier day's copy, which the home screen shows
+    // offline, as it was; what was written of it goes.
+    if (page.exists() && !disableScripts(page))
+        page.remove(0);
+    if (!page.exists()) {
         if (companion.exists())
             emptyFolder(companion);
+        return;
+    }
+    if (companion.exists())
+        disableScriptsInTree(companion);
+    if (stored != stamp && stored.removeChars("-").length() != 0) {
+        const APath previousCompanion = companionFolder(folder, stored);
+        if (previousCompanion.exists())
+            emptyFolder(previousCompanion);
         const APath previous = copyFile(folder, stored);
         if (previous.exists())
             previous.remove(0);
@@ -151,8 +167,4 @@ void TheApp::saveHomePageCopy()
     access->setHomeCopyName(stamp);
     if (auto* dock = fFrame ? dynamic_cast<AComplementStateListener*>(fFrame->fDockTopAccueilPane) : nullptr)
         dock->updateComplementState();
-    disableScripts(page);
-    const APath companion = companionFolder(folder, stamp);
-    if (companion.exists())
-        disableScriptsInTree(companion);
 }

@@ -91,8 +91,11 @@ void tellResultsRefused(TheApp& app)
     if (gResultsRefused)
         return;
     gResultsRefused = true;
-    app.tellWriteRefused("\xE9"
-                         "crire les r\xE9sultats de la recherche dans son dossier temporaire",
+    // The list is written there and read back: a disk that fails a read is told as one.
+    const bool read = AFileErrorsToCaller::systemError() == ERROR_READ_FAULT;
+    app.tellWriteRefused(read ? "lire les r\xE9sultats de la recherche dans son dossier temporaire"
+                              : "\xE9"
+                                "crire les r\xE9sultats de la recherche dans son dossier temporaire",
                          AFileErrorsToCaller::cause(),
                          "Les r\xE9sultats ne peuvent pas \xEAtre affich\xE9s.");
 }

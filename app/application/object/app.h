@@ -694,6 +694,9 @@ public:
     AStyleSheetTable* fStyleSheets = nullptr;
     AString fUserFileVersion;
     int16_t fQuitConfirmed = 0;
+    // The quit's question answered yes while a print held the quit back: the next quit
+    // asks the windows, not the person.
+    int16_t fQuitAnswered = 0;
     int16_t fResultsTimer = 0;
     int16_t fToldResultsUnwritten = 0;
     AStyledTreeLabels* fThemeLabels = nullptr;

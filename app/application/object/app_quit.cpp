@@ -80,10 +80,14 @@ int16_t TheApp::canQuit(int16_t ask)
         writeValidQuit("1");
         return 1;
     }
+    // The person's yes, given while a window held the quit back until its work ended: the
+    // windows are asked again, the person not.
+    const bool answered = fQuitAnswered != 0;
+    fQuitAnswered = 0;
     AString question;
     getResourceString(question, 1400, 4);
     AString caption = getAppTitle();
-    if (messageBox(question.text(), caption.text(), 0x21, 0) == IDOK) {
+    if (answered || messageBox(question.text(), caption.text(), 0x21, 0) == IDOK) {
         int16_t closed = AQuickTimeApp::canQuit(ask);
         writeValidQuit("1");
         return closed;

@@ -624,9 +624,7 @@ TEST_F(FolderStore, ExportsReplaceTheChosenFileOnlyWithACompleteOne)
     EXPECT_FALSE(fs::exists(folder() + "/absent"));
     // An export's text says why the last write failed: a folder that is not there is
     // neither a full disk nor a refused write.
-    const std::string why = " : l'\xE9"
-                            "criture a \xE9"
-                            "chou\xE9.";
+    const std::string why = " : son dossier n'existe pas.";
     EXPECT_STREQ(exchangeFailureText(1, kExportShownFolder, chosen).text(),
                  ("Impossible d'exporter le dossier dans " + file("mes_dossiers.dos") + why).c_str());
     EXPECT_STREQ(exchangeFailureText(1, kExportAllFolders, chosen).text(),

@@ -28,6 +28,36 @@ std::string probeStarted(const std::string& out, const std::string& pages)
            "done; return 1; }\n";
 }
 
+// A print that fails, its box answered by Return until the probe says the print is done
+// (bounded): the probe started on the page, given the environment before it (a shim). The
+// print ends, and the person is told.
+void expectPrintFailsAndSaysSo(const vqtest::TempDir& dir, const std::string& pages, const std::string& page,
+                               const std::string& before, const std::string& pdf)
+{
+    {
+        std::ofstream script(dir.file("run.sh"));
+        script
+            << ". " VQ_SOURCE_DIR "/tests/support/nap.sh\n"
+            << "p=" VQ_BUILD_DIR "/tests/browser_probe; out=" << dir.path() << "\n"
+            << ": >$out/commands\n"
+            << before << "\"$p\" 'file:///" << pages << "/" << page
+            << "' $out/commands >$out/events 2>$out/stderr &\n"
+            << "pid=$!\n"
+            << "wait_for() { for _ in $(seq 1 400); do grep -qxF \"$1\" $out/events && return 0; nap 0.05; "
+               "done; return 1; }\n"
+            << "wait_for 'A Loaded' && echo print >>$out/commands\n"
+            << "for _ in $(seq 1 200); do grep -qxF 'done print' $out/events && break; "
+               "xdotool key Return 2>/dev/null; nap 0.1; done\n"
+            << "echo quit >>$out/commands\n"
+            << "wait $pid\n";
+    }
+    vqtest::xvfbScript(dir.path(), "VQ_PRINTER_PDF=" + pdf, dir.file("run.sh"));
+    const std::string events = vqtest::TempDir::read(dir.file("events"));
+    const std::string errors = vqtest::TempDir::read(dir.file("stderr"));
+    ASSERT_NE(events.find("done print"), std::string::npos) << events << errors;
+    EXPECT_NE(errors.find("Page not printed"), std::string::npos) << "the person is told\n" << errors;
+}
+
 TEST(BrowserPrintDisplay, AShownPagePrintsIntoThePrintersFile)
 {
     if (const std::string tool = vqtest::missingTool({"Xvfb", "xauth", "xdotool", "pdfinfo", "pdftotext"});
@@ -81,33 +111,29 @@ TEST(BrowserPrintDisplay, APrintOnAFullDiskKeepsTheEarlierFile)
     const std::string pdf = printer + "/page.pdf";
     const std::string earlier = "%PDF-1.4 ancien\n%%EOF\n";
     std::ofstream(pdf, std::ios::binary) << earlier;
-    // The box is answered by Return until the probe says the print is done (bounded).
-    {
-        std::ofstream script(dir.file("run.sh"));
-        script
-            << ". " VQ_SOURCE_DIR "/tests/support/nap.sh\n"
-            << "p=" VQ_BUILD_DIR "/tests/browser_probe; out=" << dir.path() << "\n"
-            << ": >$out/commands\n"
-            << "ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0 LD_PRELOAD=" VQ_ENOSPC_SHIM
-               " VQ_ENOSPC_ROOT="
-            << printer << " VQ_ENOSPC_COUNTER=$out/counter VQ_ENOSPC_AT=1 VQ_ENOSPC_FULL=1 "
-            << "\"$p\" 'file:///" << pages << "/page1.html' $out/commands >$out/events 2>$out/stderr &\n"
-            << "pid=$!\n"
-            << "wait_for() { for _ in $(seq 1 400); do grep -qxF \"$1\" $out/events && return 0; nap 0.05; "
-               "done; return 1; }\n"
-            << "wait_for 'A Loaded' && echo print >>$out/commands\n"
-            << "for _ in $(seq 1 200); do grep -qxF 'done print' $out/events && break; "
-               "xdotool key Return 2>/dev/null; nap 0.1; done\n"
-            << "echo quit >>$out/commands\n"
-            << "wait $pid\n";
-    }
-    vqtest::xvfbScript(dir.path(), "VQ_PRINTER_PDF=" + pdf, dir.file("run.sh"));
-    const std::string events = vqtest::TempDir::read(dir.file("events"));
-    const std::string errors = vqtest::TempDir::read(dir.file("stderr"));
-    ASSERT_NE(events.find("done print"), std::string::npos) << events << errors;
-    EXPECT_NE(errors.find("Page not printed"), std::string::npos) << "the person is told\n" << errors;
+    expectPrintFailsAndSaysSo(
+        dir, pages, "page1.html",
+        "ASAN_OPTIONS=$ASAN_OPTIONS:verify_asan_link_order=0 LD_PRELOAD=" VQ_ENOSPC_SHIM " VQ_ENOSPC_ROOT=" +
+            printer + " VQ_ENOSPC_COUNTER=$out/counter VQ_ENOSPC_AT=1 VQ_ENOSPC_FULL=1 ",
+        pdf);
     EXPECT_EQ(vqtest::TempDir::read(pdf), earlier);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(printer), {}), 1) << "no part left beside it";
+}
+
+// A page whose print never got what it needed in its own bound (a movie's frame kept for
+// the paper): it was printed all the same as if whole. Nothing is printed, and the person
+// is told as for any print that failed (the box answered by a key).
+TEST(BrowserPrintDisplay, APageNotReadyForThePaperIsNotPrintedAndSaysSo)
+{
+    if (const std::string tool = vqtest::missingTool({"Xvfb", "xauth", "xdotool"}); !tool.empty())
+        GTEST_SKIP() << tool << " is missing: install xvfb and xdotool";
+    vqtest::TempDir dir;
+    std::string pages;
+    ASSERT_TRUE(VqWindowsPathOf(std::string(VQ_TEST_DATA) + "/browser", &pages));
+    std::replace(pages.begin(), pages.end(), '\\', '/');
+    const std::string pdf = dir.file("page.pdf");
+    expectPrintFailsAndSaysSo(dir, pages, "unready.html", "", pdf);
+    EXPECT_FALSE(std::filesystem::exists(pdf)) << "a page printed without what it needed";
 }
 
 // A person's desktop sets no file for the printer: the engine's print asks for one in the

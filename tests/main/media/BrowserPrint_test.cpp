@@ -281,9 +281,9 @@ TEST_F(BrowserPrint, ClosingTheMoviesDialogWhileItPrintsWaitsForTheJob)
 }
 
 // The quit asked while the movie's page prints (the quit command, which the engine's wait
-// lets through, or the session's end): the dialog may not close under the job, so the quit
-// is refused after its question and the reader goes on; once the page is printed the
-// dialog closes and the quit goes through.
+// lets through): the dialog may not close under the job, so the quit waits after its
+// question; once the page is printed the dialog closes and the quit goes on, unasked
+// again. The reader stayed, and nothing said why.
 TEST_F(BrowserPrint, AQuitWhileTheMoviesPagePrintsWaitsForTheJob)
 {
     AVQFlashPreviewDlg* dialog = printMovie(-1);
@@ -291,10 +291,12 @@ TEST_F(BrowserPrint, AQuitWhileTheMoviesPagePrintsWaitsForTheJob)
     AMozillaView* view = dialog->fBrowserView;
     engineOf(view)->fPrintTurns = 6;
     bool stayed = false;
+    bool quitting = false;
     size_t asked = 0;
     vqtest::resetDisplayRecords();
     engineOf(view)->fWhilePrinting = [&] {
         stayed = openUnder<AVQFlashPreviewDlg>(movieView) == dialog && dialog->isShown();
+        quitting = quitting || app->isQuitting();
         asked = vqtest::shownMessageBoxes().size();
     };
     // Taken by the next turn of whatever loop runs: the print's wait.
@@ -303,11 +305,11 @@ TEST_F(BrowserPrint, AQuitWhileTheMoviesPagePrintsWaitsForTheJob)
     run([&] { return dialog->doMenuCommand(1010, nullptr); });
     EXPECT_EQ(asked, 1u) << "the quit's question, while the page prints";
     EXPECT_TRUE(stayed);
-    EXPECT_FALSE(app->isQuitting());
+    EXPECT_FALSE(quitting) << "no quit under the print";
     EXPECT_FALSE(isPrintJobRunning());
     EXPECT_EQ(openUnder<AVQFlashPreviewDlg>(movieView), nullptr) << "closed once printed";
-    vqtest::answerNextMessageBox(IDOK);
-    EXPECT_EQ(app->canQuit(1), 1);
+    EXPECT_TRUE(app->isQuitting()) << "the quit goes on once the page is printed";
+    EXPECT_EQ(vqtest::shownMessageBoxes().size(), 1u) << "not asked again";
     app->fFrame->setFlashPrintSource(nullptr, "", 0);
 }
 

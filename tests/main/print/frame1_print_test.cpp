@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -27,6 +28,8 @@
 #include "platform/kernel/paths.h"
 #include "platform/testing/testing.h"
 #include "support/command_output.h"
+#include "support/file_size_limit.h"
+#include "support/persons_rights.h"
 
 namespace {
 
@@ -223,6 +226,66 @@ TEST_F(ResultListExport, AWriteThatThrowsLeavesLaterExportsWhole)
     AString rtf;
     model->exportRange(ARange{0, model->modelLength()}, rtf, richTextFormat());
     EXPECT_NE(std::string(rtf.text()).find("Camargue\\par"), std::string::npos) << rtf.text();
+}
+
+// The same in the program's world, where an error no caller catches ends the reader.
+class ResultListExportRefused : public ResultListExport
+{
+protected:
+    ResultListExportRefused() { fProgramsWorld = true; }
+};
+
+// An export the disk refuses is told with the system's reason, as every other write of the
+// reader is: the box named the file alone. The earlier file stays, nothing is left beside it.
+TEST_F(ResultListExportRefused, TheBoxSaysWhyTheFileCouldNotBeWritten)
+{
+    app->fFrame->fMaxExportList = 100;
+    const std::string folder = dir.file("export");
+    std::filesystem::create_directory(folder);
+    const std::string chosen = folder + "/resultats.rtf";
+    vqtest::answerNextFileDialog(vqtest::windowsPath(chosen));
+    vqtest::answerNextMessageBox(IDOK);
+    run([&] { return app->fFrame->exportResultList(); });
+    const std::string before = read(chosen);
+    ASSERT_NE(before.find("Vercors"), std::string::npos) << before;
+    namespace fs = std::filesystem;
+    const struct
+    {
+        const char* name;
+        bool fullDisk;
+        fs::perms folderMode;
+        std::string told;
+    } cases[] = {
+        {"full disk", true, fs::perms::owner_all,
+         "Impossible d'\xE9"
+         "crire " +
+             chosen + " : le disque est plein."},
+        {"folder not writable", false, fs::perms::owner_read | fs::perms::owner_exec,
+         "Impossible d'ouvrir " + chosen +
+             " : le dossier n'est pas accessible en \xE9"
+             "criture."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vqtest::resetDisplayRecords();
+        vqtest::answerNextFileDialog(vqtest::windowsPath(chosen));
+        vqtest::answerNextMessageBox(IDOK);
+        vqtest::answerNextMessageBox(IDOK);
+        fs::permissions(folder, c.folderMode);
+        {
+            vqtest::PersonsRights person;
+            std::optional<vqtest::FileSizeLimit> full;
+            if (c.fullDisk)
+                full.emplace(16);
+            run([&] { return app->fFrame->exportResultList(); });
+        }
+        fs::permissions(folder, fs::perms::owner_all);
+        ASSERT_EQ(vqtest::shownMessageBoxes().size(), 2u);
+        EXPECT_EQ(vqtest::shownMessageBoxes()[1].text, c.told);
+        EXPECT_EQ(read(chosen), before);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1)
+            << "nothing left beside it";
+    }
 }
 
 class FrameProfiles : public maintest::PrintedSampleTest

@@ -722,7 +722,15 @@ TEST_P(FailingListFileTest, ASearchWhoseListCannotBeReadShowsNoOtherList)
     EXPECT_FALSE(app->isQuitting()) << told();
     EXPECT_FALSE(fLoopEnded) << told();
     EXPECT_EQ(told().find("erreur interne"), std::string::npos) << told();
-    EXPECT_NE(told().find("r\xE9sultats de la recherche"), std::string::npos) << told();
+    // A read the disk fails is told as one, not as a write that failed.
+    EXPECT_NE(told().find("lire les r\xE9sultats de la recherche dans son dossier temporaire : le disque a "
+                          "renvoy\xE9 une erreur de lecture."),
+              std::string::npos)
+        << told();
+    EXPECT_EQ(told().find("\xE9"
+                          "crire"),
+              std::string::npos)
+        << told();
     vqtest::resetDisplayRecords();
     act([&] { app->searchAndShow(1, "suez", 0); });
     EXPECT_EQ(shownHits(), suez) << told();

@@ -28,6 +28,7 @@
 #include "platform/kernel/paths.h"
 #include "platform/testing/testing.h"
 #include "platform/user/menu.h"
+#include "support/failing_disk.h"
 #include "support/file_size_limit.h"
 #include "support/tempdir.h"
 
@@ -581,6 +582,42 @@ TEST_F(NotesWindowOnAFullDisk, AQuitWhoseNotesTheDiskRefusesLosesNoNoteUntold)
     apptest::uninstallSample(app);
     APersistentFile::tellUnsavedAtQuit();
     EXPECT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
+    EXPECT_NE(readBytes(path).find(typed), std::string::npos);
+}
+
+// The quit asked with a typed note's window open, the disk filling once the notes file has
+// been written: the window's close wrote it twice more, and the second write's refusal
+// came as a box whose Annuler promised the reader would stay, while the quit went on. The
+// quit writes the notes once: no box after the quit's question, the note in the file.
+TEST_F(NotesWindowOnAFullDisk, TheQuitWritesTheNotesOnceWithTheirWindowOpen)
+{
+    if (!vqtest::underFailingDisk()) {
+        vqtest::expectRerunUnderFailingDiskPasses(VQ_ENOSPC_SHIM);
+        return;
+    }
+    const int32_t id = anchor(3, kPostitArticleKind, 40);
+    NotePane* pane = last();
+    ASSERT_NE(pane, nullptr);
+    const std::string path = file();
+    const char typed[] = "tap\xE9"
+                         "e avant de quitter";
+    pane->fNoteTextBox->setText(AString(typed));
+    // The first replacement (its write, its flush, its rename) finds room, no write after it.
+    const std::string counter = home.home() + "/calls";
+    vqtest::fillDiskAtCall(path.substr(0, path.rfind('/')), "vqnote.v13*", 4, counter);
+    vqtest::resetDisplayRecords();
+    vqtest::answerNextMessageBox(IDOK);
+    // A box asking to try again is cancelled: tried again, the full disk would ask forever.
+    for (int i = 0; i < 3; ++i)
+        vqtest::answerNextMessageBox(IDCANCEL);
+    PostMessageA(app->getFrameWindow(), WM_COMMAND, 22, 0);
+    drain();
+    const long calls = vqtest::readsCounted(counter);
+    vqtest::stopFailingReads();
+    EXPECT_TRUE(app->isQuitting());
+    EXPECT_EQ(vqtest::shownMessageBoxes().size(), 1u) << "the quit's question alone: " << told();
+    EXPECT_EQ(calls, 3) << "the notes file written once";
+    EXPECT_STREQ(notes->getNote(id)->getText().text(), typed);
     EXPECT_NE(readBytes(path).find(typed), std::string::npos);
 }
 

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -48,6 +49,7 @@
 #include "platform/net/httpfetch.h"
 #include "platform/testing/testing.h"
 #include "support/capture.h"
+#include "support/file_size_limit.h"
 #include "support/http_server.h"
 #include "support/isolated_home.h"
 #include "support/loopback.h"
@@ -1192,6 +1194,89 @@ TEST_F(HomePageOnSample, TheDaysCopyIsSavedOnceWithItsScriptsOff)
     app->saveHomePageCopy();
     EXPECT_EQ(gSaves, 2);
     EXPECT_EQ(readFile(page).rfind(policy, 0), 0u);
+}
+
+// The day's copy a full disk cuts short: the page not written, the page written but not
+// the policy that keeps its scripts from running, or a frame of its folder that cannot take
+// it. A cache the person is not told of; but no page of it may run its scripts, and what
+// was written of a copy that is not there goes: the earlier day's copy stays, shown
+// offline. The page kept its scripts on when the policy could not be written.
+std::optional<vqtest::FileSizeLimit> gFullAfterSave;
+uint64_t gRoomAfterSave = 0;
+void savePageThenFill(const APath& file)
+{
+    savePage(file);
+    std::string linux;
+    ASSERT_TRUE(VqLinuxPathOf(file.text(), &linux));
+    writeText(linux.substr(0, linux.size() - 4) + "_files/grand.html",
+              "<script>" + std::string(600, 'x') + "</script>");
+    gFullAfterSave.emplace(gRoomAfterSave);
+}
+void savePageButItsFile(const APath& file)
+{
+    savePage(file);
+    file.remove(0);
+}
+
+TEST_F(HomePageOnSample, ADaysCopyTheDiskCutsShortRunsNoScriptAndLeavesNothingOfItself)
+{
+    std::string digits = today;
+    digits.erase(std::remove(digits.begin(), digits.end(), '-'), digits.end());
+    const APath page = copy(digits.c_str());
+    const APath companion(folder, (digits + "_files").c_str());
+    std::string folderLinux;
+    ASSERT_TRUE(VqLinuxPathOf(folder.text(), &folderLinux));
+    const std::string policy = "<meta http-equiv=\"Content-Security-Policy\"";
+    const struct
+    {
+        const char* name;
+        AHomePageSaver saver;
+        uint64_t room;
+        bool saved;
+    } cases[] = {
+        {"the page not written", savePageButItsFile, 0, false},
+        {"no room for the page's policy", savePageThenFill, 120, false},
+        {"no room for a frame's policy", savePageThenFill, 400, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        access.copyName = "13-12-20";
+        savePage(copy("131220"));
+        const std::string earlier = readFile(copy("131220"));
+        if (companion.exists())
+            app->emptyFolder(companion);
+        if (page.exists())
+            page.remove(0);
+        setHomePageSaver(c.saver);
+        gRoomAfterSave = c.room;
+        app->saveHomePageCopy();
+        gFullAfterSave.reset();
+        EXPECT_EQ(page.exists(), c.saved);
+        std::vector<std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(folderLinux))
+            if (entry.is_regular_file()) {
+                files.push_back(entry.path().string());
+                std::ifstream in(entry.path(), std::ios::binary);
+                const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+                if (bytes.find("<script>") != std::string::npos &&
+                    entry.path().string().find("131220") == std::string::npos)
+                    EXPECT_EQ(bytes.rfind(policy, 0), 0u) << entry.path() << " runs its scripts";
+                EXPECT_EQ(entry.path().filename().string().find("~vq"), std::string::npos)
+                    << "left: " << entry.path();
+            }
+        if (c.saved) {
+            EXPECT_EQ(std::string(access.copyName.text()), today);
+            EXPECT_FALSE(APath(companion, "grand.html").exists());
+            EXPECT_TRUE(APath(companion, "cadre.html").exists());
+        } else {
+            EXPECT_EQ(std::string(access.copyName.text()), "13-12-20");
+            EXPECT_EQ(readFile(copy("131220")), earlier);
+            EXPECT_STREQ(app->getLocalHomePageUrl().text(),
+                         app->makeFileUrl(copy("131220").path().text()).text());
+            for (const std::string& file : files)
+                EXPECT_EQ(file.find(digits + "_files"), std::string::npos) << "left: " << file;
+        }
+    }
 }
 
 // The copy's name comes from the account record, a file of the person's that may be

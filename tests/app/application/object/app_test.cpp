@@ -1380,8 +1380,9 @@ public:
     bool canClose(int16_t) override { return false; }
 };
 
-// A quit already decided asks nothing, not even the windows, and still shows the credits;
-// a window that refuses after OK keeps the program, the run still marked as ended well.
+// A quit already decided asks nothing, not even the windows, and still shows the credits; one
+// answered before asks the windows alone; a window that refuses after OK keeps the program,
+// the run still marked as ended well.
 TEST_F(TheAppTest, ADecidedQuitAsksNothingAndARefusingWindowKeepsTheProgram)
 {
     ASSERT_TRUE(start());
@@ -1402,6 +1403,16 @@ TEST_F(TheAppTest, ADecidedQuitAsksNothingAndARefusingWindowKeepsTheProgram)
     EXPECT_EQ(app->doQuit(), gNoChangeCommand);
     EXPECT_FALSE(app->isQuitting());
     EXPECT_TRUE(IsWindowVisible(app->getFrameWindow()));
+    // A yes given before (while a print held the quit back): no question, but the window
+    // still keeps the program; the next quit asks again.
+    app->fQuitAnswered = 1;
+    const size_t asked = vqtest::shownMessageBoxes().size();
+    EXPECT_EQ(app->canQuit(1), 0);
+    EXPECT_EQ(vqtest::shownMessageBoxes().size(), asked) << "no question";
+    EXPECT_FALSE(app->isQuitting());
+    vqtest::answerNextMessageBox(IDCANCEL);
+    EXPECT_EQ(app->canQuit(1), 0);
+    EXPECT_EQ(vqtest::shownMessageBoxes().size(), asked + 1) << "asked again";
 
     app->fQuitConfirmed = 1;
     const size_t boxes = vqtest::shownMessageBoxes().size();
