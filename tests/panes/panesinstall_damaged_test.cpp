@@ -13,6 +13,7 @@
 #include "app/application/object/app.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
+#include "app/net_access_support.h"
 #include "base/errors/berror.h"
 #include "framework/controls/fcontrol.h"
 #include "panes/docks/DockLCRPane.h"
@@ -238,6 +239,21 @@ TEST_P(DamagedKeyFilterTest, ASearchNamesTheFilterOnce)
 {
     ASSERT_TRUE(start());
     searchAndExpectTheFileNamedOnce(true);
+}
+
+// Working online, the online base's search stopped on the same filter before asking the
+// service: the file was named, then a box said that the network had failed.
+TEST_P(DamagedKeyFilterTest, WorkingOnlineTheSearchNamesTheFilterNotTheNetwork)
+{
+    apptest::FakeNetAccess online;
+    setNetAccess(&online);
+    const bool started = start();
+    if (started)
+        searchAndExpectTheFileNamedOnce(true);
+    setNetAccess(nullptr);
+    ASSERT_TRUE(started);
+    for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
+        EXPECT_EQ(box.text.find("connexion r\xE9seau"), std::string::npos) << box.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(EachDamage, DamagedKeyFilterTest, ::testing::Values("overwritten", "cut", "zeroed"));
