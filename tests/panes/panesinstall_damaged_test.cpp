@@ -258,6 +258,33 @@ TEST_P(DamagedKeyFilterTest, WorkingOnlineTheSearchNamesTheFilterNotTheNetwork)
 
 INSTANTIATE_TEST_SUITE_P(EachDamage, DamagedKeyFilterTest, ::testing::Values("overwritten", "cut", "zeroed"));
 
+// The thesaurus every form's search opens, emptied or zeroed (no first page to read): each
+// search raised to the event loop's box "Recommencer / Annuler", and "Annuler" ended the
+// reader. A search names it once and the reader runs on.
+class DamagedThesaurusTest : public DamagedSearchFileTest, public ::testing::WithParamInterface<const char*>
+{
+protected:
+    void SetUp() override
+    {
+        fProgramsWorld = true;
+        SampleAppTest::SetUp();
+        fDamaged = home.home() + "/installation/res/thesaurus.abp";
+        const std::string text = apptest::readText(fDamaged);
+        ASSERT_FALSE(text.empty());
+        apptest::writeText(fDamaged, std::string(GetParam()) == "emptied" ? std::string()
+                                                                          : std::string(text.size(), '\0'));
+        vqtest::resetDisplayRecords();
+    }
+};
+
+TEST_P(DamagedThesaurusTest, ASearchNamesTheThesaurusOnce)
+{
+    ASSERT_TRUE(start());
+    searchAndExpectTheFileNamedOnce(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachDamage, DamagedThesaurusTest, ::testing::Values("zeroed", "emptied"));
+
 // The search's stop list missing: a search names it once, where each search raised an error
 // that named another file.
 class MissingStopListTest : public DamagedSearchFileTest
