@@ -4,6 +4,7 @@
 
 #include "app/application/navigation/app_nav.h"
 #include "app/application/object/app.h"
+#include "app/data/readerfiles/appdataVQ_search.h"
 #include "app/data/records/appdataVQ.h"
 #include "app/frame/appservices.h"
 #include "app/frame/frame1.h"
@@ -29,13 +30,6 @@ const char kDataFile[] = "pxr.xml";
 const char kMapMount[] = "pxr";
 // The page's close result as the main frame's wait reads it.
 constexpr int16_t kClosed = 2;
-
-// A name that stands for one entry of its folder: no separator, no "." or "..".
-bool isPlainFileName(const char* name)
-{
-    return name && *name && std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0 &&
-           !std::strpbrk(name, "\\/:");
-}
 
 // The base name of a file name: what comes before its last '.'; false without one.
 bool baseName(const AString& name, AString& base)

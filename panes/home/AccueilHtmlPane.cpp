@@ -77,9 +77,13 @@ void AccueilHtmlPane::refresh()
     if (gDocBase)
         gDocBase->userString(name, "SALLE_ACCUEIL");
     const APath page = homePagePath(name.text());
-    if (!page.isEmpty() && page.exists()) {
+    if (!page.isEmpty() && page.exists() && !page.isDirectory()) {
         fPageUrl = TheApp::makeFileUrl(page.path().text());
         fView->loadUrl(fPageUrl);
+    } else if (!page.isEmpty()) {
+        // Gone, or a folder in its place (which the engine showed as a listing of its
+        // files): the screen shows without it, the file told once.
+        tellDamagedDataFile(page.path().text());
     }
     postChange(0);
 }

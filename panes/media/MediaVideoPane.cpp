@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/application/object/app.h"
+#include "app/data/readerfiles/appdataVQ_search.h"
 #include "app/data/records/appdataVQ.h"
 #include "app/frame/appclass.h"
 #include "base/errors/berror.h"
@@ -145,10 +146,10 @@ void MediaVideoPane::refresh()
 bool MediaVideoPane::isPlainFileName(const AString& name)
 {
     const char* text = name.text();
-    if (!text || !*text || std::strcmp(text, ".") == 0 || std::strcmp(text, "..") == 0)
+    if (!::isPlainFileName(text))
         return false;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p)
-        if (*p < 0x20 || *p == 0x7F || *p == '\\' || *p == '/' || *p == ':')
+        if (*p < 0x20 || *p == 0x7F)
             return false;
     return true;
 }

@@ -91,7 +91,8 @@ DriveState& state()
     return s;
 }
 
-void addMapping(DriveState& s, char letter, const std::string& folder, const std::string& volume, UINT type)
+void addMapping(std::map<char, VqDriveMapping>& drives, char letter, const std::string& folder,
+                const std::string& volume, UINT type)
 {
     letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
     if (letter < 'A' || letter > 'Y' || folder.empty() || folder[0] != '/')
@@ -99,7 +100,56 @@ void addMapping(DriveState& s, char letter, const std::string& folder, const std
     std::string vol;
     if (!VqUtf8ToCp1252Exact(volume, &vol))
         vol.clear();
-    s.drives[letter] = VqDriveMapping{letter, cleanLinuxFolder(folder), vol, type};
+    drives[letter] = VqDriveMapping{letter, cleanLinuxFolder(folder), vol, type};
+}
+
+// The drives of the configuration file's text, then of the environment's value, which
+// overrides the file letter by letter.
+void readDriveTable(std::map<char, VqDriveMapping>& drives, const std::string& text, const char* variable)
+{
+    char letter = 0;
+    std::string folder, volume, type;
+    auto flush = [&]() {
+        if (letter)
+            addMapping(drives, letter, folder, volume, driveTypeFromName(type));
+        folder.clear();
+        volume.clear();
+        type.clear();
+    };
+    for (const std::string& raw : splitOn(text, '\n')) {
+        std::string line = trim(raw);
+        if (line.empty() || line[0] == ';' || line[0] == '#')
+            continue;
+        if (line[0] == '[') {
+            flush();
+            letter = line.size() >= 2 ? line[1] : 0;
+            continue;
+        }
+        size_t eq = line.find('=');
+        if (eq == std::string::npos)
+            continue;
+        std::string key = trim(line.substr(0, eq));
+        std::string value = trim(line.substr(eq + 1));
+        for (char& c : key)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (key == "folder")
+            folder = value;
+        else if (key == "volume")
+            volume = value;
+        else if (key == "type")
+            type = value;
+    }
+    flush();
+    if (!variable)
+        return;
+    for (const std::string& item : splitOn(variable, ';')) {
+        size_t eq = item.find('=');
+        if (eq != 1)
+            continue;
+        std::vector<std::string> fields = splitOn(item.substr(2), ',');
+        addMapping(drives, item[0], fields[0], fields.size() > 1 ? fields[1] : "",
+                   driveTypeFromName(fields.size() > 2 ? fields[2] : "fixed"));
+    }
 }
 
 // The mounted volumes as drives: a volume keeps its letter while it stays mounted, and a
@@ -146,55 +196,10 @@ void loadMappings(DriveState& s)
     s.loaded = true;
     s.drives['Z'] = VqDriveMapping{'Z', "/", "", DRIVE_FIXED};
 
-    // The configuration file first, so that the environment can override it.
-    std::string conf = VqConfigFolder();
-    std::string text;
-    if (!conf.empty() && VqReadWholeFile(conf + "/drives.ini", &text)) {
-        char letter = 0;
-        std::string folder, volume, type;
-        auto flush = [&]() {
-            if (letter)
-                addMapping(s, letter, folder, volume, driveTypeFromName(type));
-            folder.clear();
-            volume.clear();
-            type.clear();
-        };
-        for (const std::string& raw : splitOn(text, '\n')) {
-            std::string line = trim(raw);
-            if (line.empty() || line[0] == ';' || line[0] == '#')
-                continue;
-            if (line[0] == '[') {
-                flush();
-                letter = line.size() >= 2 ? line[1] : 0;
-                continue;
-            }
-            size_t eq = line.find('=');
-            if (eq == std::string::npos)
-                continue;
-            std::string key = trim(line.substr(0, eq));
-            std::string value = trim(line.substr(eq + 1));
-            for (char& c : key)
-                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if (key == "folder")
-                folder = value;
-            else if (key == "volume")
-                volume = value;
-            else if (key == "type")
-                type = value;
-        }
-        flush();
-    }
-
-    if (const char* env = std::getenv("VQ_DRIVES")) {
-        for (const std::string& item : splitOn(env, ';')) {
-            size_t eq = item.find('=');
-            if (eq != 1)
-                continue;
-            std::vector<std::string> fields = splitOn(item.substr(2), ',');
-            addMapping(s, item[0], fields[0], fields.size() > 1 ? fields[1] : "",
-                       driveTypeFromName(fields.size() > 2 ? fields[2] : "fixed"));
-        }
-    }
+    std::string conf = VqConfigFolder(), text;
+    if (!conf.empty() && !VqReadWholeFile(conf + "/drives.ini", &text))
+        text.clear();
+    readDriveTable(s.drives, text, std::getenv("VQ_DRIVES"));
     refreshVolumes(s);
 }
 
@@ -491,6 +496,17 @@ bool VqFindDrive(char letter, VqDriveMapping* out)
     if (out)
         *out = it->second;
     return true;
+}
+
+std::vector<VqDriveMapping> VqDriveTableOf(const std::string& drivesIni, const char* drivesVariable)
+{
+    std::map<char, VqDriveMapping> drives;
+    drives['Z'] = VqDriveMapping{'Z', "/", "", DRIVE_FIXED};
+    readDriveTable(drives, drivesIni, drivesVariable);
+    std::vector<VqDriveMapping> table;
+    for (const auto& [letter, drive] : drives)
+        table.push_back(drive);
+    return table;
 }
 
 bool VqMapDrive(char letter, const std::string& linuxRoot, const std::string& volumeName, UINT type)

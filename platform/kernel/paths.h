@@ -38,6 +38,9 @@ struct VqDriveMapping
 // free letter from Y: down: the temporary folder has the short, plain form Windows gave it.
 std::vector<VqDriveMapping> VqMappedDrives();
 bool VqFindDrive(char letter, VqDriveMapping* out);
+// The drives, in letter order, that a text of "drives.ini" and a value of VQ_DRIVES give,
+// with Z:, as the first call above reads them; the mounted volumes aside.
+std::vector<VqDriveMapping> VqDriveTableOf(const std::string& drivesIni, const char* drivesVariable);
 // Maps a letter from A: to Y: to a folder (replacing an earlier mapping); an empty
 // folder removes the mapping. Z: cannot be changed.
 bool VqMapDrive(char letter, const std::string& linuxRoot, const std::string& volumeName, UINT type);

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -443,6 +444,8 @@ TEST_F(VideoTest, TheViewerIsFittedInHundredTwentyEighthsAndCentred)
     EXPECT_EQ(frameOf(viewer), (std::vector<int32_t>{-320, -150, 320, 150}));
 }
 
+// A name longer than any file system holds made the join raise a file error, which ends the
+// reader.
 TEST(VideoNames, OnlyPlainFileNamesAreJoinedToTheDataFolders)
 {
     struct Case
@@ -450,6 +453,7 @@ TEST(VideoNames, OnlyPlainFileNamesAreJoinedToTheDataFolders)
         const char* name;
         bool plain;
     };
+    const std::string longest = std::string(251, 'v') + ".mov", tooLong = std::string(300, 'v') + ".mov";
     const Case cases[] = {{"ariane.mov", true},
                           {"d\xE9"
                            "collage.mov",
@@ -463,7 +467,9 @@ TEST(VideoNames, OnlyPlainFileNamesAreJoinedToTheDataFolders)
                           {"C:x.mov", false},
                           {"a\rb.mov", false},
                           {"a\nb", false},
-                          {"\\\\serveur\\x", false}};
+                          {"\\\\serveur\\x", false},
+                          {longest.c_str(), true},
+                          {tooLong.c_str(), false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(MediaVideoPane::isPlainFileName(AString(c.name)), c.plain);

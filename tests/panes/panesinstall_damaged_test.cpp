@@ -13,6 +13,7 @@
 #include "app/application/object/app.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
+#include "app/net_access_support.h"
 #include "base/errors/berror.h"
 #include "framework/controls/fcontrol.h"
 #include "panes/docks/DockLCRPane.h"
@@ -240,7 +241,49 @@ TEST_P(DamagedKeyFilterTest, ASearchNamesTheFilterOnce)
     searchAndExpectTheFileNamedOnce(true);
 }
 
+// Working online, the online base's search stopped on the same filter before asking the
+// service: the file was named, then a box said that the network had failed.
+TEST_P(DamagedKeyFilterTest, WorkingOnlineTheSearchNamesTheFilterNotTheNetwork)
+{
+    apptest::FakeNetAccess online;
+    setNetAccess(&online);
+    const bool started = start();
+    if (started)
+        searchAndExpectTheFileNamedOnce(true);
+    setNetAccess(nullptr);
+    ASSERT_TRUE(started);
+    for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
+        EXPECT_EQ(box.text.find("connexion r\xE9seau"), std::string::npos) << box.text;
+}
+
 INSTANTIATE_TEST_SUITE_P(EachDamage, DamagedKeyFilterTest, ::testing::Values("overwritten", "cut", "zeroed"));
+
+// The thesaurus every form's search opens, emptied or zeroed (no first page to read): each
+// search raised to the event loop's box "Recommencer / Annuler", and "Annuler" ended the
+// reader. A search names it once and the reader runs on.
+class DamagedThesaurusTest : public DamagedSearchFileTest, public ::testing::WithParamInterface<const char*>
+{
+protected:
+    void SetUp() override
+    {
+        fProgramsWorld = true;
+        SampleAppTest::SetUp();
+        fDamaged = home.home() + "/installation/res/thesaurus.abp";
+        const std::string text = apptest::readText(fDamaged);
+        ASSERT_FALSE(text.empty());
+        apptest::writeText(fDamaged, std::string(GetParam()) == "emptied" ? std::string()
+                                                                          : std::string(text.size(), '\0'));
+        vqtest::resetDisplayRecords();
+    }
+};
+
+TEST_P(DamagedThesaurusTest, ASearchNamesTheThesaurusOnce)
+{
+    ASSERT_TRUE(start());
+    searchAndExpectTheFileNamedOnce(true);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachDamage, DamagedThesaurusTest, ::testing::Values("zeroed", "emptied"));
 
 // The search's stop list missing: a search names it once, where each search raised an error
 // that named another file.

@@ -70,14 +70,24 @@ void takeFirstHit(JQQuery* result)
 // A run that stopped on a damaged index: told since takeDamagedIndexTold last looked.
 bool gDamagedIndexTold = false;
 
-// The person told which index, once, as for the other damaged files; the engine's words
-// name it.
-void toldDamagedIndex(int32_t code)
+// The file told once, as for the other damaged files, and counted.
+bool toldDamagedFile(const char* file)
 {
-    if ((code == ABP_PAGE_READ || code == ABP_DAMAGED_PAGE || code == ABP_DAMAGED_STREAM ||
-         code == ENGINE_KEY_TABLE || code == ENGINE_STOP_TABLE || code == ENGINE_STOPWORDS) &&
-        tellDamagedDataFile(engineErrorText))
-        gDamagedIndexTold = true;
+    if (!tellDamagedDataFile(file))
+        return false;
+    gDamagedIndexTold = true;
+    return true;
+}
+
+// The person told which index; the engine's words name it. Whether the code is one of a
+// damaged file of the base.
+bool toldDamagedIndex(int32_t code)
+{
+    if (code != ABP_PAGE_READ && code != ABP_DAMAGED_PAGE && code != ABP_DAMAGED_STREAM &&
+        code != ENGINE_KEY_TABLE && code != ENGINE_STOP_TABLE && code != ENGINE_STOPWORDS)
+        return false;
+    toldDamagedFile(engineErrorText);
+    return true;
 }
 
 // A run whose result list the temporary folder's disk refused: told since
@@ -132,9 +142,14 @@ bool TheApp::takeResultsRefused()
     return refused;
 }
 
-void TheApp::tellDamagedIndex(int32_t runResult)
+bool TheApp::tellDamagedIndex(int32_t runResult)
 {
-    toldDamagedIndex(runResult);
+    return toldDamagedIndex(runResult);
+}
+
+bool TheApp::tellDamagedSearchFile(const char* file)
+{
+    return toldDamagedFile(file);
 }
 
 bool TheApp::takeDamagedIndexTold()

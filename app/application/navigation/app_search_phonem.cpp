@@ -55,8 +55,9 @@ JQQuery* prepareSearchContext(ADataManager* manager, int16_t number, int16_t rel
     ASearchBase* base = search->getSearchBase();
     JQQuery* result = base ? base->fQuery : nullptr;
     if (!result) {
-        if (gTheAppObject)
-            gTheAppObject->tellDamagedIndex(search->fRunResult);
+        // The context could not open: the file of the base the error names is at fault.
+        if (gTheAppObject && search->fRunResult)
+            gTheAppObject->tellDamagedSearchFile(JQ_LastErrorText);
         return nullptr;
     }
     search->setQueryField(1, "");

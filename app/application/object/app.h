@@ -449,8 +449,11 @@ public:
     // folder's disk, the person told: the search shows nothing more.
     bool takeResultsRefused();
     // A search's run that ended with the engine's code: a damaged index is told by name,
-    // once, and counted for takeDamagedIndexTold.
-    void tellDamagedIndex(int32_t runResult);
+    // once, and counted for takeDamagedIndexTold. Whether the code is a damaged index's.
+    bool tellDamagedIndex(int32_t runResult);
+    // A file of the base that a search could not use, told by name once and counted for
+    // takeDamagedIndexTold; false when there is no one to tell.
+    bool tellDamagedSearchFile(const char* file);
     // The runs of the full-text (context 1) and index (context 3) searches as new lists,
     // the caller's; null when nothing is found.
     ALoResult* runFullTextSearch(const char* query, int16_t secondHalf, const char* proximity);

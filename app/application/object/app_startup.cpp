@@ -139,6 +139,24 @@ std::string oddProgramFolderText()
     return text;
 }
 
+// The data folder the install keys name, whose path leaves no room for the names of the
+// base's files: the description written with it did not parse, and the start blamed the
+// description's template, a sound file. Empty when it holds them.
+constexpr size_t kLongestDataFileName = 26; // "\\data\\hdfiles_icontype.of7"
+
+std::string tooLongDataFolderText(const AString& dataPath)
+{
+    const size_t longest = MAX_PATH - 1 - kLongestDataFileName;
+    if (dataPath.length() <= longest)
+        return std::string();
+    char text[500];
+    std::snprintf(text, sizeof text,
+                  "Vastoria ne peut pas d\xE9marrer : le chemin du dossier de ses donn\xE9"
+                  "es \xAB %.200s \xBB est trop long (au plus %zu caract\xE8res).",
+                  shownPath(dataPath.text()).text(), longest);
+    return text;
+}
+
 // A decimal install key as its readers take it: set when its value is not 0.
 bool settingIsSet(const AString& value)
 {
@@ -197,6 +215,11 @@ int16_t TheApp::canStart()
 
     AString volume = gInstallSettings->readKey("HdVolume");
     AString dataPath = gInstallSettings->readPathKey("HdDataPath");
+    if (const std::string tooLong = tooLongDataFolderText(dataPath); !tooLong.empty()) {
+        messageBox(tooLong.c_str(), kErrorCaption, kExclamation);
+        forceQuit();
+        return 0;
+    }
     int16_t kind = static_cast<int16_t>(std::atol(gInstallSettings->readKey("InstallType").text()));
     APathInfoWriter writer(0, gInstallSettings->fInstallCD, volume, dataPath, kind);
     bool written = writer.write(templatePath(templateName()).text(),

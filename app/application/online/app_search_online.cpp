@@ -114,7 +114,17 @@ int32_t TheApp::runOnlineSearch(const char* query, AVQLoSearchState* search)
     JQ_OnlineAccess = 1;
     std::vector<AOnlineResult> results;
     try {
-        std::unique_ptr<JQQuery> q(gDocBase->makeQuery(kOnlineBase, kOnlineForm));
+        std::unique_ptr<JQQuery> q;
+        try {
+            q.reset(gDocBase->makeQuery(kOnlineBase, kOnlineForm));
+        } catch (const AError&) {
+            // The base's error names a file of its own that the online base could not open
+            // (its key filter, its stop list): that file is told, not the network, which
+            // was not asked.
+            if (AJQError::sActive && tellDamagedSearchFile(JQ_LastErrorText))
+                return 0;
+            throw;
+        }
         if (!q)
             return 0;
         JQRequestEntry entry;
@@ -122,6 +132,10 @@ int32_t TheApp::runOnlineSearch(const char* query, AVQLoSearchState* search)
         q->setRequest(1, entry, 1);
         if (const int32_t failed = q->run(0, nullptr, 1)) {
             tracePrintf(1, "#online search failed: %s\n", JQ_LastErrorText);
+            // A damaged file of the base's own (its key filter, its stop list) stopped the
+            // request before the service was asked: that file is told, not the network.
+            if (tellDamagedIndex(failed))
+                return 0;
             if (failed != kJqCacheWriteFailed)
                 return kOnlineSearchFailed;
             // The service answered: the reader's own file is at fault, and told as such.

@@ -6,6 +6,7 @@
 #include "document/docbase/ucdnet.h"
 #include "framework/application/fappli.h"
 #include "framework/controls/fcursors.h"
+#include "search/engine/abpcore.h"
 #include "search/filters/stopword.h"
 #include "search/results/lo.h"
 
@@ -184,12 +185,12 @@ void ASearchContext::open()
     try {
         fSearchBase = checkAlloc(new ASearchBase(base, name.text()), kUdatamanUnit, __LINE__);
     } catch (const AError&) {
-        // A character table or the stop list of the engine that cannot be read leaves the
-        // context closed: the search's caller names the file (the engine's text) and shows no
-        // result.
+        // A character table, the stop list or the thesaurus of the engine that cannot be
+        // read leaves the context closed: the search's caller names the file (the engine's
+        // text) and shows no result.
         const auto* refused = dynamic_cast<const AJQError*>(gCurrentError);
         if (!refused || (refused->fCode != ENGINE_KEY_TABLE && refused->fCode != ENGINE_STOP_TABLE &&
-                         refused->fCode != ENGINE_STOPWORDS))
+                         refused->fCode != ENGINE_STOPWORDS && refused->fCode != ABP_CANT_OPEN))
             throw;
         fRunResult = static_cast<int32_t>(refused->fCode);
     }

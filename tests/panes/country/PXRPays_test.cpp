@@ -181,6 +181,9 @@ struct KeyCase
     std::vector<std::string> copied;
 };
 
+// A name no file system holds: its join raised a file error, which ends the reader.
+const std::string kTooLongName = std::string(300, 'p') + ".xml";
+
 void PrintTo(const KeyCase& c, std::ostream* out)
 {
     *out << c.label << " \"" << c.dataName << "\"";
@@ -265,7 +268,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"ParentByBackslash", "", "..\\secret.xml", {}}, KeyCase{"DotDot", "", "..", {}},
                       KeyCase{"SubFolder", "", "sous/pxr.xml", {}},
                       KeyCase{"SubFolderByBackslash", "", "sous\\pxr.xml", {}},
-                      KeyCase{"Drive", "", "C:secret.xml", {}}),
+                      KeyCase{"Drive", "", "C:secret.xml", {}},
+                      KeyCase{"LongerThanAnyFileName", "", kTooLongName.c_str(), {}}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.label); });
 
 // The engine lets a served page fetch only what is served: the page names the sample's

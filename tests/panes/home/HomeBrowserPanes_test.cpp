@@ -15,6 +15,7 @@
 #include "app/data/readerfiles/appdataVQ_settings.h"
 #include "app/data/records/appdataVQ.h"
 #include "app/install/installsettings.h"
+#include "app/tested_app_support.h"
 #include "browser/jqMozillaView.h"
 #include "framework/components/fitems.h"
 #include "framework/controls/fcontrol.h"
@@ -254,13 +255,22 @@ TEST_F(HomePanesTest, HomePageNameMustStayInItsFolder)
          {"", ".", "..", "../vastoria.sgm", "ACCUEIL/accueil.htm", "..\\vq.gen", "C:accueil.htm"})
         EXPECT_TRUE(AccueilHtmlPane::homePagePath(name).isEmpty()) << name;
 
-    // A page gone from the folder: nothing loaded, the last address kept.
+    // A page gone from the folder, or a folder in its place (which the engine showed as a
+    // listing of its files): nothing loaded, the last address kept, the file named once.
     const AString before = html->fPageUrl;
-    std::filesystem::remove(linuxPath(AccueilHtmlPane::homePagePath("accueil.htm").path().text()));
-    takeCalls(html->fView);
-    html->refresh();
-    EXPECT_TRUE(takeCalls(html->fView).empty());
-    EXPECT_STREQ(html->fPageUrl.text(), before.text());
+    const std::string page = linuxPath(AccueilHtmlPane::homePagePath("accueil.htm").path().text());
+    vqtest::resetDisplayRecords();
+    std::filesystem::remove(page);
+    for (bool folder : {false, true}) {
+        SCOPED_TRACE(folder ? "a folder in its place" : "gone");
+        if (folder)
+            std::filesystem::create_directory(page);
+        takeCalls(html->fView);
+        html->refresh();
+        EXPECT_TRUE(takeCalls(html->fView).empty());
+        EXPECT_STREQ(html->fPageUrl.text(), before.text());
+        EXPECT_EQ(apptest::boxesNaming(page, "Une partie de Vastoria n'est pas disponible"), 1u);
+    }
 
     // The view's own command stops at the pane.
     EXPECT_EQ(html->commandStatus(AccueilHtmlPane::kBrowserView, nullptr), 1);

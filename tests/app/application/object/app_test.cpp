@@ -410,6 +410,11 @@ TEST_F(TheAppTest, StartUpRefusals)
          {"Impossible d'acc\xE9"
           "der aux donn\xE9"
           "es : "}},
+        // It was told as the description's template damaged, a sound file.
+        {"a data folder whose path leaves no room for the names of its files",
+         [](TheAppTest& t) { t.writeKeys("InstallType=2\r\nHdDataPath=" + std::string(300, 'd') + "\r\n"); },
+         {"Vastoria ne peut pas d\xE9marrer : le chemin du dossier de ses donn\xE9"
+          "es \xAB "}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
