@@ -95,15 +95,20 @@ TEST_F(MediaPages, FlashPageFillsEveryTokenEscapedAndListsItsFiles)
         const char* title;
         const char* legend;
         int32_t width, height, frame;
-        std::string expected;
+        // The width, height and frame lines of the page: a size of 0 or less keeps its token.
+        const char* numbers;
     };
     const std::vector<Case> cases = {
-        {"sizes and frame", "file:///Z:/m.swf", "Titre", "L\xE9gende", 640, 480, -1, ""},
-        {"no size, largest, frame 0", "", "", "", 0, -3, 0, ""},
-        {"the largest width, a height above 16 bits", "a&b", "<b>x</b>", "\"q\" 'r'", 32767, 0x10005, 7, ""},
+        {"sizes and frame", "file:///Z:/m.swf", "Titre", "L\xE9gende", 640, 480, -1, "640\n480\n-1"},
+        {"no size, largest, frame 0", "", "", "", 0, -3, 0,
+         "<SWF_WIDTH_TOREPLACE>\n<SWF_HEIGHT_TOREPLACE>\n0"},
+        {"the largest width, a height above 16 bits", "a&b", "<b>x</b>", "\"q\" 'r'", 32767, 0x10005, 7,
+         "32767\n5\n7"},
         // Only the numbers' low 16 bits count, read as signed.
-        {"sizes and frames above 16 bits", "", "", "", 0x10280, 0xFFFF, 0xFFFF, ""},
-        {"a frame of 65536, the lowest frame", "", "", "", 0x8000, 1, 0x18000, ""},
+        {"sizes and frames above 16 bits", "", "", "", 0x10280, 0xFFFF, 0xFFFF,
+         "640\n<SWF_HEIGHT_TOREPLACE>\n-1"},
+        {"a width and a frame whose low 16 bits are the lowest number", "", "", "", 0x8000, 1, 0x18000,
+         "<SWF_WIDTH_TOREPLACE>\n1\n-32768"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -122,13 +127,9 @@ TEST_F(MediaPages, FlashPageFillsEveryTokenEscapedAndListsItsFiles)
                                     : std::string(1, ch);
             return out;
         };
-        const int16_t w = static_cast<int16_t>(c.width), h = static_cast<int16_t>(c.height),
-                      f = static_cast<int16_t>(c.frame);
-        const std::string expected =
-            "<title>" + html(c.title) + "</title>\n" + scriptFolder + "\n" + html(c.file) +
-            "\nright\nstop()\n" + (w > 0 ? std::to_string(w) : "<SWF_WIDTH_TOREPLACE>") + "\n" +
-            (h > 0 ? std::to_string(h) : "<SWF_HEIGHT_TOREPLACE>") + "\n" + std::to_string(f) +
-            "\n#FFFFFF\n" + html(c.title) + "\n" + html(c.legend) + "\n?v=1&amp;w=2\n";
+        const std::string expected = "<title>" + html(c.title) + "</title>\n" + scriptFolder + "\n" +
+                                     html(c.file) + "\nright\nstop()\n" + c.numbers + "\n#FFFFFF\n" +
+                                     html(c.title) + "\n" + html(c.legend) + "\n?v=1&amp;w=2\n";
         EXPECT_EQ(page(path), expected);
         // The page and the reserved name it borrows, in that order after the reserved one.
         const std::string added = logged().substr(before.size());
