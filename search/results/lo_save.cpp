@@ -140,6 +140,9 @@ int32_t copyCountWords(const LoRecord* from, LoRecord* to)
     }
     if (field(at - (fields - 1) * width) == 0)
         return -1;
+    // The last word's bits past the fields are the entry copy's zeros, whatever lay there.
+    if (const int64_t tail = bits - 32 * (words - 1); tail < 32)
+        storeWord(body.get() + 4 * (words - 1), word(words - 1) & ~(0xFFFFFFFFu >> tail));
     if (writeAt(to->file, to->start, b, bytes) != bytes)
         return LO_SEEK;
     // The record as the entry-by-entry copy leaves it.

@@ -1159,6 +1159,7 @@ TEST_F(LoTest, ASavedCountsListHoldsTheFieldsOfItsEntries)
         const char* what;
         uint32_t largest;
         int32_t docs, step, weight, firstPositions;
+        int32_t savedWithFirstPositions = -1; // the mode at the save, when another
     };
     const Case cases[] = {
         {"9 bits", 0x1FF, 300, 1, 1, 1},
@@ -1171,6 +1172,8 @@ TEST_F(LoTest, ASavedCountsListHoldsTheFieldsOfItsEntries)
         {"one document", 0x1FFFF, 1, 1, 1, 1},
         {"counts weighed to 0", 0x1FFFF, 40, 3, 1 << 18, 1},
         {"counts weighed to 0 (counts)", 0x1FFFF, 40, 3, 1 << 18, 0},
+        // Read in the other mode, the list's fields pair otherwise; its last word holds more.
+        {"written with first positions, saved without", 0x1FFFF, 3, 7, 1, 1, 0},
     };
     countsMode = 1;
     saveInTempFile = 0;
@@ -1198,8 +1201,12 @@ TEST_F(LoTest, ASavedCountsListHoldsTheFieldsOfItsEntries)
             }
             ASSERT_EQ(LoWriteOcc(h, -1, -1), 0);
             LoClose(h);
-            if (fields[fields.size() - (c.firstPositions ? 2 : 1)] == 0)
-                fields.resize(fields.size() - (c.firstPositions ? 2 : 1));
+            if (c.savedWithFirstPositions >= 0) {
+                firstPosMode = c.savedWithFirstPositions;
+                fields.resize(size_t(c.docs) * (firstPosMode ? 3 : 2));
+            }
+            if (fields[fields.size() - (firstPosMode ? 2 : 1)] == 0)
+                fields.resize(fields.size() - (firstPosMode ? 2 : 1));
             const std::string path = windowsPath(dir.file("saved"));
             ASSERT_EQ(LoSave(path.c_str(), h), 0);
             LoFree(&h);
