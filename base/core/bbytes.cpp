@@ -49,8 +49,14 @@ void AByteRun::write(size_t offset, const void* bytes, size_t n)
         append(bytes, n);
         return;
     }
-    if (offset + n > fSize)
-        resize(offset + n);
+    // Only a gap before the bytes is zeroed: a long run written past the room of a header to
+    // come was zeroed whole, then copied over.
+    if (offset + n > fSize) {
+        makeRoom(offset + n);
+        if (offset > fSize)
+            std::memset(fBytes + fSize, 0, offset - fSize);
+        fSize = offset + n;
+    }
     if (n)
         std::memcpy(fBytes + offset, bytes, n);
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -92,6 +93,71 @@ int32_t copyCounts(LoRecord* from, LoRecord* to)
     return Lo_WriteOcc(to, -1, -1);
 }
 
+// A coded counts list of the temporary file, written whole, copied word for word into a new
+// list's own file: the entry-by-entry copy writes the same words, a frequent word's 200,000
+// entries decoded and coded again. 0; LO_SEEK when the file refuses the words, as that copy
+// would be refused; -1, nothing written, where that copy would write other words (a document
+// given twice or past the largest, a last count of 0) or the list cannot be read whole.
+int32_t copyCountWords(const LoRecord* from, LoRecord* to)
+{
+    const int64_t width = LoCodeWidth();
+    const int64_t fields = firstPosMode ? 3 : 2;
+    if (from->file == 0 || from->file != loTempHandle() ||
+        (from->flags & (LO_OWNFILE | LO_WRITE)) != LO_WRITE || from->posMask != 0 || from->count <= 0 ||
+        width < 1 || width > 32 || !(to->flags & LO_OWNFILE) || to->count != 0 || to->offset != to->start ||
+        to->bitMask != 0x80000000u)
+        return -1;
+    const int64_t bits = int64_t(from->count) * fields * width;
+    const int64_t words = (bits + 31) / 32;
+    if (words * 4 > INT32_MAX - int64_t(to->start))
+        return -1;
+    const auto bytes = int32_t(words * 4);
+    // Two words of room after the last, for the reads of fields that end in it. From the C
+    // allocator: the program heap would zero the megabytes the read fills.
+    std::unique_ptr<uint8_t, void (*)(void*)> body(static_cast<uint8_t*>(std::malloc(size_t(bytes) + 8)),
+                                                   std::free);
+    if (!body || readAt(from->file, from->start, body.get(), bytes) != bytes)
+        return -1;
+    std::memset(body.get() + bytes, 0, 8);
+    const uint8_t* const b = body.get();
+    auto word = [b](int64_t i) {
+        const uint8_t* p = b + 4 * i;
+        return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+    };
+    auto field = [&word, width](int64_t at) {
+        const uint64_t pair = uint64_t(word(at >> 5)) << 32 | word((at >> 5) + 1);
+        return uint32_t((pair << (at & 31)) >> (64 - width));
+    };
+    int64_t doc = 0, at = 0;
+    uint32_t firstPos = 0;
+    for (int32_t i = 0; i < from->count; ++i, at += fields * width) {
+        const uint32_t delta = field(at);
+        doc += delta;
+        if ((delta == 0 && i > 0) || doc > INT32_MAX)
+            return -1;
+        if (fields == 3)
+            firstPos = field(at + 2 * width);
+    }
+    if (field(at - (fields - 1) * width) == 0)
+        return -1;
+    // The last word's bits past the fields are the entry copy's zeros, whatever lay there.
+    if (const int64_t tail = bits - 32 * (words - 1); tail < 32)
+        storeWord(body.get() + 4 * (words - 1), word(words - 1) & ~(0xFFFFFFFFu >> tail));
+    if (writeAt(to->file, to->start, b, bytes) != bytes)
+        return LO_SEEK;
+    // The record as the entry-by-entry copy leaves it.
+    to->offset = to->start + bytes;
+    to->count = from->count;
+    to->doc = -1;
+    to->pos = 0;
+    to->occCount = 0;
+    if (firstPosMode)
+        to->firstPos = int32_t(firstPos);
+    to->bitWord = 0;
+    to->bitMask = 0x80000000u;
+    return 0;
+}
+
 int32_t copyEntries(LoRecord* from, LoRecord* to)
 {
     // A closed list is opened for the copy.
@@ -102,8 +168,10 @@ int32_t copyEntries(LoRecord* from, LoRecord* to)
         return code;
     // A counts list's copy is a counts list: each document's stored count, weighed once.
     const bool counts = isSavedCounts(from) && isSavedCounts(to);
-    if (counts && from->levels == 0 && !(from->flags & LO_MEMORY) && !(from->flags & LO_BITMAP))
-        return copyCounts(from, to);
+    if (counts && from->levels == 0 && !(from->flags & LO_MEMORY) && !(from->flags & LO_BITMAP)) {
+        const int32_t copied = copyCountWords(from, to);
+        return copied == -1 ? copyCounts(from, to) : copied;
+    }
     while (from->doc != -1) {
         if (int32_t code = Lo_WriteOcc(to, from->doc, from->pos))
             return code;

@@ -56,6 +56,14 @@ TEST(ByteRunTest, ResizeGivesZerosEvenWhereTheKeptRoomHeldBytes)
     run.write(1, "xy", 2);
     run.write(5, "z", 1);
     EXPECT_EQ(contents(run), (std::vector<uint8_t>{'a', 'x', 'y', 0, 0, 'z'}));
+    // Over the end and past it; then far past it, over room the old bytes still fill.
+    run.write(4, "pqr", 3);
+    EXPECT_EQ(contents(run), (std::vector<uint8_t>{'a', 'x', 'y', 0, 'p', 'q', 'r'}));
+    run.write(8998, "s", 1);
+    std::vector<uint8_t> far = {'a', 'x', 'y', 0, 'p', 'q', 'r'};
+    far.resize(8999, 0);
+    far[8998] = 's';
+    EXPECT_EQ(contents(run), far);
 
     run.release();
     EXPECT_EQ(run.size(), 0u);

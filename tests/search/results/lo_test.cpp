@@ -1148,4 +1148,77 @@ TEST_F(LoTest, LongCountsListsSaveAndCombineEntryForEntry)
     LoSetCodeWidth(0x7FFFFFFF);
 }
 
+// A counts list saved in a file of its own holds the fields its entries' copy writes, at
+// every width and length: lists ending inside a word and on a word's end, lists longer than a
+// read buffer, weighed counts; from the temporary file in memory and on the disk. A last
+// count weighed to 0 is left out of the file, as that copy leaves it.
+TEST_F(LoTest, ASavedCountsListHoldsTheFieldsOfItsEntries)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t largest;
+        int32_t docs, step, weight, firstPositions;
+        int32_t savedWithFirstPositions = -1; // the mode at the save, when another
+    };
+    const Case cases[] = {
+        {"9 bits", 0x1FF, 300, 1, 1, 1},
+        {"18 bits, ends on a word (counts)", 0x1FFFF, 8, 7, 1, 0},
+        {"18 bits, ends on a word (first positions)", 0x1FFFF, 16, 7, 1, 1},
+        {"18 bits, past a read buffer", 0x1FFFF, 3000, 5, 3, 1},
+        {"18 bits, past a read buffer (counts)", 0x1FFFF, 3000, 5, 2, 0},
+        {"24 bits", 0xFFFFFF, 700, 9001, 5, 1},
+        {"31 bits", 0x7FFFFFFF, 500, 400000, 1, 1},
+        {"one document", 0x1FFFF, 1, 1, 1, 1},
+        {"counts weighed to 0", 0x1FFFF, 40, 3, 1 << 18, 1},
+        {"counts weighed to 0 (counts)", 0x1FFFF, 40, 3, 1 << 18, 0},
+        // Read in the other mode, the list's fields pair otherwise; its last word holds more.
+        {"written with first positions, saved without", 0x1FFFF, 3, 7, 1, 1, 0},
+    };
+    countsMode = 1;
+    saveInTempFile = 0;
+    for (const size_t held : {size_t(64) << 20, size_t(0)})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << (held ? "" : ", the temporary file on the disk"));
+            loSetTempMemoryLimit(held);
+            LoSetCodeWidth(c.largest);
+            const int32_t width = LoCodeWidth();
+            const uint32_t mask = width >= 32 ? 0xFFFFFFFFu : (1u << width) - 1;
+            firstPosMode = c.firstPositions;
+            int32_t h = -1;
+            ASSERT_EQ(LoCreate(13, nullptr, 0x80, 0, 0, &h, c.weight), 0);
+            std::vector<uint32_t> fields;
+            int32_t previous = 0;
+            for (int32_t i = 0, d = 2; i < c.docs; ++i, d += c.step) {
+                const int32_t occurrences = 1 + i % 3;
+                for (int32_t k = 0; k < occurrences; ++k)
+                    ASSERT_EQ(LoWriteOcc(h, d, (d + 5 * k) % 1000), 0);
+                fields.push_back(uint32_t(d - previous));
+                fields.push_back(uint32_t(occurrences) * uint32_t(c.weight) & mask);
+                if (c.firstPositions)
+                    fields.push_back(uint32_t(d % 1000));
+                previous = d;
+            }
+            ASSERT_EQ(LoWriteOcc(h, -1, -1), 0);
+            LoClose(h);
+            if (c.savedWithFirstPositions >= 0) {
+                firstPosMode = c.savedWithFirstPositions;
+                fields.resize(size_t(c.docs) * (firstPosMode ? 3 : 2));
+            }
+            if (fields[fields.size() - (firstPosMode ? 2 : 1)] == 0)
+                fields.resize(fields.size() - (firstPosMode ? 2 : 1));
+            const std::string path = windowsPath(dir.file("saved"));
+            ASSERT_EQ(LoSave(path.c_str(), h), 0);
+            LoFree(&h);
+            const std::string bytes = TempDir::read(dir.file("saved"));
+            ASSERT_GT(bytes.size(), size_t(kLoHeaderSize));
+            EXPECT_EQ(firstDifference(bytes.substr(kLoHeaderSize), packedFields(width, fields)), -1);
+            EXPECT_EQ(uint8_t(bytes[16]) | uint8_t(bytes[17]) << 8, c.docs); // the header's count
+        }
+    loSetTempMemoryLimit(size_t(64) << 20);
+    saveInTempFile = 1;
+    countsMode = firstPosMode = 0;
+    LoSetCodeWidth(0x7FFFFFFF);
+}
+
 } // namespace
