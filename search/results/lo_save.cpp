@@ -96,8 +96,8 @@ int32_t copyCounts(LoRecord* from, LoRecord* to)
 // A coded counts list of the temporary file, written whole, copied word for word into a new
 // list's own file: the entry-by-entry copy writes the same words, a frequent word's 200,000
 // entries decoded and coded again. 0; LO_SEEK when the file refuses the words, as that copy
-// would be refused; -1, nothing written, where that copy would write other words (a document
-// given twice or past the largest, a last count of 0) or the list cannot be read whole.
+// would be refused; -1, nothing written, where that copy would write other words (a weighed target, a
+// document given twice or past the largest, a last count of 0) or the list cannot be read whole.
 int32_t copyCountWords(const LoRecord* from, LoRecord* to)
 {
     const int64_t width = LoCodeWidth();
@@ -105,7 +105,7 @@ int32_t copyCountWords(const LoRecord* from, LoRecord* to)
     if (from->file == 0 || from->file != loTempHandle() ||
         (from->flags & (LO_OWNFILE | LO_WRITE)) != LO_WRITE || from->posMask != 0 || from->count <= 0 ||
         width < 1 || width > 32 || !(to->flags & LO_OWNFILE) || to->count != 0 || to->offset != to->start ||
-        to->bitMask != 0x80000000u)
+        to->bitMask != 0x80000000u || to->weight != 1)
         return -1;
     const int64_t bits = int64_t(from->count) * fields * width;
     const int64_t words = (bits + 31) / 32;
