@@ -9,6 +9,7 @@
 // forms (a plural in S, a singular without it) whether the texts hold them or not.
 #include "app/data/records/udataman.h"
 #include "bench/sample_reader.h"
+#include "document/description/darora.h"
 #include "document/description/mapping_desc.h"
 #include "document/description/mapping_query.h"
 #include "document/docbase/jqdocbase.h"
@@ -147,6 +148,33 @@ int main(int argc, char** argv)
                 std::printf("article %d %zu %zx [%s]\n", n, size_t(text.length()),
                             std::hash<std::string>{}(std::string(text.text(), text.length())),
                             std::string(title.text(), title.length()).c_str());
+            }
+        }
+        // The advanced search's headings, every document of its base, and the figures'
+        // titles and legends, as the lists and the media window read them.
+        JQ_BaseRef* expert = nullptr;
+        const bool opened = JQ_OpenBase(gDocBase->fCommon, "EXPERT", &expert) == 0 && expert->supports;
+        const int32_t documents = opened ? expert->supports[0].end - expert->supports[0].firstdoc : 0;
+        if (opened)
+            JQ_CloseBase(expert);
+        std::unique_ptr<JQAccessor> headings(gDocBase->makeAccessor("EXPERT:HDG", nullptr));
+        std::unique_ptr<JQAccessor> figures(gDocBase->makeAccessor("FIG:TITLE,FIG:LEG", nullptr));
+        if (!opened || !headings || !figures) {
+            std::printf("the headings do not open\n");
+            ++failures;
+        } else {
+            std::printf("expert documents %d\n", documents);
+            for (int32_t n = 0; n < documents; ++n) {
+                AString heading;
+                headings->getDocField(heading, 0, n, 0);
+                std::printf("expert %d [%s]\n", n, std::string(heading.text(), heading.length()).c_str());
+            }
+            for (int32_t n = 0; n < figures->getDocCount(0); ++n) {
+                AString title, legend;
+                figures->getDocField(title, 0, n, 0);
+                figures->getDocField(legend, 1, n, 0);
+                std::printf("figure %d [%s] [%s]\n", n, std::string(title.text(), title.length()).c_str(),
+                            std::string(legend.text(), legend.length()).c_str());
             }
         }
     }

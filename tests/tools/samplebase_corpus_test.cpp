@@ -3,6 +3,7 @@
 #include "tools/samplebase_support.h"
 
 #include "base/errors/berror.h"
+#include "document/description/darora.h"
 #include "document/description/mapping.h"
 #include "document/docbase/jqdata.h"
 #include "search/engine/engine.h"
@@ -325,11 +326,19 @@ TEST_F(GeneratedBase, TitlesAndPicturesAreStoredOnce)
     for (const char* gone : {"text_title", "editfilter_hdg", "fig_doc", "hdfiles_nref"})
         for (const char* extension : {".fmt", ".of7", ".hdg", ".hd7"})
             EXPECT_FALSE(std::filesystem::exists(data + gone + extension)) << gone << extension;
+    for (const char* extension : {".fmt", ".of7"})
+        EXPECT_FALSE(std::filesystem::exists(data + "fig_leg" + extension)) << extension;
     for (const char* searched : {"glb_hdg", "vqx_hdg", "expert_hdg", "phonem_hdg", "pxr_hdg"}) {
         EXPECT_FALSE(std::filesystem::exists(data + searched + ".fmt")) << searched;
         EXPECT_FALSE(std::filesystem::exists(data + searched + ".of7")) << searched;
-        EXPECT_TRUE(std::filesystem::exists(data + searched + ".hdg")) << searched;
+        EXPECT_TRUE(std::filesystem::exists(data + searched + ".hd7")) << searched;
+        // The main and the advanced search's headings are catalogues of the titles' file.
+        const bool ownFile = std::string(searched) != "glb_hdg" && std::string(searched) != "expert_hdg";
+        EXPECT_EQ(std::filesystem::exists(data + searched + ".hdg"), ownFile) << searched;
     }
+    std::vector<samplebase::Picture> drawn;
+    ASSERT_EQ(samplebase::readPictures(dir.path() + "/src", &drawn), "");
+    ASSERT_GE(drawn.size(), 2u);
 
     JQ_CommonRef* record = nullptr;
     ASSERT_NO_FATAL_FAILURE(openBuilt(&record));
@@ -343,6 +352,44 @@ TEST_F(GeneratedBase, TitlesAndPicturesAreStoredOnce)
                 AString text;
                 titles->getDocField(text, entry, int32_t(n), 0);
                 EXPECT_EQ(std::string(text.text(), text.length()), articles[n].title) << n << " " << entry;
+            }
+        EXPECT_EQ(titles->getDocCount(2), int32_t(articles.size()));
+        // The main headings: the titles, the pictures' legends, then the other documents';
+        // the advanced search's, as many as its base's documents, the first of them.
+        JQ_BaseRef* expert = nullptr;
+        ASSERT_EQ(JQ_OpenBase(record, "EXPERT", &expert), 0) << JQ_LastErrorText;
+        const int32_t expertDocuments = expert->supports[0].end - expert->supports[0].firstdoc;
+        EXPECT_EQ(JQ_CloseBase(expert), 0);
+        std::unique_ptr<JQAccessor> headings(docBase.makeAccessor("GLB:HDG,EXPERT:HDG", nullptr));
+        ASSERT_NE(headings, nullptr);
+        const int32_t count = headings->getDocCount(0);
+        EXPECT_GT(count, int32_t(articles.size() + drawn.size()));
+        EXPECT_EQ(headings->getDocCount(1), expertDocuments);
+        EXPECT_LT(expertDocuments, count);
+        for (int32_t n = 0; n < count; ++n) {
+            AString main, advanced;
+            headings->getDocField(main, 0, n, 0);
+            const std::string text(main.text(), main.length());
+            if (size_t(n) < articles.size())
+                EXPECT_EQ(text, articles[size_t(n)].title) << n;
+            else if (size_t(n) < articles.size() + drawn.size())
+                EXPECT_EQ(text, drawn[size_t(n) - articles.size()].legend) << n;
+            else
+                EXPECT_FALSE(text.empty()) << n;
+            if (n >= expertDocuments)
+                continue;
+            headings->getDocField(advanced, 1, n, 0);
+            EXPECT_EQ(std::string(advanced.text(), advanced.length()), text) << n;
+        }
+        // The figures' legends are their titles, read from one file.
+        std::unique_ptr<JQAccessor> figures(docBase.makeAccessor("FIG:TITLE,FIG:LEG", nullptr));
+        ASSERT_NE(figures, nullptr);
+        EXPECT_EQ(figures->getDocCount(1), int32_t(drawn.size()));
+        for (size_t n = 0; n < drawn.size(); ++n)
+            for (int16_t entry : {0, 1}) {
+                AString text;
+                figures->getDocField(text, entry, int32_t(n), 0);
+                EXPECT_EQ(std::string(text.text(), text.length()), drawn[n].legend) << n << " " << entry;
             }
         // The document table's references: the first is the keyed base's headings, the
         // second a copy, each document's ("R" and "V" with ten times its number plus 3 or 5).
@@ -359,9 +406,6 @@ TEST_F(GeneratedBase, TitlesAndPicturesAreStoredOnce)
             }
         // The pictures: each decoded from one file through both bases, the bitmap the
         // builder drew, as long as its header says.
-        std::vector<samplebase::Picture> drawn;
-        ASSERT_EQ(samplebase::readPictures(dir.path() + "/src", &drawn), "");
-        ASSERT_GE(drawn.size(), 2u);
         std::unique_ptr<JQAccessor> pictures(docBase.makeAccessor("FIG:DOC,VQ:IMG", nullptr));
         ASSERT_NE(pictures, nullptr);
         for (size_t n = 0; n < drawn.size(); ++n) {

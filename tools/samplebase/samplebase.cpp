@@ -354,6 +354,84 @@ std::string ownBitmapFile(int32_t width, int32_t height, const std::function<uin
     return out;
 }
 
+std::string runLengthBitmapFile(int32_t width, int32_t height,
+                                const std::function<uint32_t(int32_t, int32_t)>& rgb)
+{
+    IndexedPicture picture;
+    if (!indexedPicture(width, height, rgb, true, &picture))
+        return "";
+    const auto indexAt = [&picture](int32_t x, int32_t row) {
+        const int bit = x * picture.depth;
+        const uint8_t byte = picture.rows[size_t(row) * picture.rowBytes + size_t(bit / 8)];
+        return uint8_t((byte >> (8 - picture.depth - bit % 8)) & ((1 << picture.depth) - 1));
+    };
+    // Each row as runs of one index and, between them, spans of three or more different
+    // ones written as they are (padded to a whole word); an end of row after each.
+    std::string runs;
+    for (int32_t row = 0; row < height; ++row) {
+        for (int32_t x = 0; x < width;) {
+            const uint8_t index = indexAt(x, row);
+            int32_t run = 1;
+            while (x + run < width && run < 255 && indexAt(x + run, row) == index)
+                ++run;
+            if (run > 1) {
+                runs += char(run);
+                runs += char(index);
+                x += run;
+                continue;
+            }
+            int32_t end = x + 1;
+            while (end < width && end - x < 255 &&
+                   !(end + 1 < width && indexAt(end + 1, row) == indexAt(end, row)))
+                ++end;
+            if (end - x < 3) {
+                for (; x < end; ++x)
+                    runs += {char(1), char(indexAt(x, row))};
+                continue;
+            }
+            runs += {char(0), char(end - x)};
+            for (; x < end; ++x)
+                runs += char(indexAt(x, row));
+            if (runs.size() % 2)
+                runs += char(0);
+        }
+        runs += {char(0), char(0)};
+    }
+    runs += {char(0), char(1)};
+    const auto table = uint32_t(4 * picture.colours.size()), offset = 54 + table;
+    std::string out;
+    putBitmapHeaders(&out, "BM", offset + uint32_t(runs.size()), offset, width, height, 8,
+                     uint32_t(runs.size()), uint32_t(picture.colours.size()));
+    out[30] = 1; // BI_RLE8
+    for (uint32_t c : picture.colours)
+        putLittleEndian(&out, c, 4);
+    return out + runs;
+}
+
+std::string runLengthCoded(const std::string& bmp)
+{
+    const auto u32 = [&bmp](size_t at) {
+        uint32_t v = 0;
+        for (size_t i = 0; i < 4; ++i)
+            v |= uint32_t(uint8_t(bmp[at + i])) << (8 * i);
+        return v;
+    };
+    if (bmp.size() < 54 || bmp.compare(0, 2, "BM") != 0 || u32(14) != 40 || (u32(26) >> 16) != 24 ||
+        u32(30) != 0)
+        return bmp;
+    const auto width = int32_t(u32(18)), height = int32_t(u32(22));
+    const size_t rowBytes = size_t((int64_t(width) * 3 + 3) / 4 * 4), offset = u32(10);
+    if (width <= 0 || height <= 0 || offset + rowBytes * size_t(height) > bmp.size())
+        return bmp;
+    const auto rgb = [&](int32_t x, int32_t y) {
+        const size_t at = offset + rowBytes * size_t(height - 1 - y) + 3 * size_t(x);
+        return uint32_t(uint8_t(bmp[at])) | uint32_t(uint8_t(bmp[at + 1])) << 8 |
+               uint32_t(uint8_t(bmp[at + 2])) << 16;
+    };
+    const std::string coded = runLengthBitmapFile(width, height, rgb);
+    return !coded.empty() && coded.size() < bmp.size() ? coded : bmp;
+}
+
 std::function<uint32_t(int32_t, int32_t)> illustrationScene(const Picture& p)
 {
     // The article's number gives the scene its sky, its hills and where its sun stands, so
@@ -737,7 +815,8 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
     for (auto& a : articles)
         a.text = withMediaLinks(withSoundLinks(a.text, sound), articles.size(), pictures.size());
 
-    // Data: articles and their headings, document n being the n-th article of the list.
+    // Data: articles, document n being the n-th article of the list; their headings, with
+    // the other documents' after them, are written with the data sets.
     for (const Picture& p : pictures) {
         bitmaps.emplace_back();
         if (!(error = drawPicture(p, outDir + "/data/picture.tmp", &bitmaps.back())).empty())
@@ -754,9 +833,6 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
         !(error = writeCompressedDataFile(
               outDir + "/data/articles.fmt", outDir + "/data/articles.of7", outDir + "/data/articles.uf7",
               articles.size(), [&](size_t n) -> const std::string& { return articles[n].text; }, 2))
-             .empty() ||
-        !(error = writeDataFile(outDir + "/data/titres.hdg", outDir + "/data/titres.hd7", articles.size(),
-                                [&](size_t n) -> const std::string& { return articles[n].title; }))
              .empty())
         return error;
 

@@ -77,6 +77,12 @@ std::string bitmapFile(int32_t width, int32_t height, const std::function<uint32
 // its table; "" past 256 colours.
 std::string ownBitmapFile(int32_t width, int32_t height,
                           const std::function<uint32_t(int32_t, int32_t)>& rgb);
+// The same picture as a Windows bitmap of 8 bits a pixel, run-length coded (BI_RLE8), its
+// table only the colours it uses; "" past 256 colours.
+std::string runLengthBitmapFile(int32_t width, int32_t height,
+                                const std::function<uint32_t(int32_t, int32_t)>& rgb);
+// A 24-bit bitmap as convert draws it made that, where that is smaller; else as it is.
+std::string runLengthCoded(const std::string& bmp);
 // The same picture as a PNG file of its own colours' palette, as a web page shows it; "" past
 // 256 colours.
 std::string pngFile(int32_t width, int32_t height, const std::function<uint32_t(int32_t, int32_t)>& rgb);
