@@ -178,5 +178,32 @@ int main(int argc, char** argv)
             }
         }
     }
+    // The fields a document's line, its authors and a theme's list read, one by one and many
+    // at once, as the lists read them.
+    if (only.empty())
+        for (const char* field :
+             {"GLB:AUT", "GLB:HDGTHM", "HDFILES:ICONTYPE", "HDFILES:INFOBASE", "LINKS:HDG"}) {
+            std::unique_ptr<JQAccessor> set(gDocBase->makeAccessor(field, nullptr));
+            if (!set) {
+                std::printf("%s does not open\n", field);
+                ++failures;
+                continue;
+            }
+            const int32_t count = set->getDocCount(0);
+            std::vector<int32_t> documents(size_t(std::max(count, 0))), ends(documents.size());
+            for (int32_t n = 0; n < count; ++n)
+                documents[size_t(n)] = n;
+            std::string together;
+            set->getDocFieldsOf(0, documents.data(), count, together, ends.data());
+            for (int32_t n = 0, from = 0; n < count; from = ends[size_t(n++)]) {
+                AString one;
+                set->getDocField(one, 0, n, 0);
+                const std::string text(one.text(), one.length());
+                std::printf("%s %d [%s]%s\n", field, n, text.c_str(),
+                            together.compare(size_t(from), size_t(ends[size_t(n)] - from), text) == 0
+                                ? ""
+                                : " read together otherwise");
+            }
+        }
     return failures ? 1 : 0;
 }

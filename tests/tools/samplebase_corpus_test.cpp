@@ -25,6 +25,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <set>
 #include <sstream>
 
@@ -542,13 +543,17 @@ TEST_F(GeneratedBase, IllustrationsAreReadAsPicturesAndFoundByTheSimpleSearch)
     EXPECT_TRUE(std::filesystem::exists(built + "/data/images.fmt"));
     EXPECT_FALSE(std::filesystem::exists(built + "/data/fig_doc.fmt"));
     EXPECT_FALSE(std::filesystem::exists(built + "/data/glb_docvig.fmt"));
-    std::vector<std::string> bitmaps;
+    // The sample's pictures of few colours are stored run-length coded.
+    std::vector<std::string> bitmaps, drawnBitmaps;
     uintmax_t stored = 0;
     for (const samplebase::Picture& p : pictures) {
-        bitmaps.emplace_back();
-        ASSERT_EQ(samplebase::drawPicture(p, dir.file("picture.tmp"), &bitmaps.back()), "");
+        drawnBitmaps.emplace_back();
+        ASSERT_EQ(samplebase::drawPicture(p, dir.file("picture.tmp"), &drawnBitmaps.back()), "");
+        bitmaps.push_back(samplebase::runLengthCoded(drawnBitmaps.back()));
         stored += bitmaps.back().size();
     }
+    EXPECT_LT(stored * 2, std::accumulate(drawnBitmaps.begin(), drawnBitmaps.end(), size_t(0),
+                                          [](size_t n, const std::string& b) { return n + b.size(); }));
     EXPECT_EQ(std::filesystem::file_size(built + "/data/images.fmt"), stored + bitmaps[0].size());
 
     JQ_CommonRef* record = nullptr;
@@ -574,19 +579,23 @@ TEST_F(GeneratedBase, IllustrationsAreReadAsPicturesAndFoundByTheSimpleSearch)
                 << kind << ": " << line;
         }
         // The sample's pictures stand at their own numbers too, which its texts name, and the
-        // map's thumbnail is the first picture.
+        // map's thumbnail is the first picture; each shown as convert drew it.
+        const bool outsideReader = vqtest::missingTool({"convert"}).empty();
+        vqtest::TempDir scratch;
         for (size_t k = 0; k < drawn.size(); ++k) {
             ADataFileSpec named, own;
             glb->getDocFile(named, 0, int32_t(k), 0);
             glb->getDocFile(own, 0, int32_t(a + k), 0);
             EXPECT_EQ(sbtest::bytesOf(named), bitmaps[k]) << k;
             EXPECT_EQ(sbtest::bytesOf(own), bitmaps[k]) << k;
+            if (outsideReader)
+                EXPECT_TRUE(sbtest::pixelsShown(named, scratch) ==
+                            sbtest::pixelsOfFile(drawnBitmaps[k], scratch))
+                    << k;
         }
         ADataFileSpec map;
         glb->getDocFile(map, 0, int32_t(a + pictures.size()), 0);
         EXPECT_EQ(sbtest::bytesOf(map), bitmaps[0]);
-        const bool outsideReader = vqtest::missingTool({"convert"}).empty();
-        vqtest::TempDir scratch;
         for (size_t k = drawn.size(); k < pictures.size(); ++k) {
             const auto doc = int32_t(a + k);
             SCOPED_TRACE(doc);

@@ -913,6 +913,92 @@ TEST(SampleBaseExtents, RangesOfAnotherFileComeBackWhereTheFormatHoldsThem)
     }
 }
 
+// Documents whose sub-blocks repeat earlier ones byte for byte (the authors' lines of a
+// corpus in turn, one text over and over, empty ones among them) are stored once, every
+// document read back by the reader's catalogue code, forwards in runs as the lists read
+// them and alone from the end; documents that repeat nothing are the plain file and its
+// catalogue byte for byte.
+TEST(SampleBaseExtents, RepeatedSubBlocksAreStoredOnceAndReadBack)
+{
+    vqtest::IsolatedHome home;
+    vqtest::TempDir dir;
+    const auto cycle = [](size_t count, const std::vector<std::string>& texts) {
+        std::vector<std::string> docs;
+        for (size_t n = 0; n < count; ++n)
+            docs.push_back(texts[n % texts.size()]);
+        return docs;
+    };
+    std::vector<std::string> distinct, between = cycle(20000, {"un", "deux", "trois"});
+    for (size_t n = 0; n < 3000; ++n)
+        distinct.push_back("document " + std::to_string(n * 7919 % 100003));
+    between.insert(between.end(), distinct.begin(), distinct.begin() + 700);
+    between.insert(between.end(), between.begin(), between.begin() + 20000);
+    const struct
+    {
+        const char* what;
+        std::vector<std::string> docs;
+        bool shared;
+    } cases[] = {
+        {"five authors in turn",
+         cycle(30000, {"R\xE9"
+                       "daction g\xE9"
+                       "ographie\t2",
+                       "R\xE9"
+                       "daction sciences\t3",
+                       "R\xE9"
+                       "daction arts\t4",
+                       "R\xE9"
+                       "daction biographies\t5",
+                       "R\xE9"
+                       "daction histoire\t6"}),
+         true},
+        {"one text over and over", cycle(20000, {"0:1999:"}), true},
+        {"empty ones between", cycle(30000, {"", "x", "", "", "yz"}), true},
+        {"others between them", between, true},
+        {"none repeated", distinct, false},
+        {"no document", {}, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string stem = dir.file("shared" + std::to_string(n++));
+        const auto doc = [&c](size_t k) -> const std::string& { return c.docs[k]; };
+        ASSERT_EQ(samplebase::writeSharedDataFile(stem + ".fmt", stem + ".of7", c.docs.size(), doc), "");
+        const std::string data = vqtest::TempDir::read(stem + ".fmt");
+        size_t plain = 0;
+        for (const std::string& d : c.docs)
+            plain += d.size();
+        if (c.shared) {
+            EXPECT_LT(data.size() * 4, plain) << data.size() << " of " << plain;
+        } else {
+            ASSERT_EQ(samplebase::writeDataFile(stem + "p.fmt", stem + "p.of7", c.docs), "");
+            EXPECT_EQ(data, vqtest::TempDir::read(stem + "p.fmt"));
+            EXPECT_EQ(vqtest::TempDir::read(stem + ".of7"), vqtest::TempDir::read(stem + "p.of7"));
+        }
+        JQF_FileSpec spec{};
+        Catalogue read{};
+        ASSERT_NO_FATAL_FAILURE(openCatalogue(stem + ".of7", &spec, &read));
+        ASSERT_EQ(read.docCount, c.docs.size());
+        const auto count = int32_t(c.docs.size());
+        std::vector<int32_t> starts(c.docs.size()), lengths(c.docs.size());
+        EXPECT_EQ(catGetEntries(&read, 0, count, starts.data(), lengths.data()), count);
+        const auto bytesAt = [&data](int32_t start, int32_t length) {
+            return start >= 0 && length >= 0 && size_t(start) + size_t(length) <= data.size()
+                       ? data.substr(size_t(start), size_t(length))
+                       : std::string("(out of the file)");
+        };
+        for (int32_t k = 0; k < count; ++k)
+            ASSERT_EQ(bytesAt(starts[size_t(k)], lengths[size_t(k)]), c.docs[size_t(k)]) << k;
+        for (int32_t k = count - 1; k >= 0; k -= 37) {
+            int32_t start = -1, length = -1;
+            ASSERT_EQ(catGetEntry(&read, k, &start, &length), 0) << k;
+            ASSERT_EQ(bytesAt(start, length), c.docs[size_t(k)]) << k;
+        }
+        EXPECT_EQ(catClose(&read), 0);
+        JQF_FreeFileSpec(&spec);
+    }
+}
+
 // A picture the builder writes itself reads back in ImageMagick pixel for pixel: rows from
 // the bottom up, each padded to four bytes (widths 1 to 5 meet every padding).
 TEST(SampleBasePictures, BitmapsReadBackPixelForPixelInImageMagick)

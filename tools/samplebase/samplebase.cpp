@@ -581,6 +581,50 @@ std::string writeCompressedDataFile(const std::string& path, const std::string& 
     return commitCompressed(data, path, catalogue, storedCatalogue, plain, stored);
 }
 
+std::string writeSharedDataFile(const std::string& path, const std::string& catalogue, size_t count,
+                                const std::function<const std::string&(size_t)>& doc)
+{
+    std::vector<int32_t> lengths;
+    lengths.reserve(count);
+    for (size_t n = 0; n < count; ++n) {
+        const size_t size = doc(n).size();
+        if (size > size_t(INT32_MAX))
+            return "a document does not fit the catalogue of " + path;
+        lengths.push_back(int32_t(size));
+    }
+    const size_t per = vqindex::subBlockEntries(vqindex::smallestCatalogueWidths(lengths));
+    if (per == 0)
+        return "a document does not fit the catalogue of " + path;
+    VqFileReplacement data(path, 0644);
+    if (!data.ready())
+        return "cannot write " + path;
+    // Each sub-block's documents together, written once: a later sub-block of the same bytes
+    // starts where they are.
+    std::unordered_map<std::string, int64_t> written;
+    std::vector<int64_t> starts;
+    int64_t end = 0;
+    for (size_t first = 0; first < count; first += per) {
+        std::string run;
+        for (size_t n = first; n < std::min(count, first + per); ++n)
+            run += doc(n);
+        const auto [at, fresh] = written.try_emplace(run, end);
+        starts.push_back(at->second);
+        if (!fresh)
+            continue;
+        if (!data.write(run))
+            return "cannot write " + path;
+        end += int64_t(run.size());
+    }
+    const std::string cat = vqindex::startedCatalogueBytes(lengths, starts);
+    if (cat.empty())
+        return "a document does not fit the catalogue of " + path;
+    if (!data.commit())
+        return "cannot write " + path;
+    if (!vqindex::writeFileAtomically(catalogue, cat))
+        return "cannot write " + catalogue;
+    return "";
+}
+
 std::string writeSmallestDataFile(const std::string& path, const std::string& catalogue,
                                   const std::string& storedCatalogue, size_t count,
                                   const std::function<const std::string&(size_t)>& doc, int* method)
@@ -623,7 +667,7 @@ std::string writeSmallestDataFile(const std::string& path, const std::string& ca
     if (!best) {
         lzw.abandon();
         arith.abandon();
-        return writeDataFile(path, catalogue, count, doc);
+        return writeSharedDataFile(path, catalogue, count, doc);
     }
     return commitCompressed(*candidate[best], path, catalogue, storedCatalogue, plain, stored[best]);
 }
@@ -821,6 +865,8 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
         bitmaps.emplace_back();
         if (!(error = drawPicture(p, outDir + "/data/picture.tmp", &bitmaps.back())).empty())
             return error;
+        // Drawn in few colours, a picture is stored run-length coded, as the reader reads it.
+        bitmaps.back() = runLengthCoded(bitmaps.back());
     }
     // With illustrations the thumbnails are ranges of the pictures' file (writeDataSets): the
     // map's, the first picture, follows the last one there.
