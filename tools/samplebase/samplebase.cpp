@@ -487,6 +487,23 @@ std::string drawPicture(const Picture& p, const std::string& scratch, std::strin
     return read && bmp->size() > 54 ? "" : why;
 }
 
+namespace {
+
+// A plain data file put in place, then its catalogue's bytes (none: a document did not fit).
+std::string commitPlain(VqFileReplacement& data, const std::string& path, const std::string& catalogue,
+                        const std::string& bytes)
+{
+    if (bytes.empty())
+        return "a document does not fit the catalogue of " + path;
+    if (!data.commit())
+        return "cannot write " + path;
+    if (!vqindex::writeFileAtomically(catalogue, bytes))
+        return "cannot write " + catalogue;
+    return "";
+}
+
+} // namespace
+
 std::string writeDataFile(const std::string& path, const std::string& catalogue,
                           const std::vector<std::string>& docs, const std::string& trailer)
 {
@@ -515,14 +532,7 @@ std::string writeDataFile(const std::string& path, const std::string& catalogue,
         return "cannot write " + path;
     // At the widths its lengths need: a title's take a byte where the default takes 21
     // bits, and a list of every document more than the default holds.
-    const std::string cat = vqindex::smallestCatalogueBytes(lengths);
-    if (cat.empty())
-        return "a document does not fit the catalogue of " + path;
-    if (!data.commit())
-        return "cannot write " + path;
-    if (!vqindex::writeFileAtomically(catalogue, cat))
-        return "cannot write " + catalogue;
-    return "";
+    return commitPlain(data, path, catalogue, vqindex::smallestCatalogueBytes(lengths));
 }
 
 namespace {
@@ -615,14 +625,7 @@ std::string writeSharedDataFile(const std::string& path, const std::string& cata
             return "cannot write " + path;
         end += int64_t(run.size());
     }
-    const std::string cat = vqindex::startedCatalogueBytes(lengths, starts);
-    if (cat.empty())
-        return "a document does not fit the catalogue of " + path;
-    if (!data.commit())
-        return "cannot write " + path;
-    if (!vqindex::writeFileAtomically(catalogue, cat))
-        return "cannot write " + catalogue;
-    return "";
+    return commitPlain(data, path, catalogue, vqindex::startedCatalogueBytes(lengths, starts));
 }
 
 std::string writeSmallestDataFile(const std::string& path, const std::string& catalogue,
