@@ -9,6 +9,7 @@
 // forms (a plural in S, a singular without it) whether the texts hold them or not.
 #include "app/data/records/udataman.h"
 #include "bench/sample_reader.h"
+#include "document/description/darora.h"
 #include "document/description/mapping_desc.h"
 #include "document/description/mapping_query.h"
 #include "document/docbase/jqdocbase.h"
@@ -149,6 +150,60 @@ int main(int argc, char** argv)
                             std::string(title.text(), title.length()).c_str());
             }
         }
+        // The advanced search's headings, every document of its base, and the figures'
+        // titles and legends, as the lists and the media window read them.
+        JQ_BaseRef* expert = nullptr;
+        const bool opened = JQ_OpenBase(gDocBase->fCommon, "EXPERT", &expert) == 0 && expert->supports;
+        const int32_t documents = opened ? expert->supports[0].end - expert->supports[0].firstdoc : 0;
+        if (opened)
+            JQ_CloseBase(expert);
+        std::unique_ptr<JQAccessor> headings(gDocBase->makeAccessor("EXPERT:HDG", nullptr));
+        std::unique_ptr<JQAccessor> figures(gDocBase->makeAccessor("FIG:TITLE,FIG:LEG", nullptr));
+        if (!opened || !headings || !figures) {
+            std::printf("the headings do not open\n");
+            ++failures;
+        } else {
+            std::printf("expert documents %d\n", documents);
+            for (int32_t n = 0; n < documents; ++n) {
+                AString heading;
+                headings->getDocField(heading, 0, n, 0);
+                std::printf("expert %d [%s]\n", n, std::string(heading.text(), heading.length()).c_str());
+            }
+            for (int32_t n = 0; n < figures->getDocCount(0); ++n) {
+                AString title, legend;
+                figures->getDocField(title, 0, n, 0);
+                figures->getDocField(legend, 1, n, 0);
+                std::printf("figure %d [%s] [%s]\n", n, std::string(title.text(), title.length()).c_str(),
+                            std::string(legend.text(), legend.length()).c_str());
+            }
+        }
     }
+    // The fields a document's line, its authors and a theme's list read, one by one and many
+    // at once, as the lists read them.
+    if (only.empty())
+        for (const char* field :
+             {"GLB:AUT", "GLB:HDGTHM", "HDFILES:ICONTYPE", "HDFILES:INFOBASE", "LINKS:HDG"}) {
+            std::unique_ptr<JQAccessor> set(gDocBase->makeAccessor(field, nullptr));
+            if (!set) {
+                std::printf("%s does not open\n", field);
+                ++failures;
+                continue;
+            }
+            const int32_t count = set->getDocCount(0);
+            std::vector<int32_t> documents(size_t(std::max(count, 0))), ends(documents.size());
+            for (int32_t n = 0; n < count; ++n)
+                documents[size_t(n)] = n;
+            std::string together;
+            set->getDocFieldsOf(0, documents.data(), count, together, ends.data());
+            for (int32_t n = 0, from = 0; n < count; from = ends[size_t(n++)]) {
+                AString one;
+                set->getDocField(one, 0, n, 0);
+                const std::string text(one.text(), one.length());
+                std::printf("%s %d [%s]%s\n", field, n, text.c_str(),
+                            together.compare(size_t(from), size_t(ends[size_t(n)] - from), text) == 0
+                                ? ""
+                                : " read together otherwise");
+            }
+        }
     return failures ? 1 : 0;
 }

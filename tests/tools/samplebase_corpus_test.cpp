@@ -3,6 +3,7 @@
 #include "tools/samplebase_support.h"
 
 #include "base/errors/berror.h"
+#include "document/description/darora.h"
 #include "document/description/mapping.h"
 #include "document/docbase/jqdata.h"
 #include "search/engine/engine.h"
@@ -24,6 +25,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <set>
 #include <sstream>
 
@@ -325,11 +327,19 @@ TEST_F(GeneratedBase, TitlesAndPicturesAreStoredOnce)
     for (const char* gone : {"text_title", "editfilter_hdg", "fig_doc", "hdfiles_nref"})
         for (const char* extension : {".fmt", ".of7", ".hdg", ".hd7"})
             EXPECT_FALSE(std::filesystem::exists(data + gone + extension)) << gone << extension;
+    for (const char* extension : {".fmt", ".of7"})
+        EXPECT_FALSE(std::filesystem::exists(data + "fig_leg" + extension)) << extension;
     for (const char* searched : {"glb_hdg", "vqx_hdg", "expert_hdg", "phonem_hdg", "pxr_hdg"}) {
         EXPECT_FALSE(std::filesystem::exists(data + searched + ".fmt")) << searched;
         EXPECT_FALSE(std::filesystem::exists(data + searched + ".of7")) << searched;
-        EXPECT_TRUE(std::filesystem::exists(data + searched + ".hdg")) << searched;
+        EXPECT_TRUE(std::filesystem::exists(data + searched + ".hd7")) << searched;
+        // The main and the advanced search's headings are catalogues of the titles' file.
+        const bool ownFile = std::string(searched) != "glb_hdg" && std::string(searched) != "expert_hdg";
+        EXPECT_EQ(std::filesystem::exists(data + searched + ".hdg"), ownFile) << searched;
     }
+    std::vector<samplebase::Picture> drawn;
+    ASSERT_EQ(samplebase::readPictures(dir.path() + "/src", &drawn), "");
+    ASSERT_GE(drawn.size(), 2u);
 
     JQ_CommonRef* record = nullptr;
     ASSERT_NO_FATAL_FAILURE(openBuilt(&record));
@@ -343,6 +353,44 @@ TEST_F(GeneratedBase, TitlesAndPicturesAreStoredOnce)
                 AString text;
                 titles->getDocField(text, entry, int32_t(n), 0);
                 EXPECT_EQ(std::string(text.text(), text.length()), articles[n].title) << n << " " << entry;
+            }
+        EXPECT_EQ(titles->getDocCount(2), int32_t(articles.size()));
+        // The main headings: the titles, the pictures' legends, then the other documents';
+        // the advanced search's, as many as its base's documents, the first of them.
+        JQ_BaseRef* expert = nullptr;
+        ASSERT_EQ(JQ_OpenBase(record, "EXPERT", &expert), 0) << JQ_LastErrorText;
+        const int32_t expertDocuments = expert->supports[0].end - expert->supports[0].firstdoc;
+        EXPECT_EQ(JQ_CloseBase(expert), 0);
+        std::unique_ptr<JQAccessor> headings(docBase.makeAccessor("GLB:HDG,EXPERT:HDG", nullptr));
+        ASSERT_NE(headings, nullptr);
+        const int32_t count = headings->getDocCount(0);
+        EXPECT_GT(count, int32_t(articles.size() + drawn.size()));
+        EXPECT_EQ(headings->getDocCount(1), expertDocuments);
+        EXPECT_LT(expertDocuments, count);
+        for (int32_t n = 0; n < count; ++n) {
+            AString main, advanced;
+            headings->getDocField(main, 0, n, 0);
+            const std::string text(main.text(), main.length());
+            if (size_t(n) < articles.size())
+                EXPECT_EQ(text, articles[size_t(n)].title) << n;
+            else if (size_t(n) < articles.size() + drawn.size())
+                EXPECT_EQ(text, drawn[size_t(n) - articles.size()].legend) << n;
+            else
+                EXPECT_FALSE(text.empty()) << n;
+            if (n >= expertDocuments)
+                continue;
+            headings->getDocField(advanced, 1, n, 0);
+            EXPECT_EQ(std::string(advanced.text(), advanced.length()), text) << n;
+        }
+        // The figures' legends are their titles, read from one file.
+        std::unique_ptr<JQAccessor> figures(docBase.makeAccessor("FIG:TITLE,FIG:LEG", nullptr));
+        ASSERT_NE(figures, nullptr);
+        EXPECT_EQ(figures->getDocCount(1), int32_t(drawn.size()));
+        for (size_t n = 0; n < drawn.size(); ++n)
+            for (int16_t entry : {0, 1}) {
+                AString text;
+                figures->getDocField(text, entry, int32_t(n), 0);
+                EXPECT_EQ(std::string(text.text(), text.length()), drawn[n].legend) << n << " " << entry;
             }
         // The document table's references: the first is the keyed base's headings, the
         // second a copy, each document's ("R" and "V" with ten times its number plus 3 or 5).
@@ -359,9 +407,6 @@ TEST_F(GeneratedBase, TitlesAndPicturesAreStoredOnce)
             }
         // The pictures: each decoded from one file through both bases, the bitmap the
         // builder drew, as long as its header says.
-        std::vector<samplebase::Picture> drawn;
-        ASSERT_EQ(samplebase::readPictures(dir.path() + "/src", &drawn), "");
-        ASSERT_GE(drawn.size(), 2u);
         std::unique_ptr<JQAccessor> pictures(docBase.makeAccessor("FIG:DOC,VQ:IMG", nullptr));
         ASSERT_NE(pictures, nullptr);
         for (size_t n = 0; n < drawn.size(); ++n) {
@@ -498,13 +543,17 @@ TEST_F(GeneratedBase, IllustrationsAreReadAsPicturesAndFoundByTheSimpleSearch)
     EXPECT_TRUE(std::filesystem::exists(built + "/data/images.fmt"));
     EXPECT_FALSE(std::filesystem::exists(built + "/data/fig_doc.fmt"));
     EXPECT_FALSE(std::filesystem::exists(built + "/data/glb_docvig.fmt"));
-    std::vector<std::string> bitmaps;
+    // The sample's pictures of few colours are stored run-length coded.
+    std::vector<std::string> bitmaps, drawnBitmaps;
     uintmax_t stored = 0;
     for (const samplebase::Picture& p : pictures) {
-        bitmaps.emplace_back();
-        ASSERT_EQ(samplebase::drawPicture(p, dir.file("picture.tmp"), &bitmaps.back()), "");
+        drawnBitmaps.emplace_back();
+        ASSERT_EQ(samplebase::drawPicture(p, dir.file("picture.tmp"), &drawnBitmaps.back()), "");
+        bitmaps.push_back(samplebase::runLengthCoded(drawnBitmaps.back()));
         stored += bitmaps.back().size();
     }
+    EXPECT_LT(stored * 2, std::accumulate(drawnBitmaps.begin(), drawnBitmaps.end(), size_t(0),
+                                          [](size_t n, const std::string& b) { return n + b.size(); }));
     EXPECT_EQ(std::filesystem::file_size(built + "/data/images.fmt"), stored + bitmaps[0].size());
 
     JQ_CommonRef* record = nullptr;
@@ -530,19 +579,23 @@ TEST_F(GeneratedBase, IllustrationsAreReadAsPicturesAndFoundByTheSimpleSearch)
                 << kind << ": " << line;
         }
         // The sample's pictures stand at their own numbers too, which its texts name, and the
-        // map's thumbnail is the first picture.
+        // map's thumbnail is the first picture; each shown as convert drew it.
+        const bool outsideReader = vqtest::missingTool({"convert"}).empty();
+        vqtest::TempDir scratch;
         for (size_t k = 0; k < drawn.size(); ++k) {
             ADataFileSpec named, own;
             glb->getDocFile(named, 0, int32_t(k), 0);
             glb->getDocFile(own, 0, int32_t(a + k), 0);
             EXPECT_EQ(sbtest::bytesOf(named), bitmaps[k]) << k;
             EXPECT_EQ(sbtest::bytesOf(own), bitmaps[k]) << k;
+            if (outsideReader)
+                EXPECT_TRUE(sbtest::pixelsShown(named, scratch) ==
+                            sbtest::pixelsOfFile(drawnBitmaps[k], scratch))
+                    << k;
         }
         ADataFileSpec map;
         glb->getDocFile(map, 0, int32_t(a + pictures.size()), 0);
         EXPECT_EQ(sbtest::bytesOf(map), bitmaps[0]);
-        const bool outsideReader = vqtest::missingTool({"convert"}).empty();
-        vqtest::TempDir scratch;
         for (size_t k = drawn.size(); k < pictures.size(); ++k) {
             const auto doc = int32_t(a + k);
             SCOPED_TRACE(doc);

@@ -658,6 +658,21 @@ TEST_F(SampleBaseTest, StyleFileReadsWithEveryStyleTheArticlesUse)
             }
 }
 
+// A bitmap file as the start and quit windows read it, written back as a 24-bit bitmap and
+// read by ImageMagick.
+std::string pixelsShownFromFile(const std::string& bytes, const vqtest::TempDir& dir)
+{
+    const std::string path = dir.write("shown-from.bmp", bytes), out = dir.file("shown.bmp");
+    {
+        APicture picture(
+            APictureSpec(APath(vqtest::windowsPath(path).c_str()), ARange{0, 0}, kPictureJpeg, 1));
+        AFile file(AFileSpec(APath(vqtest::windowsPath(out).c_str()), 1, nullptr, 0), "wb");
+        picture->writeBmp(file);
+        file.close();
+    }
+    return vqtest::commandOutput("convert '" + out + "' -depth 8 rgb:- 2>/dev/null");
+}
+
 } // namespace
 
 // The built base is a hard-disk installation: its template puts every path below the
@@ -678,7 +693,25 @@ TEST_F(SampleBaseTest, BaseIsAHardDiskInstallation)
               "InstallType=2\r\nHdVolume=\r\nHdDataPath=base\r\nAtlasPath=base\\atlas3D\\Atlas_App.exe\r\n");
     EXPECT_TRUE(std::filesystem::is_directory(out() + "/MAJ"));
     EXPECT_TRUE(std::filesystem::is_directory(out() + "/dest"));
-    // The pictures are Windows bitmaps of the sizes the list gives.
+    // The pictures are Windows bitmaps of the sizes the list gives, run-length coded, which
+    // the start and quit windows show as convert drew them.
+    std::vector<samplebase::Picture> drawn;
+    ASSERT_EQ(samplebase::readPictureList(kSources + "/installation.lst", &drawn), "");
+    ASSERT_EQ(drawn.size(), 2u);
+    vqtest::IsolatedHome home;
+    fwtest::TestApp app;
+    vqtest::TempDir dir;
+    for (const samplebase::Picture& p : drawn) {
+        SCOPED_TRACE(p.legend);
+        std::string full;
+        ASSERT_EQ(samplebase::drawPicture(p, dir.file("drawn.bmp"), &full), "");
+        const std::string bmp = vqtest::TempDir::read(out() + "/" + p.legend);
+        EXPECT_EQ(int(bmp[30]), 1) << "BI_RLE8";
+        EXPECT_LT(bmp.size() * 20, full.size());
+        const std::string expected = sbtest::pixelsOfFile(full, dir);
+        EXPECT_TRUE(sbtest::pixelsOfFile(bmp, dir) == expected);
+        EXPECT_TRUE(pixelsShownFromFile(bmp, dir) == expected);
+    }
     for (const char* name : {"splash.bmp", "Credits.bmp"}) {
         std::string bmp = vqtest::TempDir::read(out() + "/" + name);
         ASSERT_GT(bmp.size(), 54u) << name;
@@ -880,6 +913,92 @@ TEST(SampleBaseExtents, RangesOfAnotherFileComeBackWhereTheFormatHoldsThem)
     }
 }
 
+// Documents whose sub-blocks repeat earlier ones byte for byte (the authors' lines of a
+// corpus in turn, one text over and over, empty ones among them) are stored once, every
+// document read back by the reader's catalogue code, forwards in runs as the lists read
+// them and alone from the end; documents that repeat nothing are the plain file and its
+// catalogue byte for byte.
+TEST(SampleBaseExtents, RepeatedSubBlocksAreStoredOnceAndReadBack)
+{
+    vqtest::IsolatedHome home;
+    vqtest::TempDir dir;
+    const auto cycle = [](size_t count, const std::vector<std::string>& texts) {
+        std::vector<std::string> docs;
+        for (size_t n = 0; n < count; ++n)
+            docs.push_back(texts[n % texts.size()]);
+        return docs;
+    };
+    std::vector<std::string> distinct, between = cycle(20000, {"un", "deux", "trois"});
+    for (size_t n = 0; n < 3000; ++n)
+        distinct.push_back("document " + std::to_string(n * 7919 % 100003));
+    between.insert(between.end(), distinct.begin(), distinct.begin() + 700);
+    between.insert(between.end(), between.begin(), between.begin() + 20000);
+    const struct
+    {
+        const char* what;
+        std::vector<std::string> docs;
+        bool shared;
+    } cases[] = {
+        {"five authors in turn",
+         cycle(30000, {"R\xE9"
+                       "daction g\xE9"
+                       "ographie\t2",
+                       "R\xE9"
+                       "daction sciences\t3",
+                       "R\xE9"
+                       "daction arts\t4",
+                       "R\xE9"
+                       "daction biographies\t5",
+                       "R\xE9"
+                       "daction histoire\t6"}),
+         true},
+        {"one text over and over", cycle(20000, {"0:1999:"}), true},
+        {"empty ones between", cycle(30000, {"", "x", "", "", "yz"}), true},
+        {"others between them", between, true},
+        {"none repeated", distinct, false},
+        {"no document", {}, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string stem = dir.file("shared" + std::to_string(n++));
+        const auto doc = [&c](size_t k) -> const std::string& { return c.docs[k]; };
+        ASSERT_EQ(samplebase::writeSharedDataFile(stem + ".fmt", stem + ".of7", c.docs.size(), doc), "");
+        const std::string data = vqtest::TempDir::read(stem + ".fmt");
+        size_t plain = 0;
+        for (const std::string& d : c.docs)
+            plain += d.size();
+        if (c.shared) {
+            EXPECT_LT(data.size() * 4, plain) << data.size() << " of " << plain;
+        } else {
+            ASSERT_EQ(samplebase::writeDataFile(stem + "p.fmt", stem + "p.of7", c.docs), "");
+            EXPECT_EQ(data, vqtest::TempDir::read(stem + "p.fmt"));
+            EXPECT_EQ(vqtest::TempDir::read(stem + ".of7"), vqtest::TempDir::read(stem + "p.of7"));
+        }
+        JQF_FileSpec spec{};
+        Catalogue read{};
+        ASSERT_NO_FATAL_FAILURE(openCatalogue(stem + ".of7", &spec, &read));
+        ASSERT_EQ(read.docCount, c.docs.size());
+        const auto count = int32_t(c.docs.size());
+        std::vector<int32_t> starts(c.docs.size()), lengths(c.docs.size());
+        EXPECT_EQ(catGetEntries(&read, 0, count, starts.data(), lengths.data()), count);
+        const auto bytesAt = [&data](int32_t start, int32_t length) {
+            return start >= 0 && length >= 0 && size_t(start) + size_t(length) <= data.size()
+                       ? data.substr(size_t(start), size_t(length))
+                       : std::string("(out of the file)");
+        };
+        for (int32_t k = 0; k < count; ++k)
+            ASSERT_EQ(bytesAt(starts[size_t(k)], lengths[size_t(k)]), c.docs[size_t(k)]) << k;
+        for (int32_t k = count - 1; k >= 0; k -= 37) {
+            int32_t start = -1, length = -1;
+            ASSERT_EQ(catGetEntry(&read, k, &start, &length), 0) << k;
+            ASSERT_EQ(bytesAt(start, length), c.docs[size_t(k)]) << k;
+        }
+        EXPECT_EQ(catClose(&read), 0);
+        JQF_FreeFileSpec(&spec);
+    }
+}
+
 // A picture the builder writes itself reads back in ImageMagick pixel for pixel: rows from
 // the bottom up, each padded to four bytes (widths 1 to 5 meet every padding).
 TEST(SampleBasePictures, BitmapsReadBackPixelForPixelInImageMagick)
@@ -973,6 +1092,77 @@ TEST(SampleBasePictures, OwnBitmapsShowWhatTheirFullColourBitmapShows)
     EXPECT_LT(own.size() * 20, fullColour.size()) << own.size() << " against " << fullColour.size();
     EXPECT_EQ(samplebase::ownBitmapFile(17, 17, [](int32_t x, int32_t y) { return uint32_t(x + 17 * y); }),
               "");
+}
+
+// A picture of at most 256 colours is written as an 8-bit run-length coded bitmap that
+// ImageMagick takes for one and reads as the 24-bit bitmap of the same pixels, and that the
+// reader shows the same: runs longer than a count holds, spans of single pixels of every
+// length (an odd one padded), runs of two between them, a row of one pixel; past 256 colours
+// none is made, and a bitmap not drawn at 24 bits stays as it is.
+TEST(SampleBasePictures, RunLengthBitmapsShowWhatTheirFullColourBitmapShows)
+{
+    const std::string missing = vqtest::missingTool({"convert", "identify"});
+    if (!missing.empty())
+        GTEST_SKIP() << missing << " is not installed";
+    vqtest::IsolatedHome home;
+    fwtest::TestApp app;
+    vqtest::TempDir dir;
+    using Colours = std::function<uint32_t(int32_t, int32_t)>;
+    const struct
+    {
+        const char* what;
+        int32_t width, height;
+        Colours rgb;
+    } cases[] = {
+        {"one colour, 600 wide", 600, 3, [](int32_t, int32_t) { return 0x132D4Du; }},
+        {"every pixel another, 601 wide", 601, 2,
+         [](int32_t x, int32_t y) { return uint32_t((x + y) % 7) * 0x112233u; }},
+        {"runs of 1 to 5 in turn", 97, 5,
+         [](int32_t x, int32_t y) {
+             int32_t at = 0, run = 1 + y % 5, c = 0;
+             while (at + run <= x) {
+                 at += run;
+                 run = run % 5 + 1;
+                 ++c;
+             }
+             return uint32_t(c % 3) * 0x405060u;
+         }},
+        {"one pixel", 1, 1, [](int32_t, int32_t) { return 0xE8C060u; }},
+        {"one column", 1, 9, [](int32_t, int32_t y) { return uint32_t(y) * 0x0F0F0Fu; }},
+        {"256 colours, one a pixel", 16, 16,
+         [](int32_t x, int32_t y) { return uint32_t(x + 16 * y) * 0x010203u; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string coded = samplebase::runLengthBitmapFile(c.width, c.height, c.rgb);
+        ASSERT_GT(coded.size(), 54u);
+        EXPECT_EQ(coded.substr(0, 2), "BM");
+        EXPECT_EQ(int(coded[28]), 8);
+        EXPECT_EQ(int(coded[30]), 1) << "BI_RLE8";
+        const std::string path = dir.write("coded.bmp", coded);
+        EXPECT_EQ(vqtest::commandOutput("identify -format '%m %w %h %C' '" + path + "' 2>&1"),
+                  "BMP3 " + std::to_string(c.width) + " " + std::to_string(c.height) + " RLE");
+        const std::string full = samplebase::bitmapFile(c.width, c.height, c.rgb);
+        const std::string expected = sbtest::pixelsOfFile(full, dir);
+        ASSERT_EQ(expected.size(), size_t(3 * c.width * c.height));
+        EXPECT_TRUE(sbtest::pixelsOfFile(coded, dir) == expected);
+        std::string shown;
+        try {
+            shown = pixelsShownFromFile(coded, dir);
+        } catch (const AError& e) {
+            FAIL() << "raised " << e.className() << " " << e.fLine;
+        }
+        EXPECT_TRUE(shown == expected);
+        // Made from the 24-bit bitmap, the same file where it is smaller.
+        EXPECT_EQ(samplebase::runLengthCoded(full), coded.size() < full.size() ? coded : full);
+    }
+    const Colours many = [](int32_t x, int32_t y) { return uint32_t(x + 17 * y); };
+    EXPECT_EQ(samplebase::runLengthBitmapFile(17, 17, many), "");
+    const std::string tooMany = samplebase::bitmapFile(17, 17, many);
+    EXPECT_EQ(samplebase::runLengthCoded(tooMany), tooMany);
+    const std::string own = samplebase::ownBitmapFile(5, 3, cases[0].rgb);
+    EXPECT_EQ(samplebase::runLengthCoded(own), own);
+    EXPECT_EQ(samplebase::runLengthCoded(tooMany.substr(0, 60)), tooMany.substr(0, 60));
 }
 
 // The illustrations' list: each line gives its article and caption, and a line that does

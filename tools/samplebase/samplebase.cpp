@@ -354,6 +354,84 @@ std::string ownBitmapFile(int32_t width, int32_t height, const std::function<uin
     return out;
 }
 
+std::string runLengthBitmapFile(int32_t width, int32_t height,
+                                const std::function<uint32_t(int32_t, int32_t)>& rgb)
+{
+    IndexedPicture picture;
+    if (!indexedPicture(width, height, rgb, true, &picture))
+        return "";
+    const auto indexAt = [&picture](int32_t x, int32_t row) {
+        const int bit = x * picture.depth;
+        const uint8_t byte = picture.rows[size_t(row) * picture.rowBytes + size_t(bit / 8)];
+        return uint8_t((byte >> (8 - picture.depth - bit % 8)) & ((1 << picture.depth) - 1));
+    };
+    // Each row as runs of one index and, between them, spans of three or more different
+    // ones written as they are (padded to a whole word); an end of row after each.
+    std::string runs;
+    for (int32_t row = 0; row < height; ++row) {
+        for (int32_t x = 0; x < width;) {
+            const uint8_t index = indexAt(x, row);
+            int32_t run = 1;
+            while (x + run < width && run < 255 && indexAt(x + run, row) == index)
+                ++run;
+            if (run > 1) {
+                runs += char(run);
+                runs += char(index);
+                x += run;
+                continue;
+            }
+            int32_t end = x + 1;
+            while (end < width && end - x < 255 &&
+                   !(end + 1 < width && indexAt(end + 1, row) == indexAt(end, row)))
+                ++end;
+            if (end - x < 3) {
+                for (; x < end; ++x)
+                    runs += {char(1), char(indexAt(x, row))};
+                continue;
+            }
+            runs += {char(0), char(end - x)};
+            for (; x < end; ++x)
+                runs += char(indexAt(x, row));
+            if (runs.size() % 2)
+                runs += char(0);
+        }
+        runs += {char(0), char(0)};
+    }
+    runs += {char(0), char(1)};
+    const auto table = uint32_t(4 * picture.colours.size()), offset = 54 + table;
+    std::string out;
+    putBitmapHeaders(&out, "BM", offset + uint32_t(runs.size()), offset, width, height, 8,
+                     uint32_t(runs.size()), uint32_t(picture.colours.size()));
+    out[30] = 1; // BI_RLE8
+    for (uint32_t c : picture.colours)
+        putLittleEndian(&out, c, 4);
+    return out + runs;
+}
+
+std::string runLengthCoded(const std::string& bmp)
+{
+    const auto u32 = [&bmp](size_t at) {
+        uint32_t v = 0;
+        for (size_t i = 0; i < 4; ++i)
+            v |= uint32_t(uint8_t(bmp[at + i])) << (8 * i);
+        return v;
+    };
+    if (bmp.size() < 54 || bmp.compare(0, 2, "BM") != 0 || u32(14) != 40 || (u32(26) >> 16) != 24 ||
+        u32(30) != 0)
+        return bmp;
+    const auto width = int32_t(u32(18)), height = int32_t(u32(22));
+    const size_t rowBytes = size_t((int64_t(width) * 3 + 3) / 4 * 4), offset = u32(10);
+    if (width <= 0 || height <= 0 || offset + rowBytes * size_t(height) > bmp.size())
+        return bmp;
+    const auto rgb = [&](int32_t x, int32_t y) {
+        const size_t at = offset + rowBytes * size_t(height - 1 - y) + 3 * size_t(x);
+        return uint32_t(uint8_t(bmp[at])) | uint32_t(uint8_t(bmp[at + 1])) << 8 |
+               uint32_t(uint8_t(bmp[at + 2])) << 16;
+    };
+    const std::string coded = runLengthBitmapFile(width, height, rgb);
+    return !coded.empty() && coded.size() < bmp.size() ? coded : bmp;
+}
+
 std::function<uint32_t(int32_t, int32_t)> illustrationScene(const Picture& p)
 {
     // The article's number gives the scene its sky, its hills and where its sun stands, so
@@ -409,6 +487,23 @@ std::string drawPicture(const Picture& p, const std::string& scratch, std::strin
     return read && bmp->size() > 54 ? "" : why;
 }
 
+namespace {
+
+// A plain data file put in place, then its catalogue's bytes (none: a document did not fit).
+std::string commitPlain(VqFileReplacement& data, const std::string& path, const std::string& catalogue,
+                        const std::string& bytes)
+{
+    if (bytes.empty())
+        return "a document does not fit the catalogue of " + path;
+    if (!data.commit())
+        return "cannot write " + path;
+    if (!vqindex::writeFileAtomically(catalogue, bytes))
+        return "cannot write " + catalogue;
+    return "";
+}
+
+} // namespace
+
 std::string writeDataFile(const std::string& path, const std::string& catalogue,
                           const std::vector<std::string>& docs, const std::string& trailer)
 {
@@ -437,14 +532,7 @@ std::string writeDataFile(const std::string& path, const std::string& catalogue,
         return "cannot write " + path;
     // At the widths its lengths need: a title's take a byte where the default takes 21
     // bits, and a list of every document more than the default holds.
-    const std::string cat = vqindex::smallestCatalogueBytes(lengths);
-    if (cat.empty())
-        return "a document does not fit the catalogue of " + path;
-    if (!data.commit())
-        return "cannot write " + path;
-    if (!vqindex::writeFileAtomically(catalogue, cat))
-        return "cannot write " + catalogue;
-    return "";
+    return commitPlain(data, path, catalogue, vqindex::smallestCatalogueBytes(lengths));
 }
 
 namespace {
@@ -503,6 +591,43 @@ std::string writeCompressedDataFile(const std::string& path, const std::string& 
     return commitCompressed(data, path, catalogue, storedCatalogue, plain, stored);
 }
 
+std::string writeSharedDataFile(const std::string& path, const std::string& catalogue, size_t count,
+                                const std::function<const std::string&(size_t)>& doc)
+{
+    std::vector<int32_t> lengths;
+    lengths.reserve(count);
+    for (size_t n = 0; n < count; ++n) {
+        const size_t size = doc(n).size();
+        if (size > size_t(INT32_MAX))
+            return "a document does not fit the catalogue of " + path;
+        lengths.push_back(int32_t(size));
+    }
+    const size_t per = vqindex::subBlockEntries(vqindex::smallestCatalogueWidths(lengths));
+    if (per == 0)
+        return "a document does not fit the catalogue of " + path;
+    VqFileReplacement data(path, 0644);
+    if (!data.ready())
+        return "cannot write " + path;
+    // Each sub-block's documents together, written once: a later sub-block of the same bytes
+    // starts where they are.
+    std::unordered_map<std::string, int64_t> written;
+    std::vector<int64_t> starts;
+    int64_t end = 0;
+    for (size_t first = 0; first < count; first += per) {
+        std::string run;
+        for (size_t n = first; n < std::min(count, first + per); ++n)
+            run += doc(n);
+        const auto [at, fresh] = written.try_emplace(run, end);
+        starts.push_back(at->second);
+        if (!fresh)
+            continue;
+        if (!data.write(run))
+            return "cannot write " + path;
+        end += int64_t(run.size());
+    }
+    return commitPlain(data, path, catalogue, vqindex::startedCatalogueBytes(lengths, starts));
+}
+
 std::string writeSmallestDataFile(const std::string& path, const std::string& catalogue,
                                   const std::string& storedCatalogue, size_t count,
                                   const std::function<const std::string&(size_t)>& doc, int* method)
@@ -545,7 +670,7 @@ std::string writeSmallestDataFile(const std::string& path, const std::string& ca
     if (!best) {
         lzw.abandon();
         arith.abandon();
-        return writeDataFile(path, catalogue, count, doc);
+        return writeSharedDataFile(path, catalogue, count, doc);
     }
     return commitCompressed(*candidate[best], path, catalogue, storedCatalogue, plain, stored[best]);
 }
@@ -737,11 +862,14 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
     for (auto& a : articles)
         a.text = withMediaLinks(withSoundLinks(a.text, sound), articles.size(), pictures.size());
 
-    // Data: articles and their headings, document n being the n-th article of the list.
+    // Data: articles, document n being the n-th article of the list; their headings, with
+    // the other documents' after them, are written with the data sets.
     for (const Picture& p : pictures) {
         bitmaps.emplace_back();
         if (!(error = drawPicture(p, outDir + "/data/picture.tmp", &bitmaps.back())).empty())
             return error;
+        // Drawn in few colours, a picture is stored run-length coded, as the reader reads it.
+        bitmaps.back() = runLengthCoded(bitmaps.back());
     }
     // With illustrations the thumbnails are ranges of the pictures' file (writeDataSets): the
     // map's, the first picture, follows the last one there.
@@ -754,9 +882,6 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
         !(error = writeCompressedDataFile(
               outDir + "/data/articles.fmt", outDir + "/data/articles.of7", outDir + "/data/articles.uf7",
               articles.size(), [&](size_t n) -> const std::string& { return articles[n].text; }, 2))
-             .empty() ||
-        !(error = writeDataFile(outDir + "/data/titres.hdg", outDir + "/data/titres.hd7", articles.size(),
-                                [&](size_t n) -> const std::string& { return articles[n].title; }))
              .empty())
         return error;
 

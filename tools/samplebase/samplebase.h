@@ -77,6 +77,12 @@ std::string bitmapFile(int32_t width, int32_t height, const std::function<uint32
 // its table; "" past 256 colours.
 std::string ownBitmapFile(int32_t width, int32_t height,
                           const std::function<uint32_t(int32_t, int32_t)>& rgb);
+// The same picture as a Windows bitmap of 8 bits a pixel, run-length coded (BI_RLE8), its
+// table only the colours it uses; "" past 256 colours.
+std::string runLengthBitmapFile(int32_t width, int32_t height,
+                                const std::function<uint32_t(int32_t, int32_t)>& rgb);
+// A 24-bit bitmap as convert draws it made that, where that is smaller; else as it is.
+std::string runLengthCoded(const std::string& bmp);
 // The same picture as a PNG file of its own colours' palette, as a web page shows it; "" past
 // 256 colours.
 std::string pngFile(int32_t width, int32_t height, const std::function<uint32_t(int32_t, int32_t)>& rgb);
@@ -89,6 +95,11 @@ std::string writeDataFile(const std::string& path, const std::string& catalogue,
 std::string writeDataFile(const std::string& path, const std::string& catalogue, size_t count,
                           const std::function<const std::string&(size_t)>& doc,
                           const std::string& trailer = "");
+// The same, but where the documents of a sub-block of the catalogue are byte for byte those
+// of an earlier one, the sub-block names their bytes instead of a copy (each sub-block of a
+// catalogue gives where its documents start).
+std::string writeSharedDataFile(const std::string& path, const std::string& catalogue, size_t count,
+                                const std::function<const std::string&(size_t)>& doc);
 // A data file of documents each compressed alone by the method the description names
 // ("TEXT", 1: LZW; "SON", 2: the arithmetic coder), its catalogue of their plain lengths
 // and its second catalogue of their stored ones; "" or the reason it failed.
@@ -97,7 +108,7 @@ std::string writeCompressedDataFile(const std::string& path, const std::string& 
                                     const std::function<const std::string&(size_t)>& doc, int method);
 // The documents stored by the method that makes them smallest, each compressed alone as the
 // reader decodes it, with the second catalogue a compressed file adds: *method is 0 (stored
-// plain, as writeDataFile writes them), 1 (LZW) or 2 (the arithmetic coder, as
+// plain, as writeSharedDataFile writes them), 1 (LZW) or 2 (the arithmetic coder, as
 // writeCompressedDataFile writes them). A title or a line of a table comes out longer than
 // it went in. A method that saves less than an eighth of the plain size is not taken: every
 // reading of a document would pay its decoding for little room (a theme's list of 20,000

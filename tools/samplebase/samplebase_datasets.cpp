@@ -393,8 +393,7 @@ std::string writeBase(const std::string& folder, const Base& base, std::string* 
         std::string error =
             reused ? ""
             : f.realFile
-                ? (vqindex::writeFileAtomically(stem + ".of7", f.catalogue) ? ""
-                                                                            : "cannot write " + stem + ".of7")
+                ? (vqindex::writeFileAtomically(catalogue, f.catalogue) ? "" : "cannot write " + catalogue)
             : f.numeric ? writeNumberCatalogue(stem + ".of7", extents)
             : smallest ? writeSmallestDataFile(data, catalogue, stem + (heading ? ".uh7" : ".uf7"), docs, doc,
                                                &method)
@@ -1064,10 +1063,41 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
         "f\xE9rences#3:5\nAnnuaire Internet#3:6\nMises \xE0 jour#3:7",
         "Dossiers#4:1\nAnnoter le document#4:2\nVos remarques#4:3"};
 
+    // The main headings are the articles' titles, then the other documents' headings, and
+    // the advanced search's are their first part: the titles' heading file holds the others
+    // after its own documents, where its catalogue does not reach, and both searched bases'
+    // headings are catalogues of it.
+    bool headingsFollowTitles = glbHdg.size() >= a && expertHdg.size() <= glbHdg.size() &&
+                                std::equal(expertHdg.begin(), expertHdg.end(), glbHdg.begin());
+    for (size_t n = 0; n < a && headingsFollowTitles; ++n)
+        headingsFollowTitles = glbHdg[n] == articles[n].title;
+    std::string otherHeadings;
+    std::vector<int32_t> glbLengths, expertLengths;
+    for (size_t n = 0; n < glbHdg.size() && headingsFollowTitles; ++n) {
+        if (n >= a)
+            otherHeadings += glbHdg[n];
+        glbLengths.push_back(int32_t(glbHdg[n].size()));
+        if (n < expertHdg.size())
+            expertLengths.push_back(int32_t(glbHdg[n].size()));
+    }
+    const std::string glbCatalogue = vqindex::smallestCatalogueBytes(glbLengths),
+                      expertCatalogue = vqindex::smallestCatalogueBytes(expertLengths);
+    headingsFollowTitles = headingsFollowTitles && !glbCatalogue.empty() && !expertCatalogue.empty();
+    if (std::string error = writeDataFile(
+            folder + "titres.hdg", folder + "titres.hd7", a,
+            [&](size_t n) -> const std::string& { return articles[n].title; },
+            headingsFollowTitles ? otherHeadings : "");
+        !error.empty())
+        return error;
+    const auto headingsOf = [&](const Docs& docs, const std::string& catalogue) {
+        return headingsFollowTitles ? Field("HDG", Ranges("titres", catalogue, docs.size()))
+                                    : Field("HDG", Shared(docs));
+    };
+
     std::vector<Base> bases = {
         {"COM", {{"AIDE", {"aide"}}, {"POPS", toolMenus}, {"AVSRC", sources}, {"TYPESEARCH", {""}}}, ""},
         {"GLB",
-         {{"HDG", Shared(glbHdg)},
+         {headingsOf(glbHdg, glbCatalogue),
           {"HDGTHM", Shared(docThemes)},
           {"HDGVECT", Shared(vect)},
           {"THMLST", Shared(themeList)},
@@ -1088,7 +1118,7 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
          illustrated ? kIllustratedSearchForm : kSearchForm,
          "<db id=\"D10\" path=\"INDEX\">" + std::string(kGlossaryFile) + "</db>"},
         {"EXPERT",
-         {{"HDGLIB", {"Expert"}}, {"HDG", Shared(expertHdg)}},
+         {{"HDGLIB", {"Expert"}}, headingsOf(expertHdg, expertCatalogue)},
          kExpertSearchIndex,
          expertSearchForm()},
         {"VQX", {{"HDG", Shared(vqx)}}, kTitleSearchIndex},
@@ -1226,11 +1256,9 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
     {
         const char *base, *field, *file;
         bool same;
-    } kNamed[] = {{"TEXT", "DOC", "articles", sameTexts},
-                  {"TEXT", "TITLE", "titres", true},
-                  {"EDITFILTER", "HDG", "titres", true},
-                  {"FIG", "DOC", "images", true},
-                  {"HDFILES", "NREF", "nrefabp", true}};
+    } kNamed[] = {{"TEXT", "DOC", "articles", sameTexts},          {"TEXT", "TITLE", "titres", true},
+                  {"EDITFILTER", "HDG", "titres", true},           {"FIG", "DOC", "images", true},
+                  {"FIG", "LEG", "fig_title", figLeg == figTitle}, {"HDFILES", "NREF", "nrefabp", true}};
     for (Base& base : bases) {
         if (base.id == "TEXT")
             base.heading = "TITLE";

@@ -72,7 +72,9 @@ std::string writeInstallation(const std::string& sourceDir, const std::string& o
         std::string bmp;
         if (!error.empty() || !(error = drawPicture(p, outDir + "/MAJ/picture.tmp", &bmp)).empty())
             break;
-        if (!vqindex::writeFileAtomically(outDir + "/" + p.legend, bmp))
+        // The start and quit pictures are drawn in a few flat colours: run-length coded,
+        // they take a few kilobytes where a 24-bit bitmap takes 432.
+        if (!vqindex::writeFileAtomically(outDir + "/" + p.legend, runLengthCoded(bmp)))
             error = "cannot write " + outDir + "/" + p.legend;
     }
     return error;

@@ -190,6 +190,21 @@ std::string smallestCatalogueBytes(const std::vector<int32_t>& lengths)
     return catalogueOf(lengths, w.wide, w.narrow, w.start, 0, false);
 }
 
+size_t subBlockEntries(const CatalogueWidths& widths)
+{
+    return size_t(entriesPerSubBlock(widths.wide, widths.narrow, widths.start));
+}
+
+std::string startedCatalogueBytes(const std::vector<int32_t>& lengths,
+                                  const std::vector<int64_t>& blockStarts)
+{
+    const CatalogueWidths w = smallestCatalogueWidths(lengths);
+    const size_t per = subBlockEntries(w);
+    if (per == 0 || blockStarts.size() != (lengths.size() + per - 1) / per)
+        return {};
+    return catalogueOf(lengths, w.wide, w.narrow, w.start, 0, false, &blockStarts);
+}
+
 std::string numberCatalogueBytes(const std::vector<int32_t>& numbers)
 {
     const CatalogueWidths w = smallestCatalogueWidths(numbers, true);

@@ -38,6 +38,13 @@ struct CatalogueWidths
 CatalogueWidths smallestCatalogueWidths(const std::vector<int32_t>& lengths, bool restart = false);
 // The catalogue of these lengths at its smallest widths; empty when a start passes 31 bits.
 std::string smallestCatalogueBytes(const std::vector<int32_t>& lengths);
+// The entries each sub-block of a catalogue of these widths holds.
+size_t subBlockEntries(const CatalogueWidths& widths);
+// The catalogue of these lengths at its smallest widths whose sub-blocks start where
+// blockStarts gives, one a sub-block, the ranges of each following one another from there:
+// several sub-blocks may name the same bytes. Empty when a start does not fit.
+std::string startedCatalogueBytes(const std::vector<int32_t>& lengths,
+                                  const std::vector<int64_t>& blockStarts);
 // A catalogue of numbers each held as its document's length, with no data file behind
 // them: every sub-block starts again at 0, so that the ranges overlap and the starts stay
 // below what one sub-block's numbers add up to, however many documents there are. Empty
