@@ -198,7 +198,11 @@ void Frame1::doToolCommand(int16_t group, int16_t item)
         } else if (item == 2 && fCurrentState) {
             const int16_t kind = noteKindOf(fCurrentState);
             VQPane* pane = fDockLCRPane ? fDockLCRPane->getNotePane(kind) : nullptr;
-            services.showNoteWindow(fCurrentState->fDocNo, kind, -1, pane);
+            // A web page's number is its entry in the online documents, not an article's:
+            // taken as one, the window offered that article for the note typed on the page.
+            const ADocState* doc = fCurrentState->fDocState;
+            const int32_t docNo = doc && doc->fDocType == kWebDocType ? -1 : fCurrentState->fDocNo;
+            services.showNoteWindow(docNo, kind, -1, pane);
         } else if (item == 3 && fCurrentState) {
             // Feedback on what is shown: a web page by its address and title, anything
             // else by its document number.

@@ -118,6 +118,9 @@ void LR_DVD::refreshBlock(bool indexBlock)
     else
         setResultCount(count, 0);
     if (!isUnfolded()) {
+        // A folded block keeps a strip of its list in view (the panel's block minimum): the
+        // rows of the last search it was open for would show there under this one's count.
+        clearList();
         postChange(0);
         return;
     }

@@ -1072,6 +1072,31 @@ TEST_F(NotesWindow, AtteindreFindsThePostitBelowAClosedPart)
     }
 }
 
+// The notes tool on a web page: the page's number names its entry in the online documents,
+// not an article, so the window offers no article to annotate (the note typed went to the
+// article of that number, the first page shown making it the first article).
+TEST_F(NotesWindow, TheNotesToolOnAWebPageOffersNoArticle)
+{
+    closeWindows();
+    app->openUrlPane("https://127.0.0.1/annuaire.htm", 0, 1, 0);
+    drain();
+    AppState* state = frame()->getAppState();
+    ASSERT_NE(state, nullptr);
+    ASSERT_NE(state->fDocState, nullptr);
+    ASSERT_EQ(state->fDocState->fDocType, 8);
+    const int32_t page = state->getDocNo();
+    ASSERT_GE(page, 0) << "the page has its entry";
+    // Another article annotated: the window opens, on the notes there are.
+    const int32_t other = page + 1;
+    ASSERT_GE(anchor(other, kPostitArticleKind, 7), 0);
+    closeWindows();
+    frame()->doToolCommand(5, 2);
+    drain();
+    NotePane* pane = last();
+    ASSERT_NE(pane, nullptr) << "the window opens";
+    EXPECT_NE(pane->fDocRef, page) << "the window offers article " << page << " for the page's note";
+}
+
 TEST_F(NotesWindow, NotesGoOutAndComeBackThroughTheFileDialogs)
 {
     const int32_t id = anchor(5, kPostitArticleKind, 120);

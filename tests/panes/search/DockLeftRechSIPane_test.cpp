@@ -1193,6 +1193,28 @@ TEST_F(FullTextOptions, FoldingABlockOrTheSummaryRowKeepsEachBlocksChoices)
     EXPECT_NE(dynamic_cast<AExcerptLoFeeder*>(fullText->fFeeder), nullptr) << "the rows are summaries";
 }
 
+// A folded block still shows a strip of its list under its count: after a second search
+// no row of the first is left there (a click on it opened a document of the search before),
+// and the block unfolded lists the second search's.
+TEST_F(FullTextOptions, AFoldedBlockShowsNoRowOfAnEarlierSearch)
+{
+    LR_DVD_FT* fullText = searchFullText("canal");
+    const std::vector<std::string> canal = links(fullText);
+    ASSERT_FALSE(canal.empty());
+    typeAndReturn("moulins");
+    ASSERT_EQ(fullText->fLayoutItem->fVisible, 0) << "the index block opens for its entry";
+    ASSERT_EQ(pane()->getResultCountFor(fullText), 1);
+    const std::vector<std::string> folded = links(fullText);
+    clickItem(fullText, LRPane::kToggleButton);
+    ASSERT_NE(fullText->fLayoutItem->fVisible, 0);
+    const std::vector<std::string> open = links(fullText);
+    ASSERT_EQ(open.size(), 1u);
+    EXPECT_NE(open, canal);
+    for (const std::string& row : folded)
+        EXPECT_EQ(std::find(canal.begin(), canal.end(), row), canal.end())
+            << "the folded block still lists document " << row << " of the search before";
+}
+
 // The full-text block's rows as the reader reads them, in each display mode: each row's
 // text holds its document's title and links that document, and a list or summary row is
 // drawn, dark text on the list's light ground (snapshots "search_fulltext_rows_<mode>").
