@@ -185,3 +185,5 @@ if ((${#retried[@]})); then
 else
   echo "run-tests: no tour entry needed a second run"
 fi
+# The run's last word says how it ended: the lines before it each end a step.
+echo "run-tests: every step passed, in $((SECONDS / 60)) min $((SECONDS % 60)) s"

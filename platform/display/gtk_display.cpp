@@ -10,10 +10,12 @@
 #include <gdk/gdkx.h>
 #include <glib-unix.h>
 #include <poll.h>
+#include <sys/stat.h>
 
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace vq::gtk {
@@ -155,6 +157,26 @@ void paintPagesOnRequest()
     VqSetReaderVariable("WEBKIT_DISABLE_DMABUF_RENDERER", "1", false);
 }
 
+// Without a session bus (a reader started as another user through runuser or su, or over
+// ssh), GTK's dconf settings back end fails at each setting its dialogs write and says so on
+// the standard error, two dozen lines a file dialog. Their settings are kept for the run
+// instead; a person's own back end stands.
+bool sessionBusReachable()
+{
+    if (std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+        return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    struct stat bus = {};
+    return runtime && *runtime && stat((std::string(runtime) + "/bus").c_str(), &bus) == 0 &&
+           S_ISSOCK(bus.st_mode);
+}
+
+void keepSettingsWithoutABus()
+{
+    if (!sessionBusReachable())
+        VqSetReaderVariable("GSETTINGS_BACKEND", "memory", false);
+}
+
 // The Flash player is the one WebAssembly program of the reader's pages. The page engine
 // interprets such code first and compiles what runs often twice over, the second time with
 // its optimising compiler, which ran beside a movie's first frame on the same cores and held
@@ -180,6 +202,7 @@ VqDisplay* openDisplay()
     askFrenchMessages();
     paintPagesOnRequest();
     compileThePlayerOnce();
+    keepSettingsWithoutABus();
     VqDropUnusableTemporaryFolder();
     if (!gtk_init_check(nullptr, nullptr))
         return nullptr;

@@ -7,10 +7,14 @@
 #include "platform/kernel/paths.h"
 #include "platform/net/net_module.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -447,6 +451,21 @@ void netSetWaitHook(NetWaitHook hook)
 void netSetExtraCaFile(const char* linuxPath)
 {
     settings().extraCaFile = linuxPath ? linuxPath : "";
+    if (!linuxPath || !*linuxPath)
+        return;
+    // A file that cannot be read adds no authority, and the service's certificate is then
+    // refused with no word of why: the reader says so where it was started.
+    char byte = 0;
+    int fd = open(linuxPath, O_RDONLY | O_CLOEXEC);
+    bool readable = fd >= 0 && read(fd, &byte, 1) >= 0;
+    int why = errno;
+    if (fd >= 0)
+        close(fd);
+    if (!readable)
+        std::fprintf(stderr,
+                     "vastoria: cannot read the authorities' file %s (%s): the service's certificate is "
+                     "checked against the system's authorities alone\n",
+                     linuxPath, std::strerror(why));
 }
 
 const char* netExtraCaFile()

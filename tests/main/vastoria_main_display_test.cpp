@@ -73,11 +73,13 @@ std::string socketsIn(const std::string& folder)
     return names;
 }
 
-// A program started with its own environment; its standard output is kept.
+// A program started with its own environment; its standard output is kept, its standard
+// error written to a file when one is named. The variables named in unset are taken out.
 class Child
 {
 public:
-    Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env)
+    Child(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
+          const std::vector<std::string>& unset = {}, const std::string& errors = "")
     {
         std::map<std::string, std::string> all;
         for (char** e = environ; *e; ++e) {
@@ -91,6 +93,8 @@ public:
             all.erase(drop);
         for (auto& [k, v] : env)
             all[k] = v;
+        for (const std::string& name : unset)
+            all.erase(name);
         std::vector<std::string> envStrings;
         for (auto& [k, v] : all)
             envStrings.push_back(k + "=" + v);
@@ -108,6 +112,8 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        if (!errors.empty())
+            posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (posix_spawn(&fPid, args[0], &actions, nullptr, args.data(), envp.data()) != 0)
             fPid = -1;
         posix_spawn_file_actions_destroy(&actions);
@@ -323,6 +329,25 @@ protected:
     bool keysHold(const std::string& keysyms) const
     {
         return x(VQ_BUILD_DIR "/tests/tour/screen_probe keys " + keysyms + " && echo held") == "held\n";
+    }
+    // Types a file's path into the location field of the chooser a probe opened, titled
+    // title, and presses Return: the probe's exit status, -1 when it does not end (or the
+    // chooser never shows). On a loaded machine the keys may come before the field shows and
+    // be lost: the path is typed again over what the field then holds.
+    int chooseInChooser(Child& probe, const std::string& title, const std::string& path) const
+    {
+        std::string dialog = windowNamed(title);
+        int status = -1;
+        for (int attempt = 0; !dialog.empty() && attempt < 4 && status == -1; ++attempt) {
+            x("xdotool windowfocus --sync " + dialog);
+            x("xdotool key ctrl+l");
+            if (attempt > 0)
+                x("xdotool key ctrl+a");
+            x("xdotool type --delay 20 '" + path + "'");
+            x("xdotool key Return");
+            status = probe.waitExit(attempt < 3 ? 10s : 30s);
+        }
+        return status;
     }
     // What a probe prints first once Escape ends it ("" when it does not end).
     std::string printedAtEscape(Child& probe) const
@@ -892,21 +917,7 @@ TEST_F(RealDisplay, FileChosenInTheChooserReachesTheProgram)
     Child probe(
         {VQ_BUILD_DIR "/tests/display_probe", "open", "Choisir un texte", vqtest::windowsPath(fHome.home())},
         realEnv());
-    std::string dialog = windowNamed("Choisir un texte");
-    ASSERT_FALSE(dialog.empty()) << "the file chooser never appeared";
-    // The location field takes a typed path. On a loaded machine the keys may come before
-    // the field shows and be lost: the path is typed again over what the field then holds.
-    int status = -1;
-    for (int attempt = 0; attempt < 4 && status == -1; ++attempt) {
-        x("xdotool windowfocus --sync " + dialog);
-        x("xdotool key ctrl+l");
-        if (attempt > 0)
-            x("xdotool key ctrl+a");
-        x("xdotool type --delay 20 '" + chosen + "'");
-        x("xdotool key Return");
-        status = probe.waitExit(attempt < 3 ? 10s : 30s);
-    }
-    ASSERT_EQ(status, 0);
+    ASSERT_EQ(chooseInChooser(probe, "Choisir un texte", chosen), 0);
     std::string printed = probe.output();
     ASSERT_FALSE(printed.empty());
     printed.erase(printed.find_last_not_of('\n') + 1);
@@ -914,6 +925,22 @@ TEST_F(RealDisplay, FileChosenInTheChooserReachesTheProgram)
     std::string back;
     ASSERT_TRUE(VqLinuxPathOf(printed.c_str(), &back));
     EXPECT_EQ(back, chosen);
+}
+
+// Started where no session bus answers (as another user through runuser or su, or over ssh),
+// the program keeps its dialogs' settings for the run: the chooser ends without a word on the
+// standard error, where GTK's dconf back end wrote two dozen warnings a dialog.
+TEST_F(RealDisplay, WithoutASessionBusTheChooserWarnsOfNothing)
+{
+    std::string chosen = fHome.dir().write("notes.txt", "texte");
+    std::string errors = fHome.home() + "/probe.err";
+    Child probe(
+        {VQ_BUILD_DIR "/tests/display_probe", "open", "Choisir un texte", vqtest::windowsPath(fHome.home())},
+        realEnv(), {"GSETTINGS_BACKEND", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"}, errors);
+    ASSERT_EQ(chooseInChooser(probe, "Choisir un texte", chosen), 0) << "the file chooser never ended";
+    std::ifstream in(errors);
+    std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written.find("dconf"), std::string::npos) << written;
 }
 
 // The program adds the default extension and finds a name whatever its case, so a name typed

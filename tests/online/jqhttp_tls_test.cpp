@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -106,6 +107,31 @@ TEST_F(HttpTls, ACertificateThatFailsTheCheckEndsTheConnectionBeforeAnyRequest)
     std::string body;
     EXPECT_EQ(search(server.url(), &body), kHttpConnectFailed);
     EXPECT_TRUE(server.requests().empty());
+}
+
+// An authorities' file that cannot be read (another user's folder, a wrong path) is told by
+// name where the reader was started, and the service it would vouch for is refused.
+TEST_F(HttpTls, AnAuthoritiesFileThatCannotBeReadIsToldByName)
+{
+    const std::string missing = fCertificates.authority() + ".missing";
+    const std::string folder = fCertificates.authority() + ".folder";
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    for (const std::string& file : {missing, folder}) {
+        SCOPED_TRACE(file);
+        testing::internal::CaptureStderr();
+        netSetExtraCaFile(file.c_str());
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_NE(told.find("vastoria: cannot read the authorities' file " + file + " ("), std::string::npos)
+            << told;
+        LoopbackHttpServer server({LoopbackHttpServer::reply(200, "never")}, fCertificates.identity("host"));
+        std::string body;
+        EXPECT_EQ(search(server.url(), &body), kHttpConnectFailed);
+        httpResetSession(&fSession);
+    }
+    rmdir(folder.c_str());
+    testing::internal::CaptureStderr();
+    netSetExtraCaFile(fCertificates.authority().c_str());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "a readable file is taken without a word";
 }
 
 TEST_F(HttpTls, PlainHttpCarriesNoPassword)
