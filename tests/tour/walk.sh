@@ -870,6 +870,16 @@ walk_find() {
 # words searched before and its first word.
 authors_box() { colour_at_least 760 146 960 162 132D4D 500; }
 no_authors_box() { ! authors_box; }
+# An article's header at the frame's full size shows its arrow, a small dark triangle on the
+# light header; a page without one (the home screen's dark bands there), a frame made smaller
+# or a box over it has no author to open.
+article_header() {
+  reader_box_shown && return 1
+  grab 960 114 980 128
+  local arrow
+  arrow=$(colour_count 960 114 980 128 132D4D)
+  [ "${arrow:-0}" -gt 5 ] && [ "$arrow" -lt 60 ]
+}
 walk_header() {
   walk_front
   search "$2"
@@ -879,21 +889,14 @@ walk_header() {
     click 140 131
     return 0
   }
+  article_header || return 0
+  local limit=50
   [ "$1" = 3 ] && {
     click 330 121
-    local limit=50
     poll window_titled '^Auteur$' || walk_fault="the author line's name was clicked but no author window opened"
     return 0
   }
-  # An article shows its header's arrow, a small dark triangle on the light header; a page
-  # without one (the home screen's dark bands there) or a box over it has no box to open.
-  reader_box_shown && return 0
-  grab 960 114 980 128
-  local arrow
-  arrow=$(colour_count 960 114 980 128 132D4D)
-  [ "${arrow:-0}" -gt 5 ] && [ "$arrow" -lt 60 ] || return 0
   click 970 121
-  local limit=50
   poll authors_box || {
     walk_fault="the header's arrow was clicked but the authors' box never opened"
     return 0
