@@ -118,6 +118,10 @@ void LR_DVD::refreshBlock(bool indexBlock)
     else
         setResultCount(count, 0);
     if (!isUnfolded()) {
+        // The folded block still shows the first row of the list it holds: once it holds
+        // one, that is this search's list (the search state's, no query), not the last's.
+        if (!indexBlock && fList)
+            setQuery(fSearchPane->getStateTextFor(this).text());
         postChange(0);
         return;
     }
