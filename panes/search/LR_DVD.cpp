@@ -118,9 +118,13 @@ void LR_DVD::refreshBlock(bool indexBlock)
     else
         setResultCount(count, 0);
     if (!isUnfolded()) {
-        // A folded block keeps a strip of its list in view (the panel's block minimum): the
-        // rows of the last search it was open for would show there under this one's count.
-        clearList();
+        // A folded block keeps a strip of its list in view (the panel's block minimum): it
+        // shows this search's list once it holds one (the search state's, no query), and
+        // never the rows of the last search it was open for.
+        if (!indexBlock && fList)
+            setQuery(fSearchPane->getStateTextFor(this).text());
+        else
+            clearList();
         postChange(0);
         return;
     }

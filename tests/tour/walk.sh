@@ -31,7 +31,7 @@ restore_size unmap az restart select note word strip dock bar type folders prefs
 chrono atlas lookup media history export phonetic criteria rooms azkeys shortcut window_size \
 dictionary move"
 # Verbs newer than the CI's: they join it once walks of their own have passed.
-new_verbs="stats room postit_drag chrono_dock complement pages account remarks savelist updates"
+new_verbs="stats room postit_drag chrono_dock complement pages account remarks savelist updates header find"
 known_verbs="back forward tiny_size frame_minimise"
 case ${WALK_VERBS:-all} in
   all) verbs="$ci_verbs $new_verbs $known_verbs" ;;
@@ -400,6 +400,23 @@ draw_step() {
       local what=$drawn_value
       pick "${words[@]}"
       action="walk_remarks $what '$picked'"
+      ;;
+    find)
+      draw 4
+      local how=$drawn_value
+      # A short word most articles hold, or a word of the sample.
+      pick "${words[@]}"
+      local word=$picked
+      draw 3
+      [ "$drawn_value" = 0 ] && word=la
+      draw 8
+      action="walk_find $how '$word' $((drawn_value + 1))"
+      ;;
+    header)
+      draw 5
+      local what=$drawn_value
+      pick "${words[@]}"
+      action="walk_header $what '$picked'"
       ;;
     savelist)
       draw 3
@@ -818,6 +835,85 @@ walk_remarks() {
     1) print_to_file click_in '^De Vous' 128 446 ;;
     3) click_in '^De Vous' 191 446 ;;
     4) click_in '^De Vous' 477 469 ;;
+  esac
+}
+# walk_find HOW WORD COUNT: the find window "Rechercher un mot" opened with Ctrl+F over the
+# page, WORD typed in it and COUNT presses of SUIVANT (HOW 0), PRÉCÉDENT (1) or both in turn
+# (2), or Return in its field (3); then ANNULER, Escape or the window left open, in turn.
+walk_find() {
+  local i
+  walk_front
+  click 600 400
+  key ctrl+f
+  local limit=50
+  poll window_titled '^Rechercher un mot$' || return 0
+  click_in 'Rechercher un mot' 135 66
+  key ctrl+a
+  type_text "$2"
+  for ((i = 0; i < $3; i++)); do
+    case $1 in
+      0) click_in 'Rechercher un mot' 204 91 ;;
+      1) click_in 'Rechercher un mot' 142 91 ;;
+      2) click_in 'Rechercher un mot' $((i % 2 ? 142 : 204)) 91 ;;
+      3) key Return ;;
+    esac
+  done
+  case $(($3 % 3)) in
+    0) click_in 'Rechercher un mot' 42 91 ;;
+    1) key Escape ;;
+  esac
+}
+# walk_header WHAT WORD: WORD searched from the home screen, then in the article's header WHAT
+# of: the authors' box (its arrow at the right) and its first author, whose window must open;
+# the box and a click in the page's text, or its arrow again, either of which must close it;
+# the author line's first name, whose window must open; or the search field's list of the
+# words searched before and its first word.
+authors_box() { colour_at_least 760 146 960 162 132D4D 500; }
+no_authors_box() { ! authors_box; }
+# An article's header at the frame's full size shows its arrow, a small dark triangle on the
+# light header; a page without one (the home screen's dark bands there), a frame made smaller
+# or a box over it has no author to open.
+article_header() {
+  reader_box_shown && return 1
+  grab 960 114 980 128
+  local arrow
+  arrow=$(colour_count 960 114 980 128 132D4D)
+  [ "${arrow:-0}" -gt 5 ] && [ "$arrow" -lt 60 ]
+}
+walk_header() {
+  walk_front
+  search "$2"
+  [ "$1" = 4 ] && {
+    click 227 96
+    settle
+    click 140 131
+    return 0
+  }
+  article_header || return 0
+  local limit=50
+  [ "$1" = 3 ] && {
+    click 330 121
+    poll window_titled '^Auteur$' || walk_fault="the author line's name was clicked but no author window opened"
+    return 0
+  }
+  click 970 121
+  poll authors_box || {
+    walk_fault="the header's arrow was clicked but the authors' box never opened"
+    return 0
+  }
+  case $1 in
+    0)
+      click 800 181
+      poll window_titled '^Auteur$' || walk_fault="the authors' box's first author was clicked but no author window opened"
+      ;;
+    1)
+      click 500 500
+      poll no_authors_box || walk_fault="a click in the page's text left the authors' box open"
+      ;;
+    2)
+      click 970 121
+      poll no_authors_box || walk_fault="the header's arrow clicked again left the authors' box open"
+      ;;
   esac
 }
 # walk_savelist WHAT WORD: WORD searched from the home screen, then "Enregistrer la liste" from

@@ -679,6 +679,27 @@ TEST_F(SearchForms, TheSummaryRowOpensTheFullTextDocuments)
     snapshot("search_fulltext_opened");
 }
 
+// The folded full-text block shows its first row under the index block: after a second
+// search, its rows are that search's documents, not those of the search it was opened in.
+TEST_F(SearchForms, TheFoldedFullTextBlockListsTheNewSearchsDocuments)
+{
+    LR_DVD_FT* block = pane()->fFullTextBlock;
+    typeAndReturn("seine");
+    clickRow(entries(), entries()->fFeeder->count() - 1);
+    ASSERT_NE(block->fLayoutItem->fVisible, 0);
+    const std::vector<std::string> first = links(block);
+    ASSERT_FALSE(first.empty());
+    typeAndReturn("canal");
+    ALo* full = current()->getSearchState() ? current()->getSearchState()->getFullList() : nullptr;
+    ASSERT_NE(full, nullptr);
+    ASSERT_EQ(block->fLayoutItem->fVisible, 0) << "the index block shown, the full-text one folded";
+    const std::vector<std::string> rows = links(block);
+    EXPECT_NE(rows, first);
+    ASSERT_EQ(static_cast<int32_t>(rows.size()), full->fCount);
+    for (const std::string& row : rows)
+        EXPECT_TRUE(full->contains(std::stoi(row))) << row << " is no document of the second search";
+}
+
 // The full-text block opened by the summary row, and the dock refreshed again, open the
 // document already shown as no new step: the history, and the pop-up's full history, hold
 // each document read once in a row, as a click on its row would leave them.
