@@ -78,7 +78,7 @@ public:
 
     // The main frame's questions.
     // A field of an entry of one base of a data set; false when the data set cannot be
-    // opened.
+    // opened. A field that does not read as a text is its file's damage: told, and empty.
     virtual bool getDataSetField(AString& text, int16_t dataSet, int16_t base, int32_t entry, int16_t field);
     // The online-service account's parental-control level (2 without an account) and
     // whether online access is available to this installation.

@@ -118,11 +118,14 @@ inline void writeText(const std::string& path, const std::string& text)
 }
 
 // A file of the base damaged as a disk or a copy damages one: cut to half its size, emptied,
-// or overwritten with as many bytes of noise (the same noise each run).
-enum class Damage { kCut, kEmptied, kGarbage };
+// overwritten with as many bytes of noise (the same noise each run), or with as many zeros.
+enum class Damage { kCut, kEmptied, kGarbage, kZeroed };
 inline const char* damageName(Damage how)
 {
-    return how == Damage::kCut ? "cut" : how == Damage::kEmptied ? "emptied" : "overwritten";
+    return how == Damage::kCut       ? "cut"
+           : how == Damage::kEmptied ? "emptied"
+           : how == Damage::kZeroed  ? "zeroed"
+                                     : "overwritten";
 }
 inline void damageFile(const std::string& path, Damage how)
 {
@@ -131,6 +134,8 @@ inline void damageFile(const std::string& path, Damage how)
         text.resize(text.size() / 2);
     else if (how == Damage::kEmptied)
         text.clear();
+    else if (how == Damage::kZeroed)
+        text.assign(text.size(), '\0');
     else
         for (size_t i = 0, x = 0x9E3779B9u; i < text.size(); ++i, x = x * 1103515245u + 12345u)
             text[i] = static_cast<char>(x >> 16);

@@ -544,7 +544,7 @@ sweep_base() {
   all) chosen=$list ;;
   *) chosen=$(picks "$list" "$@") ;;
   esac
-  local damage
+  local damage given
   # FILE:HOW tries one damage alone.
   for damage in $(damages "cut empty garbage" $chosen); do
     file=${damage%:*} how=${damage##*:}
@@ -556,8 +556,11 @@ sweep_base() {
       person_quits
     fi
     # Each box but the quit's says which file is at fault; a damage no screen opened
-    # here reads may go untold.
-    grep -v '^quit:' "$run/boxes" 2>/dev/null | grep -vaF "$(basename "$file")" | sed 's/^/a box names no file: /' >>"$run/faults"
+    # here reads may go untold. The dictionary's library names none in its own boxes.
+    given='a^'
+    case $file in dico/*) given="Impossible d'ouvrir la DLL necessaire|Impossible d'initialiser le dictionnaire" ;; esac
+    grep -v '^quit:' "$run/boxes" 2>/dev/null | grep -vaF "$(basename "$file")" | grep -vaE "$given" |
+      sed 's/^/a box names no file: /' >>"$run/faults"
     told=
     grep -qaF "$(basename "$file")" "$run/boxes" 2>/dev/null && named=$((named + 1)) told=1
     # A screen may be set aside for the file it needs, but the person must hear which: an

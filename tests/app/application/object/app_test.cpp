@@ -1594,7 +1594,7 @@ TEST_F(TheAppTest, ADamagedFileOfADataSetIsToldOnceAndTheRestServes)
     }
 }
 
-// A file that the start itself reads, damaged (the tool menus, the themes and their
+// A file that the start itself reads, damaged (the tool menus' offsets or texts, the themes and their
 // titles, the headings' vectors, the references' indexes): the reader, answering errors
 // as the program does, starts without what the file held, says once which file is at fault,
 // and its screens open.
@@ -1612,6 +1612,7 @@ TEST_F(TheAppTest, AFileTheStartReadsDamagedIsToldAndTheReaderStarts)
         {"glb_hdgvect.of7", Damage::kEmptied}, {"glb_themes.of7", Damage::kEmptied},
         {"nrefabp.hd7", Damage::kCut},         {"nrefabp.hd7", Damage::kEmptied},
         {"nrefabp.hd7", Damage::kGarbage},     {"nrefabpv10.hd7", Damage::kCut},
+        {"com_pops.fmt", Damage::kZeroed},     {"com_pops.fmt", Damage::kGarbage},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + apptest::damageName(c.how));
