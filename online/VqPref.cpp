@@ -273,18 +273,20 @@ void AVQPrefDlg::showParentalLevel()
     }
 }
 
+// The account dialog runs here, not through the frame's command, which waits for the next
+// turn of the event loop: the texts are shown again once it has closed.
 void AVQPrefDlg::changeParentalLevel()
 {
-    if (gTheAppObject && gTheAppObject->fFrame)
-        gTheAppObject->fFrame->showNetDialog(kParentalPage);
+    if (gTheAppObject)
+        gTheAppObject->showNetDialog(kParentalPage);
     updateTexts();
     postChange(0);
 }
 
 void AVQPrefDlg::changeParentalPassword()
 {
-    if (gTheAppObject && gTheAppObject->fFrame)
-        gTheAppObject->fFrame->showNetDialog(kPasswordPage);
+    if (gTheAppObject)
+        gTheAppObject->showNetDialog(kPasswordPage);
     updateTexts();
     postChange(0);
 }

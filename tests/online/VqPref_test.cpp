@@ -494,6 +494,44 @@ TEST_F(Preferences, TheParentalButtonsNeedAnIdentifiedReaderAndTheLevelShowsItsC
     }
 }
 
+// A level chosen in the account dialog the button opens shows in the preferences once the
+// dialog closes, however soon OK follows the colour; Annuler shows the level kept.
+TEST_F(Preferences, TheLevelChosenThroughTheParentalButtonShowsOnceItsDialogCloses)
+{
+    account->setConnectionMode(4);
+    account->setLogin(AString("lecteur"));
+    account->setPassword(AString("s3cret"));
+    account->setParentalLevel(1);
+    AVQPrefDlg* dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    steps.reset();
+    steps = std::make_unique<onlinetest::DialogSteps>(
+        app, std::vector<const AClassInfo*>{AVQNetDlg::staticClassInfo()}, [this] { drain(); });
+    struct Case
+    {
+        int16_t colour;
+        int16_t closing;
+        const char* shown;
+    };
+    const Case cases[] = {{6104, 6209, "Rouge"}, {6101, 6209, "Vert"}, {6103, 6208, "Vert"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        steps->schedule({[&] {
+            AVQNetDlg* net = steps->open<AVQNetDlg>();
+            ASSERT_NE(net, nullptr);
+            steps->typeInto(net, 6061, "s3cret");
+            steps->click(net, 6215);
+            ASSERT_EQ(net->fPage, 5);
+            steps->click(net, c.colour);
+            steps->click(net, c.closing);
+        }});
+        dialog->doMenuCommand(AVQPrefDlg::kParentalLevelButton, nullptr);
+        drain();
+        EXPECT_EQ(steps->open<AVQNetDlg>(), nullptr);
+        EXPECT_STREQ(text(dialog, 6131).text(), c.shown);
+    }
+}
+
 TEST_F(Preferences, AConfirmedProxyDialogWritesTheAccountAndTheBrowsersThreePreferences)
 {
     struct Case
