@@ -178,18 +178,20 @@ bool APreviewBuffer::drawShrunk(HDC dest, const ARect& frame, bool keep)
                 int32_t left = 0, right = 0;
                 takenIn(x, width, fWidth, left, right);
                 right = std::min(right, fWidth);
-                uint32_t dark = 0xFFFFFF, sum[3] = {0, 0, 0};
-                for (int32_t column = left; column < right; ++column) {
-                    dark = darker(dark, darkest[size_t(column)]);
-                    for (int c = 0; c < 3; ++c)
+                uint32_t dark[3] = {0, 0, 0}, sum[3] = {0, 0, 0};
+                for (int32_t column = left; column < right; ++column)
+                    for (int c = 0; c < 3; ++c) {
+                        dark[c] += (darkest[size_t(column)] >> (8 * c)) & 0xFF;
                         sum[c] += sums[size_t(column) * 3 + c];
-                }
-                // Half the darkest pixel, half the patch's mean: a rule stays dark, and text
-                // does not thicken to a blot.
-                const uint32_t count = uint32_t(bottom - top) * uint32_t(right - left);
+                    }
+                // Half the patch's columns at their darkest, half its mean: a rule stays dark,
+                // text does not thicken to a blot, and a blank column between two words still
+                // lightens the patch (the darkest pixel of all swallowed a narrow space).
+                const uint32_t columns = uint32_t(right - left);
+                const uint32_t count = uint32_t(bottom - top) * columns;
                 uint32_t pixel = 0;
                 for (int c = 0; c < 3; ++c)
-                    pixel |= ((((dark >> (8 * c)) & 0xFF) + sum[c] / count) / 2) << (8 * c);
+                    pixel |= ((dark[c] / columns + sum[c] / count) / 2) << (8 * c);
                 shrunk[size_t(y) * width + x] = pixel;
             }
         }

@@ -4,6 +4,7 @@
 // print options dialog renews an open preview rather than opening a second one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -102,6 +103,51 @@ TEST_F(PreviewTest, TheViewShowsThePageAsASheetOnTheSurround)
     EXPECT_EQ(view->fCurrentPage, 2);
     // No dialog, no file: the preview makes no spooler call.
     EXPECT_TRUE(vqtest::shownPrintDialogs().empty());
+    deleteObject(view);
+}
+
+// The reduced sheet keeps the blank between two words: a space two pixels wide on the page,
+// as the larger text sizes draw it, was swallowed by the darkest pixel of its neighbours
+// and the words ran together ("Les pharesen mer").
+TEST_F(PreviewTest, TheReducedSheetKeepsTheBlankBetweenWords)
+{
+    auto* view = initObject(new APreviewView(window->view, 1002, AResizeRect(ARect(0, 0, 420, 340))));
+    view->setMargins(APoint(20, 20));
+    view->setSource(pages);
+    ASSERT_TRUE(view->fBuffer.isValid());
+    // Words of ink five columns wide parted by blanks of two, at every phase of the shrink.
+    HDC page = view->fBuffer.getDC();
+    PatBlt(page, 0, 0, view->fBuffer.fWidth, view->fBuffer.fHeight, WHITENESS);
+    const int32_t top = 40, bottom = 60, first = 40, pitch = 7, words = 12;
+    for (int32_t w = 0; w < words; ++w)
+        PatBlt(page, first + w * pitch, top, 5, bottom - top, BLACKNESS);
+    for (const int16_t zoom : {50, 66}) {
+        SCOPED_TRACE(zoom);
+        view->setZoom(zoom);
+        view->show();
+        app->processPending();
+        window->update();
+        const std::vector<uint32_t> shot = window->pixels();
+        const ARect& image = view->fImageFrame;
+        const int32_t y = image.top + (top + bottom) / 2 * zoom / 100;
+        auto lightness = [&](int32_t x) {
+            return static_cast<int>(shot[static_cast<size_t>(y * window->width + image.left + x)] & 0xFF);
+        };
+        // Each blank leaves a column lighter than the words' darkest on either side.
+        for (int32_t w = 0; w + 1 < words; ++w) {
+            const int32_t from = (first + w * pitch) * zoom / 100,
+                          to = (first + (w + 1) * pitch + 4) * zoom / 100;
+            int darkest = 255, lightest = 0;
+            for (int32_t x = from; x <= to; ++x)
+                darkest = std::min(darkest, lightness(x));
+            const int32_t gapFrom = (first + w * pitch + 5) * zoom / 100,
+                          gapTo = (first + w * pitch + 7) * zoom / 100;
+            for (int32_t x = gapFrom; x <= gapTo; ++x)
+                lightest = std::max(lightest, lightness(x));
+            EXPECT_GE(lightest - darkest, 96)
+                << lightest << " against " << darkest << ": the blank after word " << w << " is lost";
+        }
+    }
     deleteObject(view);
 }
 
