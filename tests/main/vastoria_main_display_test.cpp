@@ -255,8 +255,9 @@ protected:
         int ready[2];
         ASSERT_EQ(pipe(ready), 0);
         std::string fd = std::to_string(ready[1]);
-        std::vector<std::string> argv{"/usr/bin/Xvfb", "-displayfd", fd,    "-screen", "0",
-                                      fScreen,         "-nolisten",  "tcp", "-noreset"};
+        // -r: no key repeated by the server while the typing tool waits for the processor.
+        std::vector<std::string> argv{"/usr/bin/Xvfb", "-displayfd", fd,    "-screen",  "0",
+                                      fScreen,         "-nolisten",  "tcp", "-noreset", "-r"};
         std::vector<char*> args;
         for (auto& s : argv)
             args.push_back(s.data());

@@ -26,8 +26,10 @@ for attempt in 1 2 3; do
   rm -f "$XAUTHORITY" "$dir/display"
   xauth add :0 . "$cookie" 2>>"$log"
   # -noreset: the server would otherwise reset whenever its last client leaves (the probe
-  # below, a screenshot), and a client connecting meanwhile is refused.
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset -auth "$XAUTHORITY" \
+  # below, a screenshot), and a client connecting meanwhile is refused. -r: a typing tool
+  # held off the processor between a key's press and its release, on a loaded machine, had
+  # the server repeat the key ("Note ddu balayage"); a person's typing is no held key.
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset -r -auth "$XAUTHORITY" \
     3>"$dir/display" >>"$log" 2>&1 &
   server=$!
   number=
