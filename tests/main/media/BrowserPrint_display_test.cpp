@@ -16,16 +16,28 @@
 
 namespace {
 
-// The script's opening: the browser probe started on the test page, its events in the
-// folder, and wait_for, which waits for one of its events.
-std::string probeStarted(const std::string& out, const std::string& pages)
+// The script's opening: the browser probe started on a test page (after the environment
+// given before it, a shim), its events in the folder, and wait_for, which waits for one of
+// its events.
+std::string probeStarted(const std::string& out, const std::string& pages,
+                         const std::string& page = "page1.html", const std::string& before = "")
 {
     return std::string(". " VQ_SOURCE_DIR "/tests/support/nap.sh\n") +
-           "p=" VQ_BUILD_DIR "/tests/browser_probe; out=" + out + "\n: >$out/commands\n\"$p\" 'file:///" +
-           pages +
-           "/page1.html' $out/commands >$out/events 2>$out/stderr &\npid=$!\n"
+           "p=" VQ_BUILD_DIR "/tests/browser_probe; out=" + out + "\n: >$out/commands\n" + before +
+           "\"$p\" 'file:///" + pages + "/" + page +
+           "' $out/commands >$out/events 2>$out/stderr &\npid=$!\n"
            "wait_for() { for _ in $(seq 1 400); do grep -qxF \"$1\" $out/events && return 0; nap 0.05; "
            "done; return 1; }\n";
+}
+
+// The test pages' folder as the probe's addresses name it ("" where it cannot be named).
+std::string testPages()
+{
+    std::string pages;
+    if (!VqWindowsPathOf(std::string(VQ_TEST_DATA) + "/browser", &pages))
+        return "";
+    std::replace(pages.begin(), pages.end(), '\\', '/');
+    return pages;
 }
 
 // A print that fails, its box answered by Return until the probe says the print is done
@@ -36,20 +48,12 @@ void expectPrintFailsAndSaysSo(const vqtest::TempDir& dir, const std::string& pa
 {
     {
         std::ofstream script(dir.file("run.sh"));
-        script
-            << ". " VQ_SOURCE_DIR "/tests/support/nap.sh\n"
-            << "p=" VQ_BUILD_DIR "/tests/browser_probe; out=" << dir.path() << "\n"
-            << ": >$out/commands\n"
-            << before << "\"$p\" 'file:///" << pages << "/" << page
-            << "' $out/commands >$out/events 2>$out/stderr &\n"
-            << "pid=$!\n"
-            << "wait_for() { for _ in $(seq 1 400); do grep -qxF \"$1\" $out/events && return 0; nap 0.05; "
-               "done; return 1; }\n"
-            << "wait_for 'A Loaded' && echo print >>$out/commands\n"
-            << "for _ in $(seq 1 200); do grep -qxF 'done print' $out/events && break; "
-               "xdotool key Return 2>/dev/null; nap 0.1; done\n"
-            << "echo quit >>$out/commands\n"
-            << "wait $pid\n";
+        script << probeStarted(dir.path(), pages, page, before)
+               << "wait_for 'A Loaded' && echo print >>$out/commands\n"
+               << "for _ in $(seq 1 200); do grep -qxF 'done print' $out/events && break; "
+                  "xdotool key Return 2>/dev/null; nap 0.1; done\n"
+               << "echo quit >>$out/commands\n"
+               << "wait $pid\n";
     }
     vqtest::xvfbScript(dir.path(), "VQ_PRINTER_PDF=" + pdf, dir.file("run.sh"));
     const std::string events = vqtest::TempDir::read(dir.file("events"));
@@ -64,9 +68,8 @@ TEST(BrowserPrintDisplay, AShownPagePrintsIntoThePrintersFile)
         !tool.empty())
         GTEST_SKIP() << tool << " is missing: install xvfb and poppler-utils";
     vqtest::TempDir dir;
-    std::string pages;
-    ASSERT_TRUE(VqWindowsPathOf(std::string(VQ_TEST_DATA) + "/browser", &pages));
-    std::replace(pages.begin(), pages.end(), '\\', '/');
+    const std::string pages = testPages();
+    ASSERT_FALSE(pages.empty());
     const std::string pdf = dir.file("page.pdf");
     // The print is asked once the page has loaded; the probe quits once it has printed.
     // GTK's and WebKit's own allocations live as long as the program: leak reports would
@@ -103,9 +106,8 @@ TEST(BrowserPrintDisplay, APrintOnAFullDiskKeepsTheEarlierFile)
     if (const std::string tool = vqtest::missingTool({"Xvfb", "xauth", "xdotool"}); !tool.empty())
         GTEST_SKIP() << tool << " is missing: install xvfb and xdotool";
     vqtest::TempDir dir;
-    std::string pages;
-    ASSERT_TRUE(VqWindowsPathOf(std::string(VQ_TEST_DATA) + "/browser", &pages));
-    std::replace(pages.begin(), pages.end(), '\\', '/');
+    const std::string pages = testPages();
+    ASSERT_FALSE(pages.empty());
     const std::string printer = dir.file("printer");
     std::filesystem::create_directory(printer);
     const std::string pdf = printer + "/page.pdf";
@@ -128,9 +130,8 @@ TEST(BrowserPrintDisplay, APageNotReadyForThePaperIsNotPrintedAndSaysSo)
     if (const std::string tool = vqtest::missingTool({"Xvfb", "xauth", "xdotool"}); !tool.empty())
         GTEST_SKIP() << tool << " is missing: install xvfb and xdotool";
     vqtest::TempDir dir;
-    std::string pages;
-    ASSERT_TRUE(VqWindowsPathOf(std::string(VQ_TEST_DATA) + "/browser", &pages));
-    std::replace(pages.begin(), pages.end(), '\\', '/');
+    const std::string pages = testPages();
+    ASSERT_FALSE(pages.empty());
     const std::string pdf = dir.file("page.pdf");
     expectPrintFailsAndSaysSo(dir, pages, "unready.html", "", pdf);
     EXPECT_FALSE(std::filesystem::exists(pdf)) << "a page printed without what it needed";
@@ -147,9 +148,8 @@ TEST(BrowserPrintDisplay, WithNoPrinterFileSetTheDialogNamesThePagesFile)
     for (const bool cancelled : {false, true}) {
         SCOPED_TRACE(cancelled ? "cancelled" : "printed");
         vqtest::TempDir dir;
-        std::string pages;
-        ASSERT_TRUE(VqWindowsPathOf(std::string(VQ_TEST_DATA) + "/browser", &pages));
-        std::replace(pages.begin(), pages.end(), '\\', '/');
+        const std::string pages = testPages();
+        ASSERT_FALSE(pages.empty());
         {
             std::ofstream script(dir.file("run.sh"));
             script << probeStarted(dir.path(), pages) << "wait_for 'A Loaded' && echo print >>$out/commands\n"
