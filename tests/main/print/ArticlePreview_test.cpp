@@ -92,7 +92,7 @@ std::vector<printtest::Word> lineHolding(const std::vector<printtest::Word>& pag
 int blanksOf(const printtest::GreyPage& page, const std::vector<printtest::Word>& line)
 {
     const int left = static_cast<int>(line.front().xMin), right = static_cast<int>(line.back().xMax) + 1;
-    int top = static_cast<int>(line.front().yMin), bottom = static_cast<int>(line.front().yMax) + 1;
+    const int top = static_cast<int>(line.front().yMin), bottom = static_cast<int>(line.front().yMax) + 1;
     int blanks = 0, blank = 0;
     bool inked = false;
     for (int x = std::max(left - 2, 0); x < std::min(right + 2, page.width); ++x) {
@@ -114,7 +114,8 @@ int blanksOf(const printtest::GreyPage& page, const std::vector<printtest::Word>
 // A lit word is a run of text of its own. At the larger text sizes the preview's page drew
 // it wider than the printer's room, over the space that begins the next run, and the words
 // ran together ("Les pharesen mer"); the PDF kept them apart. At every size of the article's
-// text the preview's lines show as many blanks between their words as the PDF's.
+// text the preview's lines show as many blanks between their words as the PDF's, and so
+// does the PDF's page drawn by pdftoppm.
 TEST_F(ArticlePreview, ALitWordKeepsItsBlankAtEveryTextSize)
 {
     showLit(kLighthousesArticle, "phares");
