@@ -62,6 +62,17 @@ APoint toDevice(AGraphicContext* c, const APoint& p)
     return out;
 }
 
+// The pixels of a space between two words that a word drawn wider never takes.
+constexpr int32_t kLeastBlank = 3;
+
+// The printer's space of the context's font, on the output's scale.
+int32_t spaceWidth(AGraphicContext* c)
+{
+    SIZE size{};
+    GetTextExtentPoint32A(measuringDC(c), " ", 1, &size);
+    return c->scaleValue(size.cx);
+}
+
 // The glyphs were measured on the printer; a preview's page has a resolution of its own,
 // and its font's glyphs, hinted for that size, are not the printer's scaled. Glyphs placed
 // one by one at their scaled places stood apart inside words ("novem bre"): each word is
@@ -104,20 +115,22 @@ void placeOnOutput(AGraphicContext* c, const char* text, INT* advances, int n)
         const int32_t start = std::max(place[static_cast<size_t>(i)], pen);
         const int32_t room = place[static_cast<size_t>(end)] - start;
         // Wider on this page than on the printer (its font rounded up), a word may take a
-        // third of the space after it, no more: beyond that it is drawn a little closer,
-        // so that the next word never touches it.
-        if (end < n && text[end] == ' ') {
-            const int32_t space = place[static_cast<size_t>(end) + 1] - place[static_cast<size_t>(end)];
-            const int32_t most = room + space / 3;
-            if (width > most && most > 0) {
-                int32_t drawn = 0;
-                for (; i < end; ++i) {
-                    at[static_cast<size_t>(i)] = start + MulDiv(drawn, most, width);
-                    drawn += own[static_cast<size_t>(i)];
-                }
-                pen = start + most;
-                continue;
+        // third of the space after it but never its last pixels, which a reduced sheet
+        // still shows: beyond that it is drawn a little closer, so that the next word never
+        // touches it. The word that ends the run is most often followed by the space that
+        // begins the next one (a lit word, a link, a change of style are runs of their
+        // own): it keeps to the font's space.
+        const int32_t space =
+            end < n ? place[static_cast<size_t>(end) + 1] - place[static_cast<size_t>(end)] : spaceWidth(c);
+        const int32_t most = room + std::min(space / 3, std::max(space - kLeastBlank, 0));
+        if (width > most && most > 0) {
+            int32_t drawn = 0;
+            for (; i < end; ++i) {
+                at[static_cast<size_t>(i)] = start + MulDiv(drawn, most, width);
+                drawn += own[static_cast<size_t>(i)];
             }
+            pen = start + most;
+            continue;
         }
         pen = start + std::max(room - width, 0) / 2;
         for (; i < end; ++i) {

@@ -22,11 +22,39 @@
 #include "main/vqentry.h"
 #include "online/netaccess.h"
 #include "platform/testing/testing.h"
+#include "print/fpreview.h"
 #include "print/pdf_support.h"
 #include "support/isolated_home.h"
 #include "support/tempdir.h"
 
 namespace maintest {
+
+// The preview's page (its buffer, a pixel a point) in grey, one byte a pixel; empty when it
+// cannot be read.
+inline printtest::GreyPage previewGrey(APreviewBuffer& buffer)
+{
+    printtest::GreyPage grey;
+    // The bitmap is read apart from the device that draws into it.
+    HGDIOBJ held = SelectObject(buffer.fMemoryDC, buffer.fOldBitmap);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = buffer.fWidth;
+    info.bmiHeader.biHeight = -buffer.fHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    std::vector<uint32_t> bits(static_cast<size_t>(buffer.fWidth) * static_cast<size_t>(buffer.fHeight));
+    const bool read = GetDIBits(buffer.fMemoryDC, buffer.fBitmap, 0, static_cast<UINT>(buffer.fHeight),
+                                bits.data(), &info, DIB_RGB_COLORS) == buffer.fHeight;
+    SelectObject(buffer.fMemoryDC, held);
+    if (!read)
+        return grey;
+    grey.width = buffer.fWidth;
+    grey.height = buffer.fHeight;
+    for (const uint32_t p : bits)
+        grey.pixels.push_back(
+            static_cast<unsigned char>(((p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF)) / 3));
+    return grey;
+}
 
 class PrintedSampleTest : public ::testing::Test
 {

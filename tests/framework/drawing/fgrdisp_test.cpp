@@ -348,13 +348,16 @@ std::vector<std::pair<int, int>> inkRuns(const std::vector<bool>& ink)
 // apart: as many runs of ink as words, none wider than the same font draws the word on
 // the screen. Glyphs placed one by one at their scaled printer places stood apart inside
 // words ("novem bre", "isthm e"); words wider on the preview's page than on the printer,
-// as its font rounded up at the largest sizes, were drawn against the next ("Inauguréen").
+// as its font rounded up at the largest sizes, were drawn against the next ("Inauguréen"),
+// and so was a word that ends its run of text, over the space that begins the next run
+// (a lit word is a run of its own: "Les pharesen mer").
 TEST_F(GrDispTest, APreviewDrawsEachWordAsTheScreenDrawsIt)
 {
     gScaledOutputMode = 1;
     APrinterSettings* printer = installPrinter();
-    const int width = 640, height = 60;
-    const char* const words[] = {"novembre", "isthme", "mer", "commerce", "Suez"};
+    const int width = 1400, height = 60;
+    const char* const words[] = {"novembre", "isthme", "mer",      "commerce", "Suez", "Les",
+                                 "phares",   "en",     "b\xE2tis", "sur",      "un",   "rocher"};
     std::string line;
     for (const char* word : words)
         line += std::string(line.empty() ? "" : " ") + word;
@@ -364,12 +367,20 @@ TEST_F(GrDispTest, APreviewDrawsEachWordAsTheScreenDrawsIt)
         int16_t size;
         uint16_t style;
     };
-    for (const Case& k : {Case{"Arial", 10, 0}, Case{"Times New Roman", 12, 0}, Case{"Verdana", 9, kFontBold},
-                          Case{"Arial", 13, kFontItalic}, Case{"Times New Roman", 16, 0},
-                          Case{"Times New Roman", 18, 0}, Case{"Arial", 18, kFontBold}})
-        for (const bool byWord : {false, true}) {
+    for (const Case& k :
+         {Case{"Arial", 10, 0}, Case{"Verdana", 9, kFontBold}, Case{"Arial", 13, kFontItalic},
+          Case{"Arial", 18, kFontBold}, Case{"Times New Roman", 11, 0}, Case{"Times New Roman", 12, 0},
+          Case{"Times New Roman", 13, 0}, Case{"Times New Roman", 14, 0}, Case{"Times New Roman", 15, 0},
+          Case{"Times New Roman", 16, 0}, Case{"Times New Roman", 18, 0}, Case{"Times New Roman", 20, 0},
+          Case{"Times New Roman", 22, 0}})
+        for (const int split : {0, 1, 2}) {
+            // Whole, word by word with the space after each, or with the space before each,
+            // as after a lit word.
+            const bool byWord = split != 0;
             SCOPED_TRACE(std::string(k.face) + " " + std::to_string(k.size) +
-                         (byWord ? ", word by word" : ""));
+                         (split == 1   ? ", word by word"
+                          : split == 2 ? ", each space before its word"
+                                       : ""));
             AFont font(AFontSpec(k.face, k.size, k.style, 0));
             HDC memory = CreateCompatibleDC(nullptr);
             HDC screen = GetDC(nullptr);
@@ -387,7 +398,8 @@ TEST_F(GrDispTest, APreviewDrawsEachWordAsTheScreenDrawsIt)
                     int32_t at = 0;
                     for (size_t i = 0; i < std::size(words); ++i) {
                         const std::string piece =
-                            std::string(words[i]) + (i + 1 < std::size(words) ? " " : "");
+                            split == 1 ? std::string(words[i]) + (i + 1 < std::size(words) ? " " : "")
+                                       : std::string(i > 0 ? " " : "") + words[i];
                         at += font->drawString(APoint(at, 120), piece.c_str(),
                                                static_cast<int32_t>(piece.size()), 0);
                     }

@@ -209,30 +209,6 @@ TEST_F(ArticlePrint, EachNotePrintsOnALineOfItsOwn)
     }
 }
 
-// The dark pixels of the preview's page (its buffer, a pixel a point), row by row.
-std::vector<std::vector<bool>> previewInk(APreviewBuffer& buffer)
-{
-    HGDIOBJ held = SelectObject(buffer.fMemoryDC, buffer.fOldBitmap);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = buffer.fWidth;
-    info.bmiHeader.biHeight = -buffer.fHeight;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    std::vector<uint32_t> bits(static_cast<size_t>(buffer.fWidth * buffer.fHeight));
-    GetDIBits(buffer.fMemoryDC, buffer.fBitmap, 0, static_cast<UINT>(buffer.fHeight), bits.data(), &info,
-              DIB_RGB_COLORS);
-    SelectObject(buffer.fMemoryDC, held);
-    std::vector<std::vector<bool>> rows(static_cast<size_t>(buffer.fHeight),
-                                        std::vector<bool>(static_cast<size_t>(buffer.fWidth)));
-    for (size_t i = 0; i < bits.size(); ++i) {
-        const uint32_t p = bits[i];
-        rows[i / static_cast<size_t>(buffer.fWidth)][i % static_cast<size_t>(buffer.fWidth)] =
-            (p >> 16 & 0xFF) + (p >> 8 & 0xFF) + (p & 0xFF) < 3 * 128;
-    }
-    return rows;
-}
-
 // A sheet turned to landscape, in the print dialog or in the preview's page set-up, lays
 // the article out on the turned sheet: the PDF's pages are landscape, the header rule and
 // the text reach across its width, no word but the page number lies below the top of the
@@ -270,15 +246,14 @@ TEST_F(ArticlePrint, ALandscapeSheetTakesTheArticleAcrossItsWidthAndAboveItsFoot
             APreviewView* shown = preview->fPreviewView;
             ASSERT_NE(shown, nullptr);
             EXPECT_EQ(shown->fPaperRect.right - shown->fPaperRect.left, 842);
-            const std::vector<std::vector<bool>> ink = previewInk(shown->fBuffer);
-            ASSERT_FALSE(ink.empty());
-            const int width = static_cast<int>(ink.front().size());
+            const printtest::GreyPage ink = maintest::previewGrey(shown->fBuffer);
+            ASSERT_GT(ink.width, 0);
             int right = 0;
-            for (size_t y = ink.size() / 10; y < ink.size() * 8 / 10; ++y)
-                for (int x = 0; x < width; ++x)
-                    if (ink[y][static_cast<size_t>(x)])
+            for (int y = ink.height / 10; y < ink.height * 8 / 10; ++y)
+                for (int x = 0; x < ink.width; ++x)
+                    if (ink.dark(x, y))
                         right = std::max(right, x);
-            EXPECT_GT(right, width * 85 / 100) << "the text reaches across the turned sheet";
+            EXPECT_GT(right, ink.width * 85 / 100) << "the text reaches across the turned sheet";
             vqtest::answerNextPrintDialog(landscape);
             run([&] { return preview->dispatchMenuCommand(1010, nullptr); });
         }
