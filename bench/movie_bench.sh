@@ -98,9 +98,11 @@ history_listed() { dark_at_least 0 462 230 662 600; }
 # left, with nothing of that one) ends the wait too, and its time is the frame's (noted in
 # drawn_first). The same movie's frame then cannot be told from the movie left by the
 # screen alone (the view's cover keeps that one out of sight): it is counted in direct.
-# Every count of a look comes from one read of its screen, as a still page's look takes one.
+# Every count of a look comes from one read of its screen, as a still page's look takes one,
+# and the grab takes only the part of the screen those counts read, as the still page's does:
+# the whole screen took a few ms more a look.
 waiting() {
-  grab
+  grab 0 140 986 690
   local home here left white
   # shellcheck disable=SC2086
   read -r home here left white < <("$TOUR_PROBE" colour "$shots/now.ppm" 0 168 714 230 1F4E79 \
@@ -139,7 +141,11 @@ timed_click() {
 }
 # ask_room, ask_classif: the movie asked from the home screen, by the card of the rooms or
 # by "Classification" in the search tool's pop-up; each prints the time of the asking click.
+# The pointer lies on what it clicks before the time is taken, as the still page's lies on
+# the back arrow: a person's wait starts with the press. Moved in the timed click, the
+# pointer's entry into the home screen's page held the card's click 10 to 15 ms.
 ask_room() {
+  xdotool mousemove 130 325
   now_ms
   timed_click 130 325
 }
@@ -147,6 +153,7 @@ ask_history() {
   xdotool mousemove 104 58 click 1
   poll popup_at 104 58 || fail "the rooms' pop-up never showed"
   nap 0.6
+  xdotool mousemove 144 184
   now_ms
   timed_click 144 184
 }
@@ -155,6 +162,7 @@ ask_classif() {
   poll popup_at 68 58 || fail "the search tool's pop-up never showed"
   # GTK takes no click on an item within half a second of the press that opened its menu.
   nap 0.6
+  xdotool mousemove 108 144
   now_ms
   timed_click 108 144
 }

@@ -357,9 +357,11 @@ APersonalFolder::APersonalFolder()
 
 // ===================================================================== ADirIterator
 
-ADirIterator::ADirIterator(const APath& folder) : fFolder(folder), fFindHandle(INVALID_HANDLE_VALUE)
+ADirIterator::ADirIterator(const APath& folder, const char* mask)
+    : fFolder(folder), fFindHandle(INVALID_HANDLE_VALUE)
 {
-    std::snprintf(fPattern, sizeof fPattern, "%s\\*.*", folder.text() ? folder.text() : "");
+    std::snprintf(fPattern, sizeof fPattern, "%s\\%s", folder.text() ? folder.text() : "",
+                  mask ? mask : "*.*");
     std::memset(&fFindData, 0, sizeof fFindData);
 }
 

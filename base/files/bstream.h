@@ -126,11 +126,12 @@ public:
     APersonalFolder();
 };
 
-// Lists a folder's entries; names beginning with a dot are skipped.
+// Lists a folder's entries, or those whose names the mask matches (the system's wildcards, in
+// any case); names beginning with a dot are skipped.
 class ADirIterator
 {
 public:
-    explicit ADirIterator(const APath& folder);
+    explicit ADirIterator(const APath& folder, const char* mask = "*.*");
     ADirIterator(const ADirIterator&) = delete;
     ADirIterator& operator=(const ADirIterator&) = delete;
     virtual ~ADirIterator();

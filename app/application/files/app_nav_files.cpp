@@ -66,7 +66,9 @@ void TheApp::copyMediaToTemp(const APath& folder, const char* fileName)
     const AString upperBase = base.toUpper();
     const APath temp = gInstallSettings->getTempFolder();
 
-    ADirIterator entries(folder);
+    // Only the names that begin with the base are read: a movie's folder may hold the whole
+    // base's files (the classification's holds hundreds), each read and compared otherwise.
+    ADirIterator entries(folder, (base + "*").text());
     for (entries.first(); entries.isValid(); entries.next()) {
         const APath entry = entries.current();
         const AString name = entry.name();

@@ -11,6 +11,8 @@
 
 #include <csignal>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -96,6 +98,15 @@ TEST_F(Paths, FoldersAreMadeListedRemovedAndCopied)
     EXPECT_EQ(names, (std::set<std::string>{"A.txt", "b.txt", "sub"}))
         << "names with a leading dot are skipped";
     EXPECT_EQ(folders, (std::set<std::string>{"sub"}));
+    // A mask lists the names it matches, in any case; one that matches none lists nothing.
+    for (const auto& [mask, listed] : std::vector<std::pair<const char*, std::set<std::string>>>{
+             {"a*", {"A.txt"}}, {"*.TXT", {"A.txt", "b.txt"}}, {"S?b", {"sub"}}, {"z*", {}}}) {
+        ADirIterator some(APath("D:\\list"), mask);
+        std::set<std::string> seen;
+        for (APath p = some.first(); some.isValid(); p = some.next())
+            seen.insert(p.name().text());
+        EXPECT_EQ(seen, listed) << mask;
+    }
     mkdir((fDisc.path() + "/empty").c_str(), 0700);
     ADirIterator none(APath("D:\\empty"));
     none.first();
