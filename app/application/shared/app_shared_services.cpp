@@ -73,15 +73,7 @@ public:
             return false;
         // An entry the data set does not hold reads as missing.
         try {
-            set->getDocField(text, base, entry, field);
-            // A NUL before the field's last byte is no text (a zeroed or overwritten file):
-            // its file told once, the field empty.
-            ARange bounds{0, 0};
-            set->getFieldBounds(bounds, base, entry, field);
-            if (static_cast<int64_t>(text.length()) + 1 < int64_t{bounds.end} - bounds.start) {
-                set->tellDamagedField(base, entry, field);
-                text = "";
-            }
+            set->getTextField(text, base, entry, field);
         } catch (const AError&) {
             text = "";
             return false;
