@@ -80,6 +80,12 @@ public:
         }
         return true;
     }
+    void tellDamagedDataSetField(int16_t dataSet, int16_t base, int32_t entry, int16_t field) override
+    {
+        AVQDataManager* data = gTheAppObject->fDataManager;
+        if (JQAccessor* set = data ? data->getDataSet(dataSet) : nullptr)
+            set->tellDamagedField(base, entry, field);
+    }
     AVQLoSearchState* findSearch(int32_t key) override
     {
         AVQSavedSearchesFile* store = gTheAppObject->fSavedSearches;
