@@ -29,7 +29,7 @@ AString& pxrHeadingItem(AString& out, JQAccessor* dataSet, int32_t key, int16_t 
     dataSet->getTextField(heading, 0, key, 0);
     const ASplitString items(heading.text(), '\t', 0);
     out = items.item(item);
-    if (std::strspn(out.text(), "0123456789,") != out.length()) {
+    if (std::strspn(out.text(), "0123456789, ") != out.length()) {
         dataSet->tellDamagedField(0, key, 0);
         out = "";
     }
