@@ -101,6 +101,8 @@ bool AAppServices::getDataSetField(AString& text, int16_t, int16_t, int32_t, int
     return false;
 }
 
+void AAppServices::tellDamagedDataSetField(int16_t, int16_t, int32_t, int16_t) {}
+
 int16_t AAppServices::getParentalLevel()
 {
     return 2;

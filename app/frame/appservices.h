@@ -80,6 +80,8 @@ public:
     // A field of an entry of one base of a data set; false when the data set cannot be
     // opened. A field that does not read as a text is its file's damage: told, and empty.
     virtual bool getDataSetField(AString& text, int16_t dataSet, int16_t base, int32_t entry, int16_t field);
+    // A field read as a text that the caller finds damaged (it does not parse): its file told once.
+    virtual void tellDamagedDataSetField(int16_t dataSet, int16_t base, int32_t entry, int16_t field);
     // The online-service account's parental-control level (2 without an account) and
     // whether online access is available to this installation.
     virtual int16_t getParentalLevel();

@@ -1,6 +1,8 @@
 #include "app/frame/frame1.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
 
 #include "app/frame/appservices.h"
 #include "app/frame/frame1_popups.h"
@@ -31,6 +33,34 @@ constexpr int16_t kFirstHelpString = 13;
 const int16_t kPopupButtons[] = {1041, 1042, 1046, 1047, 1048};
 constexpr int16_t kToolMenuDataSet = 0;
 constexpr int16_t kToolMenuBase = 1;
+
+// A pop-up's text as the base gives it: lines of a label, "#" and a key of two numbers joined
+// by ":". Bytes turned over by a disk or a copy break it where they fall.
+bool isToolMenuText(const char* text)
+{
+    for (const char* line = text; *line;) {
+        const size_t length = std::strcspn(line, "\r\n");
+        const std::string_view entry(line, length);
+        line += length + (line[length] ? 1 : 0);
+        if (entry.empty())
+            continue;
+        const size_t hash = entry.find('#');
+        if (hash == 0 || hash == std::string_view::npos)
+            return false;
+        for (const char c : entry.substr(0, hash))
+            if (static_cast<unsigned char>(c) < 0x20 && c != '\t')
+                return false;
+        const std::string_view key = entry.substr(hash + 1);
+        const size_t colon = key.find(':');
+        const auto digits = [](std::string_view part) {
+            return !part.empty() && part.find_first_not_of("0123456789") == std::string_view::npos;
+        };
+        if (colon == std::string_view::npos || !digits(key.substr(0, colon)) ||
+            !digits(key.substr(colon + 1)))
+            return false;
+    }
+    return true;
+}
 
 constexpr int32_t kDefaultMaxExportList = 100;
 
@@ -341,13 +371,24 @@ void Frame1::loadToolMenus()
 {
     clearToolMenus();
     int16_t entry = 0;
+    int16_t damaged = -1;
     for (int16_t button : kPopupButtons) {
         AString text;
         // Without the data set the pop-ups stay empty: the reader still starts.
-        if (!appServices().getDataSetField(text, kToolMenuDataSet, kToolMenuBase, entry++, 0))
+        if (!appServices().getDataSetField(text, kToolMenuDataSet, kToolMenuBase, entry, 0))
             tracePrintf(1, "#Frame1::loadToolMenus: no data set 0\n");
+        if (damaged < 0 && !isToolMenuText(text.text()))
+            damaged = entry;
+        ++entry;
         fToolMenuTexts[button] = checkAlloc(new AString(text), kFrame1Unit, 2100);
     }
+    // One text that is no pop-up's is its whole file's damage: the file named once, every
+    // pop-up empty, rather than some of them showing noise.
+    if (damaged < 0)
+        return;
+    appServices().tellDamagedDataSetField(kToolMenuDataSet, kToolMenuBase, damaged, 0);
+    for (Pix p = fToolMenuTexts.first(); p; fToolMenuTexts.next(p))
+        *static_cast<AString*>(fToolMenuTexts.contents(p)) = "";
 }
 
 void Frame1::clearToolMenus()

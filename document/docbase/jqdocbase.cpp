@@ -598,11 +598,27 @@ void JQAccessor::getFieldLengthsOf(int16_t nBase, const int32_t* documents, int3
 
 AString& JQAccessor::getDocField(AString& out, int16_t nBase, int32_t n, int16_t mode)
 {
+    readField(out, nBase, n, mode);
+    return out;
+}
+
+AString& JQAccessor::getTextField(AString& out, int16_t nBase, int32_t n, int16_t mode)
+{
+    const int32_t length = readField(out, nBase, n, mode);
+    if (static_cast<int64_t>(out.length()) + 1 < length) {
+        tellDamagedField(nBase, n, mode);
+        out.assign("");
+    }
+    return out;
+}
+
+int32_t JQAccessor::readField(AString& out, int16_t nBase, int32_t n, int16_t mode)
+{
     if (nBase < 0 || nBase >= fEntryCount)
         assertFailed(kUcdnetUnit, 1169);
     if (readsAsEmpty(nBase)) {
         out.assign("");
-        return out;
+        return 0;
     }
     ARange bounds{0, 0};
     getFieldBounds(bounds, nBase, n, mode);
@@ -617,17 +633,19 @@ AString& JQAccessor::getDocField(AString& out, int16_t nBase, int32_t n, int16_t
     if (length >= static_cast<int32_t>(sizeof small)) {
         if (readDamaged(nBase, n, 1185, JQ_CheckDocDataRange(e->fDb, n))) {
             out.assign("");
-            return out;
+            return 0;
         }
         large.resize(static_cast<size_t>(length) + 1);
         text = large.data();
     }
     // Cleared: what a read gives short of the length ends the text.
     std::memset(text, 0, static_cast<size_t>(length > 0 ? length : 0) + 1);
-    if (length > 0 && readDamaged(nBase, n, 1185, JQ_ReadDocData(e->fDb, n, text, length)))
-        text[0] = '\0';
+    if (length > 0 && readDamaged(nBase, n, 1185, JQ_ReadDocData(e->fDb, n, text, length))) {
+        out.assign("");
+        return 0;
+    }
     out.assign(text);
-    return out;
+    return length;
 }
 
 void JQAccessor::getDocFieldsOf(int16_t nBase, const int32_t* documents, int32_t count, std::string& text,

@@ -201,6 +201,9 @@ public:
     // fields of each of its documents).
     void getFieldLengthsOf(int16_t nBase, const int32_t* documents, int32_t count, int32_t* lengths);
     AString& getDocField(AString& out, int16_t nBase, int32_t n, int16_t mode);
+    // The field as a text: one that holds a NUL before its last byte (a zeroed or overwritten
+    // file) reads as empty, its file told once.
+    AString& getTextField(AString& out, int16_t nBase, int32_t n, int16_t mode);
     // Many documents' field (mode 1), as getDocField gives each: their texts one after the
     // other in text, ends[i] the end of document i's. Those on an uncompressed support read
     // here are read together, each found twice rather than four times.
@@ -240,6 +243,8 @@ private:
     // its data file is told and kept, and true answers an empty document; any other failure
     // raises.
     bool readDamaged(int16_t nBase, int32_t n, int32_t line, int32_t code);
+    // getDocField's read; the field's length in its file.
+    int32_t readField(AString& out, int16_t nBase, int32_t n, int16_t mode);
 
     std::string fBroken[kMaxEntries];
     std::string fDamaged[kMaxEntries];

@@ -1,6 +1,8 @@
 #include "panes/country/PXRPays.h"
 
+#include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "app/application/navigation/app_nav.h"
 #include "app/application/object/app.h"
@@ -18,6 +20,7 @@
 #include "panes/html/roompaths.h"
 #include "panes/rows/rowlinks.h"
 #include "platform/browser/browser_scheme.h"
+#include "platform/kernel/paths.h"
 #include "platform/user/user.h"
 
 namespace {
@@ -30,6 +33,23 @@ const char kDataFile[] = "pxr.xml";
 const char kMapMount[] = "pxr";
 // The page's close result as the main frame's wait reads it.
 constexpr int16_t kClosed = 2;
+
+// The map's movie as the player reads it: a Flash movie's signature ("FWS", or "CWS" and
+// "ZWS" compressed), and uncompressed no shorter than its header says. A movie missing,
+// unreadable, cut, zeroed or turned over would leave the map undrawn, nothing said.
+bool isFlashMovie(const char* path)
+{
+    std::string linux, bytes;
+    if (!VqLinuxPathOf(path, &linux) || !VqReadWholeFile(linux, &bytes) || bytes.size() < 8)
+        return false;
+    const std::string signature = bytes.substr(0, 3);
+    if (signature == "CWS" || signature == "ZWS")
+        return true;
+    uint32_t length = 0;
+    for (int i = 7; i >= 4; --i)
+        length = length << 8 | static_cast<unsigned char>(bytes[static_cast<size_t>(i)]);
+    return signature == "FWS" && bytes.size() >= length;
+}
 
 // The base name of a file name: what comes before its last '.'; false without one.
 bool baseName(const AString& name, AString& base)
@@ -138,6 +158,11 @@ void PXRPaysDlg::loadPage()
         gDocBase->lookupUserString(dataName, "PXR_CHX_PAYS");
 
     fSwfPath = APath(folder, kMovie).path();
+    // A damaged movie is named once, and the view stays empty until closed.
+    if (!isFlashMovie(fSwfPath.text())) {
+        tellDamagedDataFile(fSwfPath.text());
+        return;
+    }
     // The page is served to the engine, which lets it fetch no local file: the player
     // fetches the movie from the page's own origin, so its folder is served too.
     VqPageSchemeMount(kMapMount, folder.path().text());

@@ -11,6 +11,7 @@
 #include "app/frame/appservices.h"
 #include "app/frame/frame1.h"
 #include "base/errors/berror.h"
+#include "base/strings/bstrutil.h"
 #include "browser/jqMozillaView.h"
 #include "document/docbase/jqdocbase.h"
 #include "document/model/gstyles.h"
@@ -53,7 +54,11 @@ int32_t netDocNumber(const AString& record)
     for (const char* p = record.text(); *p; ++p)
         stored += *p == '#' ? "_JQ_" : AString(p, 1);
     const int32_t found = app->lookUpNetDoc(stored.text());
-    return found >= 0 ? found : app->fNetDocs->addEntry(stored.text());
+    if (found < 0)
+        return app->fNetDocs->addEntry(stored.text());
+    // The address the program opened was recorded before its page had a title.
+    app->fNetDocs->nameEntry(found, ASplitString(stored.text(), ';').item(1));
+    return found;
 }
 
 // The online service's base: the site the description names ("VQSITE", where the
@@ -264,9 +269,13 @@ void DockTopHtmlNetPane::recordPage(const AString& title, const AString& address
     AppState* state = getAppState();
     if (!state || address.length() == 0)
         return;
-    // One state and one record per page reached, however often its title changes.
-    if (address == fRecordedUrl)
+    // One state and one record per page reached, however often its title changes; a page
+    // recorded before its title came takes the first one.
+    if (address == fRecordedUrl) {
+        if (TheApp* app = gTheAppObject; app && app->fNetDocs && isActive())
+            app->fNetDocs->nameEntry(state->getDocNo(), title.text());
         return;
+    }
     const AString record = address + ";" + title;
     if (fLoadedByProgram) {
         if (!std::strstr(address.text(), serviceBase().text()))
@@ -274,7 +283,11 @@ void DockTopHtmlNetPane::recordPage(const AString& title, const AString& address
         fLoadedByProgram = 0;
         fRecordedUrl = address;
         state->setUserInfo(kRecordedOnline, 1);
-        state->setDocNo(netDocNumber(record));
+        // The history pop-up lists the state's twin in the full history: it names the page too.
+        const int32_t number = netDocNumber(record);
+        state->setDocNo(number);
+        if (state->fFullState)
+            state->fFullState->setDocNo(number);
         return;
     }
     const int32_t number = netDocNumber(record);

@@ -21,12 +21,14 @@
 #include "platform/testing/testing.h"
 #include "support/isolated_home.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -118,13 +120,16 @@ inline void writeText(const std::string& path, const std::string& text)
 }
 
 // A file of the base damaged as a disk or a copy damages one: cut to half its size, emptied,
-// overwritten with as many bytes of noise (the same noise each run), or with as many zeros.
-enum class Damage { kCut, kEmptied, kGarbage, kZeroed };
+// overwritten with as many bytes of noise (the same noise each run), or with as many zeros,
+// or turned over as a bad sector or a flaky copy leaves it (its first bytes and one in each
+// eighth, as the damaged files' sweep does), the rest reading as the file's own.
+enum class Damage { kCut, kEmptied, kGarbage, kZeroed, kFlipped };
 inline const char* damageName(Damage how)
 {
     return how == Damage::kCut       ? "cut"
            : how == Damage::kEmptied ? "emptied"
            : how == Damage::kZeroed  ? "zeroed"
+           : how == Damage::kFlipped ? "flipped"
                                      : "overwritten";
 }
 inline void damageFile(const std::string& path, Damage how)
@@ -136,7 +141,15 @@ inline void damageFile(const std::string& path, Damage how)
         text.clear();
     else if (how == Damage::kZeroed)
         text.assign(text.size(), '\0');
-    else
+    else if (how == Damage::kFlipped) {
+        std::set<size_t> turned;
+        for (size_t k = 0; k < std::min<size_t>(4, text.size()); ++k)
+            turned.insert(k);
+        for (size_t k = 1; k < 8 && !text.empty(); ++k)
+            turned.insert(text.size() * k / 8);
+        for (size_t i : turned)
+            text[i] = static_cast<char>(~text[i]);
+    } else
         for (size_t i = 0, x = 0x9E3779B9u; i < text.size(); ++i, x = x * 1103515245u + 12345u)
             text[i] = static_cast<char>(x >> 16);
     writeText(path, text);

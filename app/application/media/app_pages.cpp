@@ -105,7 +105,7 @@ AStreamReader* openTemplate(const APath& file, int32_t line)
     return reader;
 }
 
-AString readTemplate(const APath& file)
+AString readTemplate(const APath& file, bool* isText = nullptr)
 {
     AStreamReader* reader = openTemplate(file, __LINE__);
     AString text;
@@ -117,13 +117,21 @@ AString readTemplate(const APath& file)
         ARefCounted::release(reader);
         throw;
     }
+    // Text as the engine reads a page or a script: no NUL nor control byte but the blanks. A
+    // file zeroed or overwritten would show nothing and say nothing.
+    if (isText) {
+        *isText = (reader->fLength <= 0 || text.length() > 0) && std::strlen(text.text()) == text.length();
+        for (const char* c = text.text(); *isText && *c; ++c)
+            *isText = static_cast<unsigned char>(*c) >= 0x20 || std::strchr("\t\n\v\f\r", *c);
+    }
     ARefCounted::release(reader);
     return text;
 }
 
 // The scripts of the template folder a page loads: each must be there and readable, or the
-// page would show nothing. The player's own folder is checked apart.
-void checkPageScripts(const APath& folder, const AString& page)
+// page would show nothing. The player's own folder is checked apart. False once a damaged
+// one was named.
+bool checkPageScripts(const APath& folder, const AString& page)
 {
     static const char kScriptPath[] = "<JAVASCRIPT_PATH>/";
     const std::string text = page.text();
@@ -132,8 +140,15 @@ void checkPageScripts(const APath& folder, const AString& page)
         const std::string name = text.substr(at, text.find_first_of("\"' >", at) - at);
         if (!isPlainFileName(name.c_str()))
             continue;
-        ARefCounted::release(openTemplate(templateFile(folder, name.c_str(), __LINE__), __LINE__));
+        const APath script = templateFile(folder, name.c_str(), __LINE__);
+        bool isText = false;
+        readTemplate(script, &isText);
+        if (!isText) {
+            tellDamagedDataFile(script.path().text());
+            return false;
+        }
     }
+    return true;
 }
 
 void replaceEvery(AString& page, const char* pattern, const char* replacement)
@@ -266,8 +281,15 @@ AString TheApp::buildFlashMediaPage(const char* templateName, const char* fileNa
     const APath folder = templateFolder();
     const bool print = templateName && std::strcmp(templateName, kPrintTemplate) == 0;
     const APath file = templateFile(folder, print ? kScreenTemplate : templateName, 3292);
-    AString page = readTemplate(file);
-    checkPageScripts(folder, page);
+    bool isText = false;
+    AString page = readTemplate(file, &isText);
+    // A damaged template or script is named once: no page.
+    if (!isText) {
+        tellDamagedDataFile(file.path().text());
+        return AString();
+    }
+    if (!checkPageScripts(folder, page))
+        return AString();
     const char* const titleText = title ? title : "";
     const char* const legendText = legend ? legend : "";
     if (print) {

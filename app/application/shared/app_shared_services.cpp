@@ -73,20 +73,18 @@ public:
             return false;
         // An entry the data set does not hold reads as missing.
         try {
-            set->getDocField(text, base, entry, field);
-            // A NUL before the field's last byte is no text (a zeroed or overwritten file):
-            // its file told once, the field empty.
-            ARange bounds{0, 0};
-            set->getFieldBounds(bounds, base, entry, field);
-            if (static_cast<int64_t>(text.length()) + 1 < int64_t{bounds.end} - bounds.start) {
-                set->tellDamagedField(base, entry, field);
-                text = "";
-            }
+            set->getTextField(text, base, entry, field);
         } catch (const AError&) {
             text = "";
             return false;
         }
         return true;
+    }
+    void tellDamagedDataSetField(int16_t dataSet, int16_t base, int32_t entry, int16_t field) override
+    {
+        AVQDataManager* data = gTheAppObject->fDataManager;
+        if (JQAccessor* set = data ? data->getDataSet(dataSet) : nullptr)
+            set->tellDamagedField(base, entry, field);
     }
     AVQLoSearchState* findSearch(int32_t key) override
     {

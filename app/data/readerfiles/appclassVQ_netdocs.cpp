@@ -160,6 +160,18 @@ AString AVQDataFile::getEntry(int32_t key)
     return get(key);
 }
 
+void AVQDataFile::nameEntry(int32_t key, const char* title)
+{
+    const Pix p = fTexts.seek(key);
+    if (!p || !title || !*title)
+        return;
+    auto* text = static_cast<AString*>(fTexts.contents(p));
+    const ASplitString items(text->text(), ';');
+    if (*items.item(1))
+        return;
+    *text = AString(items.item(0)) + ";" + title;
+}
+
 void AVQDataFile::splitEntry(const char* text, AString& address, AString& title)
 {
     const ASplitString items(text ? text : "", ';');

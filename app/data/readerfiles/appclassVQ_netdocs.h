@@ -43,6 +43,9 @@ public:
     // The address (every "_JQ_" as "#") and, when the title given is empty, the title
     // without its backslashes.
     virtual void splitEntry(const char* text, AString& address, AString& title);
+    // Gives the entry under the key the title when it has none: a page recorded before its
+    // title came (the address the program opened) is named by the title it then shows.
+    void nameEntry(int32_t key, const char* title);
 
     void readHeader(AFile& file);
     void writeHeader(AFile& file);

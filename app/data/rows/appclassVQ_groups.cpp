@@ -6,6 +6,8 @@
 #include "base/strings/bstrutil.h"
 #include "document/docbase/jqdocbase.h"
 
+#include <cstring>
+
 namespace {
 
 const char kAppclassVQGroupsUnit[] = "appclassVQ_groups";
@@ -13,7 +15,9 @@ const char kAppclassVQGroupsUnit[] = "appclassVQ_groups";
 constexpr int16_t kThemeTable = 1;
 constexpr int16_t kPxrTable = 20;
 
-// One TAB item of the heading of a country-statistics entry; empty when it has none.
+// One TAB item of the heading of a country-statistics entry, the numbers of its groups
+// joined by commas; empty when it has none. A heading whose item is not such numbers (a file
+// zeroed or turned over) reads as none, its file named once.
 AString& pxrHeadingItem(AString& out, JQAccessor* dataSet, int32_t key, int16_t item)
 {
     AString heading;
@@ -22,9 +26,13 @@ AString& pxrHeadingItem(AString& out, JQAccessor* dataSet, int32_t key, int16_t 
         out = "";
         return out;
     }
-    dataSet->getDocField(heading, 0, key, 0);
+    dataSet->getTextField(heading, 0, key, 0);
     const ASplitString items(heading.text(), '\t', 0);
     out = items.item(item);
+    if (std::strspn(out.text(), "0123456789, ") != out.length()) {
+        dataSet->tellDamagedField(0, key, 0);
+        out = "";
+    }
     return out;
 }
 

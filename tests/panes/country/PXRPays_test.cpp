@@ -555,6 +555,55 @@ TEST_F(CountryChooserBesideDamagedRooms, TheMapIsTheOneOfTheRoomsFolder)
 
 namespace {
 
+// The map's movie damaged or missing, the reader answering errors as it does for a person:
+// the chooser names the movie once and writes no page, where its map stayed undrawn and
+// nothing was said; the reader goes on.
+class CountryChooserWithADamagedMap : public htmltest::BrowserPaneTest,
+                                      public ::testing::WithParamInterface<const char*>
+{
+protected:
+    void SetUp() override
+    {
+        BrowserPaneTest::SetUp();
+        fProgramsWorld = true;
+        ASSERT_TRUE(start());
+    }
+};
+
+TEST_P(CountryChooserWithADamagedMap, TheMovieIsNamedOnceAndNoPageIsWritten)
+{
+    const std::string movie = home.home() + "/installation/data/PXR/pxr.swf";
+    const std::string how = GetParam();
+    if (how == "missing")
+        ASSERT_TRUE(std::filesystem::remove(movie));
+    for (apptest::Damage damage : {apptest::Damage::kCut, apptest::Damage::kEmptied, apptest::Damage::kZeroed,
+                                   apptest::Damage::kFlipped, apptest::Damage::kGarbage})
+        if (how == apptest::damageName(damage))
+            apptest::damageFile(movie, damage);
+    vqtest::resetDisplayRecords();
+    for (int round = 0; round < 2; ++round) {
+        auto* dialog = objectCast<PXRPaysDlg>(loadComponent(frame(), "PXRPays", 0));
+        ASSERT_NE(dialog, nullptr);
+        dialog->setDeleteOnClose(false);
+        dialog->loadPage();
+        drain();
+        EXPECT_EQ(dialog->fPagePath.length(), 0u) << dialog->fPagePath.text();
+        deleteObject(dialog);
+    }
+    EXPECT_FALSE(app->isQuitting());
+    EXPECT_EQ(apptest::boxesNaming(movie, "Une partie de Vastoria n'est pas disponible"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachDamage, CountryChooserWithADamagedMap,
+                         ::testing::Values("cut", "emptied", "zeroed", "flipped", "overwritten", "missing"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param);
+                         });
+
+} // namespace
+
+namespace {
+
 // The chooser's page template unreadable, the reader answering errors as the program does:
 // the box names the template and the reader ends, the dialog given back first.
 class CountryChooserWithoutItsTemplate : public htmltest::BrowserPaneTest

@@ -3,8 +3,13 @@
 // the view drive the strip, which records the pages and the reader's moves.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "app/application/navigation/app_nav.h"
 #include "app/data/readerfiles/appclassVQ_netdocs.h"
+#include "app/data/records/appdataVQ.h"
+#include "app/data/rows/appclassVQ_history.h"
 #include "browser/appmoz.h"
 #include "browser/appmoz_listeners.h"
 #include "browser/jqMozillaView.h"
@@ -320,6 +325,50 @@ TEST_F(HtmlNetPaneTest, PagesAreRecordedOncePerPageReached)
     EXPECT_EQ(std::string(top->getUrl().text()), "http://www.vastoria.example/d.htm");
     EXPECT_EQ(std::string(top->getTitle().text()), "E");
     EXPECT_EQ(frame()->getAppState(), room);
+}
+
+// A page the program opens (the right dock's "Sites de la Toile") is recorded by its address
+// before it loads; the title it then shows names it in the history pop-up, which lists the
+// full history: whether the browser adds the version to the address or keeps it, and gives
+// the title at once or an empty one first.
+TEST_F(HtmlNetPaneTest, APageTheProgramOpenedTakesTheTitleItShows)
+{
+    const struct
+    {
+        const char* opened;
+        const char* loaded;
+        std::vector<const char*> titles;
+    } cases[] = {
+        {"http://www.vastoria.example/redirect.php?id=liens_compl&ref=R00003",
+         "http://www.vastoria.example/redirect.php?id=liens_compl&ref=R00003&p_version=13",
+         {"Liens compl\xE9mentaires"}},
+        {"http://www.vastoria.example/annuaire.htm",
+         "http://www.vastoria.example/annuaire.htm",
+         {"Liens compl\xE9mentaires"}},
+        {"http://www.vastoria.example/annuaire2.htm",
+         "http://www.vastoria.example/annuaire2.htm",
+         {"", "Liens compl\xE9mentaires"}},
+        {"http://www.vastoria.example/annuaire3.htm",
+         "http://www.vastoria.example/annuaire3.htm",
+         {"Liens compl\xE9mentaires", "Autre titre"}},
+    };
+    for (const auto& [opened, loaded, titles] : cases) {
+        SCOPED_TRACE(loaded);
+        app->openUrlPane(opened, 0, 1, 0);
+        drain();
+        AppState* state = frame()->getAppState();
+        ASSERT_EQ(state->fDocState->fDocType, 8);
+        sendUrl(loaded, 1);
+        for (const char* title : titles)
+            sendTitle(title);
+        EXPECT_EQ(frame()->getAppState(), state);
+        EXPECT_EQ(record(state->getDocNo()), std::string(loaded) + ";Liens compl\xE9mentaires");
+        AppState* newest = frame()->getFullHistoryHead();
+        AHistoryFeeder history(0, app->getDataManager()->getDataSet(13), 0, "", newest, newest, 10);
+        AString line;
+        history.rawLine(line, 0, 0, 0);
+        EXPECT_EQ(std::string(line.text()), "0\t19\tLiens compl\xE9mentaires");
+    }
 }
 
 // The title band and the address box show their texts on the screen, dark on their ground,

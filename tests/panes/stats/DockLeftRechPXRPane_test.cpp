@@ -62,6 +62,7 @@ protected:
         // its own faces).
         for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
             EXPECT_NE(box.caption, "AAssertError") << box.text;
+        fStartBoxes = vqtest::shownMessageBoxes();
         vqtest::resetDisplayRecords();
     }
     AppState* current() { return frame()->getAppState(); }
@@ -131,6 +132,8 @@ protected:
 
     DockLeftRechPXRPane* fForm = nullptr;
     LR_TAVUNE* fList = nullptr;
+    // The boxes the start and the fresh form showed.
+    std::vector<vqtest::ShownMessageBox> fStartBoxes;
 };
 
 TEST_F(PxrSearch, AFreshFormListsEveryEntryByYear)
@@ -609,6 +612,42 @@ TEST_F(DamagedPxrIndex, ASearchNamesTheDamagedIndexNotNothingFound)
             EXPECT_NE(box.text, "Recherche infructueuse");
     }
 }
+
+// The entries' headings zeroed or turned over, the reader answering errors as it does for a
+// person: the file is named once, as the form lists the entries, and the reader goes on,
+// where the rows showed untitled and nothing was said.
+class DamagedPxrHeadings : public PxrSearch, public ::testing::WithParamInterface<apptest::Damage>
+{
+protected:
+    std::string headings() const { return home.home() + "/installation/data/pxr_hdg.hdg"; }
+    void beforeStart() override
+    {
+        fProgramsWorld = true;
+        apptest::damageFile(headings(), GetParam());
+    }
+};
+
+TEST_P(DamagedPxrHeadings, TheFormNamesTheFileOnceAndGoesOn)
+{
+    size_t naming = 0;
+    for (const vqtest::ShownMessageBox& box : fStartBoxes)
+        naming += box.text.find(headings()) != std::string::npos &&
+                  box.text.find("Une partie de Vastoria n'est pas disponible") != std::string::npos;
+    EXPECT_EQ(naming, 1u);
+    EXPECT_EQ(count(), "5 Documents");
+    // Grouped again and searched, the form reads the headings again: nothing more is said.
+    EXPECT_EQ(fList->doMenuCommand(LR_TAVUNE::kByCountry, nullptr), gNoChangeCommand);
+    drain();
+    runSearch();
+    EXPECT_FALSE(app->isQuitting());
+    EXPECT_EQ(apptest::boxesNaming(headings()), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(ZeroedOrTurnedOver, DamagedPxrHeadings,
+                         ::testing::Values(apptest::Damage::kZeroed, apptest::Damage::kFlipped),
+                         [](const ::testing::TestParamInfo<apptest::Damage>& info) {
+                             return std::string(apptest::damageName(info.param));
+                         });
 
 TEST_F(PxrSearch, AClickedEntryOpensAsANewStateOnce)
 {

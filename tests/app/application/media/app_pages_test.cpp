@@ -284,6 +284,44 @@ TEST_F(MediaPages, AnUnreadableTemplateOrPageScriptIsNamedToThePerson)
               std::string::npos);
 }
 
+// A template, or the script its page loads, zeroed or overwritten (the country chooser's, a
+// room's): the file is named once and no page is written, where the page showed nothing and
+// nothing was said; a page of files that read as text is built as before.
+TEST_F(MediaPages, ADamagedTemplateOrPageScriptIsNamedOnceAndNoPageIsWritten)
+{
+    const struct
+    {
+        const char* page;
+        const char* script;
+        const char* damaged; // one of the two, or null
+        apptest::Damage how;
+    } cases[] = {
+        {"z.html", "z.js", "z.html", apptest::Damage::kZeroed},
+        {"g.html", "g.js", "g.html", apptest::Damage::kGarbage},
+        {"zs.html", "zs.js", "zs.js", apptest::Damage::kZeroed},
+        {"gs.html", "gs.js", "gs.js", apptest::Damage::kGarbage},
+        {"ok.html", "ok.js", nullptr, apptest::Damage::kZeroed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.damaged ? c.damaged : "intact");
+        apptest::writeText(folder + "/" + c.page, std::string("<html>\r\n<script src=\"<JAVASCRIPT_PATH>/") +
+                                                      c.script +
+                                                      "\"></script>\r\n\t<embed src=\"x\">\f</html>");
+        apptest::writeText(folder + "/" + c.script, "window.play = function () {};\r\n");
+        if (c.damaged)
+            apptest::damageFile(folder + "/" + c.damaged, c.how);
+        vqtest::resetDisplayRecords();
+        for (int round = 0; round < 2; ++round) {
+            const AString path =
+                TheApp::buildFlashMediaPage(c.page, "", "", "", "", 0, 0, -1, "", "", "", "");
+            EXPECT_EQ(path.length() == 0, c.damaged != nullptr) << path.text();
+        }
+        EXPECT_EQ(apptest::boxesNaming(c.damaged ? folder + "/" + c.damaged : folder,
+                                       "Une partie de Vastoria n'est pas disponible"),
+                  c.damaged ? 1u : 0u);
+    }
+}
+
 TEST_F(MediaPages, DirectorPageNamesItsLauncherByUrl)
 {
     apptest::writeText(folder + "/dcr.html",

@@ -1613,6 +1613,7 @@ TEST_F(TheAppTest, AFileTheStartReadsDamagedIsToldAndTheReaderStarts)
         {"nrefabp.hd7", Damage::kCut},         {"nrefabp.hd7", Damage::kEmptied},
         {"nrefabp.hd7", Damage::kGarbage},     {"nrefabpv10.hd7", Damage::kCut},
         {"com_pops.fmt", Damage::kZeroed},     {"com_pops.fmt", Damage::kGarbage},
+        {"com_pops.fmt", Damage::kFlipped},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + apptest::damageName(c.how));
@@ -1635,6 +1636,13 @@ TEST_F(TheAppTest, AFileTheStartReadsDamagedIsToldAndTheReaderStarts)
         ASSERT_NE(app->fFrame->getAppState(), nullptr);
         EXPECT_EQ(app->fFrame->getAppState()->getScreenMode(), kScreenModeRech);
         EXPECT_EQ(apptest::boxesNaming(damaged), 1u) << "the file named once";
+        // The pop-ups' texts damaged: every pop-up empty, none showing noise.
+        if (std::string(c.file) == "com_pops.fmt")
+            for (int16_t button : {1041, 1042, 1046, 1047, 1048}) {
+                AString text;
+                app->fFrame->getToolMenuText(text, button);
+                EXPECT_STREQ(text.text(), "") << button;
+            }
     }
 }
 
