@@ -724,6 +724,42 @@ TEST_F(SampleBaseTest, BaseIsAHardDiskInstallation)
     }
 }
 
+// Built again into its folder, the base holds what the builder now writes and no file an
+// earlier builder wrote there (the headings now read from the titles' file, the legends from
+// the figures' titles, an index no longer built); what others put beside it stays.
+TEST_F(SampleBaseTest, BuiltAgainTheBaseHoldsOnlyWhatTheBuilderNowWrites)
+{
+    namespace fs = std::filesystem;
+    const auto baseFiles = [](const std::string& folder) {
+        std::set<std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            if (entry.is_regular_file())
+                files.insert(fs::relative(entry.path(), folder).string());
+        return files;
+    };
+    const std::set<std::string> built = baseFiles(out());
+    const char* earlier[] = {"data/glb_hdg.hdg",  "data/expert_hdg.hdg", "data/fig_leg.fmt",
+                             "data/fig_leg.of7",  "index/flexions.abp",  "index/fiches/phonetique.abp",
+                             "res/formes.abp.dct"};
+    const char* beside[] = {"data/ACCUEIL/accueil.htm", "data/VIDEOS/ariane.mov", "data/classif.swf",
+                            "res/vide.html"};
+    for (const char* name : earlier)
+        if (!built.count(name))
+            std::ofstream(out() + "/" + name, std::ios::binary) << "from an earlier build";
+    for (const char* name : beside) {
+        fs::create_directories(fs::path(out() + "/" + name).parent_path());
+        std::ofstream(out() + "/" + name, std::ios::binary) << "put beside the base";
+    }
+    ASSERT_EQ(samplebase::buildSampleBase(kSources, out()), "");
+    std::set<std::string> expected = built;
+    expected.insert(std::begin(beside), std::end(beside));
+    for (const char* name : earlier)
+        EXPECT_EQ(fs::exists(out() + "/" + name), built.count(name) == 1) << name;
+    EXPECT_EQ(baseFiles(out()), expected);
+    for (const char* name : beside)
+        EXPECT_EQ(vqtest::TempDir::read(out() + "/" + name), "put beside the base") << name;
+}
+
 // Empty documents among compressed ones, by either method, read back through the reader's
 // accessor as fields and as files (the way the panes open pictures and pages): each is its
 // method's stream of no text. A document stored as no bytes at all is no stream, since the
