@@ -909,6 +909,14 @@ TEST(SampleBaseExtents, RangesOfAnotherFileComeBackWhereTheFormatHoldsThem)
     startsApart[2] = 9; // inside the sub-block of entries 0 and 1, not after them
     std::vector<int32_t> backwards = starts;
     backwards[401] = 0;
+    // One document in 25 with a small picture among empty ones, a large one first, as the
+    // illustrations' thumbnails of a generated base are: narrower than the default width.
+    std::vector<int32_t> sparseStarts(5000), sparseLengths(5000);
+    for (size_t k = 0, at = 0; k < sparseLengths.size(); k += 25) {
+        sparseStarts[k] = int32_t(at);
+        sparseLengths[k] = k == 0 ? 120000 : 216;
+        at += size_t(sparseLengths[k]);
+    }
     const struct
     {
         const char* what;
@@ -916,6 +924,7 @@ TEST(SampleBaseExtents, RangesOfAnotherFileComeBackWhereTheFormatHoldsThem)
         bool held;
     } cases[] = {
         {"thumbnails", starts, lengths, true},
+        {"sparse thumbnails", sparseStarts, sparseLengths, true},
         {"one range", {70}, {3}, true},
         {"none", {}, {}, true},
         {"a gap inside a sub-block", startsApart, apart, false},
@@ -946,7 +955,11 @@ TEST(SampleBaseExtents, RangesOfAnotherFileComeBackWhereTheFormatHoldsThem)
         }
         EXPECT_EQ(catClose(&read), 0);
         JQF_FreeFileSpec(&spec);
+        // No larger than the default width's catalogue of the same lengths.
+        EXPECT_LE(bytes.size(), vqindex::catalogueBytes(c.lengths).size());
     }
+    EXPECT_LT(vqindex::rangeCatalogueBytes(sparseStarts, sparseLengths).size(),
+              vqindex::catalogueBytes(sparseLengths).size());
 }
 
 // Documents whose sub-blocks repeat earlier ones byte for byte (the authors' lines of a
