@@ -898,11 +898,15 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
         bitmaps.back() = runLengthCoded(bitmaps.back());
     }
     // With illustrations the thumbnails are ranges of the pictures' file (writeDataSets): the
-    // map's, the first picture, follows the last one there.
+    // map's, the first picture, follows the last one there, and the maps' documents, which
+    // begin with it, are the ranges from there.
     const bool illustrated =
         std::any_of(pictures.begin(), pictures.end(), [](const Picture& p) { return p.article >= 0; });
-    if (!(error = writeDataFile(outDir + "/data/images.fmt", outDir + "/data/images.of7", bitmaps,
-                                illustrated && !bitmaps.empty() ? bitmaps[0] : ""))
+    std::string trailer;
+    if (illustrated && !bitmaps.empty())
+        for (const std::string& map : mapDocuments(bitmaps[0]))
+            trailer += map;
+    if (!(error = writeDataFile(outDir + "/data/images.fmt", outDir + "/data/images.of7", bitmaps, trailer))
              .empty() ||
         // Compressed as the description says ("SON"): the reader decodes them.
         !(error = writeCompressedDataFile(
