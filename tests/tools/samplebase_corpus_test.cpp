@@ -329,6 +329,7 @@ TEST_F(GeneratedBase, TitlesAndPicturesAreStoredOnce)
             EXPECT_FALSE(std::filesystem::exists(data + gone + extension)) << gone << extension;
     for (const char* extension : {".fmt", ".of7"})
         EXPECT_FALSE(std::filesystem::exists(data + "fig_leg" + extension)) << extension;
+    EXPECT_FALSE(std::filesystem::exists(data + "cartes_doc.fmt"));
     for (const char* searched : {"glb_hdg", "vqx_hdg", "expert_hdg", "phonem_hdg", "pxr_hdg"}) {
         EXPECT_FALSE(std::filesystem::exists(data + searched + ".fmt")) << searched;
         EXPECT_FALSE(std::filesystem::exists(data + searched + ".of7")) << searched;
@@ -423,6 +424,19 @@ TEST_F(GeneratedBase, TitlesAndPicturesAreStoredOnce)
             if (kind == "BM")
                 EXPECT_EQ(byte(2) | byte(3) << 8 | byte(4) << 16 | byte(5) << 24, uint32_t(bitmap.size()))
                     << n;
+        }
+        // The maps, the map of France (the first picture) and the atlas's, each opened as the
+        // map pane opens it: ranges of the pictures' file after its last picture.
+        ADataFileSpec france;
+        pictures->getDocFile(france, 0, 0, 0);
+        const std::vector<std::string> maps = samplebase::mapDocuments(sbtest::bytesOf(france));
+        std::unique_ptr<JQAccessor> mapBase(docBase.makeAccessor("CARTES:DOC", nullptr));
+        ASSERT_NE(mapBase, nullptr);
+        ASSERT_EQ(mapBase->getDocCount(0), int32_t(maps.size()));
+        for (size_t m = 0; m < maps.size(); ++m) {
+            ADataFileSpec map;
+            mapBase->getDocFile(map, 0, int32_t(m), 0);
+            EXPECT_EQ(sbtest::bytesOf(map), maps[m]) << m;
         }
     }
     EXPECT_EQ(JQ_CloseDescFile(&record), 0);
@@ -539,7 +553,8 @@ TEST_F(GeneratedBase, IllustrationsAreReadAsPicturesAndFoundByTheSimpleSearch)
     }
     ASSERT_FALSE(illustrations.empty());
     // The figures' data set and the thumbnails read the main base's pictures: no copy of
-    // them, but for the map's thumbnail, the first picture, after them.
+    // them, but for the maps' documents after them, the first picture first, which the map's
+    // thumbnail reads too.
     EXPECT_TRUE(std::filesystem::exists(built + "/data/images.fmt"));
     EXPECT_FALSE(std::filesystem::exists(built + "/data/fig_doc.fmt"));
     EXPECT_FALSE(std::filesystem::exists(built + "/data/glb_docvig.fmt"));
@@ -554,7 +569,10 @@ TEST_F(GeneratedBase, IllustrationsAreReadAsPicturesAndFoundByTheSimpleSearch)
     }
     EXPECT_LT(stored * 2, std::accumulate(drawnBitmaps.begin(), drawnBitmaps.end(), size_t(0),
                                           [](size_t n, const std::string& b) { return n + b.size(); }));
-    EXPECT_EQ(std::filesystem::file_size(built + "/data/images.fmt"), stored + bitmaps[0].size());
+    uintmax_t maps = 0;
+    for (const std::string& map : samplebase::mapDocuments(bitmaps[0]))
+        maps += map.size();
+    EXPECT_EQ(std::filesystem::file_size(built + "/data/images.fmt"), stored + maps);
 
     JQ_CommonRef* record = nullptr;
     ASSERT_NO_FATAL_FAILURE(openBuilt(&record));

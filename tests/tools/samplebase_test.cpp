@@ -724,6 +724,42 @@ TEST_F(SampleBaseTest, BaseIsAHardDiskInstallation)
     }
 }
 
+// Built again into its folder, the base holds what the builder now writes and no file an
+// earlier builder wrote there (the headings now read from the titles' file, the legends from
+// the figures' titles, an index no longer built); what others put beside it stays.
+TEST_F(SampleBaseTest, BuiltAgainTheBaseHoldsOnlyWhatTheBuilderNowWrites)
+{
+    namespace fs = std::filesystem;
+    const auto baseFiles = [](const std::string& folder) {
+        std::set<std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(folder))
+            if (entry.is_regular_file())
+                files.insert(fs::relative(entry.path(), folder).string());
+        return files;
+    };
+    const std::set<std::string> built = baseFiles(out());
+    const char* earlier[] = {"data/glb_hdg.hdg",  "data/expert_hdg.hdg", "data/fig_leg.fmt",
+                             "data/fig_leg.of7",  "index/flexions.abp",  "index/fiches/phonetique.abp",
+                             "res/formes.abp.dct"};
+    const char* beside[] = {"data/ACCUEIL/accueil.htm", "data/VIDEOS/ariane.mov", "data/classif.swf",
+                            "res/vide.html"};
+    for (const char* name : earlier)
+        if (!built.count(name))
+            std::ofstream(out() + "/" + name, std::ios::binary) << "from an earlier build";
+    for (const char* name : beside) {
+        fs::create_directories(fs::path(out() + "/" + name).parent_path());
+        std::ofstream(out() + "/" + name, std::ios::binary) << "put beside the base";
+    }
+    ASSERT_EQ(samplebase::buildSampleBase(kSources, out()), "");
+    std::set<std::string> expected = built;
+    expected.insert(std::begin(beside), std::end(beside));
+    for (const char* name : earlier)
+        EXPECT_EQ(fs::exists(out() + "/" + name), built.count(name) == 1) << name;
+    EXPECT_EQ(baseFiles(out()), expected);
+    for (const char* name : beside)
+        EXPECT_EQ(vqtest::TempDir::read(out() + "/" + name), "put beside the base") << name;
+}
+
 // Empty documents among compressed ones, by either method, read back through the reader's
 // accessor as fields and as files (the way the panes open pictures and pages): each is its
 // method's stream of no text. A document stored as no bytes at all is no stream, since the
@@ -873,6 +909,14 @@ TEST(SampleBaseExtents, RangesOfAnotherFileComeBackWhereTheFormatHoldsThem)
     startsApart[2] = 9; // inside the sub-block of entries 0 and 1, not after them
     std::vector<int32_t> backwards = starts;
     backwards[401] = 0;
+    // One document in 25 with a small picture among empty ones, a large one first, as the
+    // illustrations' thumbnails of a generated base are: narrower than the default width.
+    std::vector<int32_t> sparseStarts(5000), sparseLengths(5000);
+    for (size_t k = 0, at = 0; k < sparseLengths.size(); k += 25) {
+        sparseStarts[k] = int32_t(at);
+        sparseLengths[k] = k == 0 ? 120000 : 216;
+        at += size_t(sparseLengths[k]);
+    }
     const struct
     {
         const char* what;
@@ -880,6 +924,7 @@ TEST(SampleBaseExtents, RangesOfAnotherFileComeBackWhereTheFormatHoldsThem)
         bool held;
     } cases[] = {
         {"thumbnails", starts, lengths, true},
+        {"sparse thumbnails", sparseStarts, sparseLengths, true},
         {"one range", {70}, {3}, true},
         {"none", {}, {}, true},
         {"a gap inside a sub-block", startsApart, apart, false},
@@ -910,7 +955,11 @@ TEST(SampleBaseExtents, RangesOfAnotherFileComeBackWhereTheFormatHoldsThem)
         }
         EXPECT_EQ(catClose(&read), 0);
         JQF_FreeFileSpec(&spec);
+        // No larger than the default width's catalogue of the same lengths.
+        EXPECT_LE(bytes.size(), vqindex::catalogueBytes(c.lengths).size());
     }
+    EXPECT_LT(vqindex::rangeCatalogueBytes(sparseStarts, sparseLengths).size(),
+              vqindex::catalogueBytes(sparseLengths).size());
 }
 
 // Documents whose sub-blocks repeat earlier ones byte for byte (the authors' lines of a

@@ -229,6 +229,30 @@ std::string readList(const std::string& path, const char* what, std::vector<std:
     return "";
 }
 
+// A base built again into the same folder would keep what an earlier builder wrote and this
+// one no longer does (a heading file now read from another, an index no longer built): the
+// base's own files go first. The pages, movies and templates put beside them stay.
+std::string clearEarlierBase(const std::string& outDir)
+{
+    static const std::set<std::string> kOwn = {".fmt", ".of7", ".uf7", ".hdg", ".hd7",
+                                               ".uh7", ".abp", ".dct", ".inv", ".mst"};
+    std::vector<fs::path> earlier;
+    std::error_code ec;
+    for (const char* sub : {"/data", "/index", "/res"}) {
+        if (!fs::is_directory(outDir + sub, ec))
+            continue;
+        for (fs::recursive_directory_iterator at(outDir + sub, ec), end; !ec && at != end; at.increment(ec))
+            if (at->is_regular_file(ec) && kOwn.count(at->path().extension().string()))
+                earlier.push_back(at->path());
+        if (ec)
+            return "cannot read " + outDir + sub;
+    }
+    for (const fs::path& file : earlier)
+        if (!fs::remove(file, ec) && ec)
+            return "cannot remove " + file.string();
+    return "";
+}
+
 } // namespace
 
 namespace {
@@ -849,6 +873,8 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
     std::string error = readArticles(sourceDir, &articles);
     if (!error.empty())
         return error;
+    if (!(error = clearEarlierBase(outDir)).empty())
+        return error;
     KeyTable keys;
     if (!(error = loadKeyTable(sourceDir + "/res/cles.tab", &keys)).empty())
         return error;
@@ -872,11 +898,15 @@ std::string buildSampleBase(const std::string& sourceDir, const std::string& out
         bitmaps.back() = runLengthCoded(bitmaps.back());
     }
     // With illustrations the thumbnails are ranges of the pictures' file (writeDataSets): the
-    // map's, the first picture, follows the last one there.
+    // map's, the first picture, follows the last one there, and the maps' documents, which
+    // begin with it, are the ranges from there.
     const bool illustrated =
         std::any_of(pictures.begin(), pictures.end(), [](const Picture& p) { return p.article >= 0; });
-    if (!(error = writeDataFile(outDir + "/data/images.fmt", outDir + "/data/images.of7", bitmaps,
-                                illustrated && !bitmaps.empty() ? bitmaps[0] : ""))
+    std::string trailer;
+    if (illustrated && !bitmaps.empty())
+        for (const std::string& map : mapDocuments(bitmaps[0]))
+            trailer += map;
+    if (!(error = writeDataFile(outDir + "/data/images.fmt", outDir + "/data/images.of7", bitmaps, trailer))
              .empty() ||
         // Compressed as the description says ("SON"): the reader decodes them.
         !(error = writeCompressedDataFile(

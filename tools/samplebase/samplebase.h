@@ -329,6 +329,8 @@ struct AtlasMapFields
     std::vector<std::string> doc, title, legend, dim, preview, fs, places;
 };
 AtlasMapFields atlasMapFields(int32_t firstDoc);
+// The documents of "CARTES": the map of France (the first picture), then the atlas's maps.
+std::vector<std::string> mapDocuments(const std::string& franceMap);
 // "zone_map" keys and the entries of "CARTES" whose "FS" holds their lines; the entries
 // the table needs.
 std::vector<std::pair<std::string, int32_t>> atlasZoneKeys(int32_t firstDoc);

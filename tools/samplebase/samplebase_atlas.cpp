@@ -173,6 +173,13 @@ AtlasMapFields atlasMapFields(int32_t firstDoc)
     return f;
 }
 
+std::vector<std::string> mapDocuments(const std::string& franceMap)
+{
+    std::vector<std::string> docs = atlasMapFields(0).doc;
+    docs.insert(docs.begin(), franceMap);
+    return docs;
+}
+
 std::vector<std::pair<std::string, int32_t>> atlasZoneKeys(int32_t firstDoc)
 {
     std::vector<std::pair<std::string, int32_t>> keys;

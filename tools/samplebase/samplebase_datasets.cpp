@@ -962,16 +962,32 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
 
     // The maps: France, then the atlas's; the atlas table's lines after them.
     const AtlasMapFields atlas = atlasMapFields(firstAtlasDoc);
-    Docs mapDoc = {bitmaps[0]}, mapExt = {"bmp"}, mapTitle = {"La carte de France"},
-         mapLeg = {"Les r\xE9gions de France"}, mapDim = {"160:200"}, mapPreview = {""}, mapPlaces = {""};
+    const Docs mapDoc = mapDocuments(bitmaps[0]);
+    Docs mapExt = {"bmp"}, mapTitle = {"La carte de France"}, mapLeg = {"Les r\xE9gions de France"},
+         mapDim = {"160:200"}, mapPreview = {""}, mapPlaces = {""};
     for (size_t m = 0; m < atlas.doc.size(); ++m) {
-        mapDoc.push_back(atlas.doc[m]);
         mapExt.push_back("swf");
         mapTitle.push_back(atlas.title[m]);
         mapLeg.push_back(atlas.legend[m]);
         mapDim.push_back(atlas.dim[m]);
         mapPreview.push_back(atlas.preview[m]);
         mapPlaces.push_back(atlas.places[m]);
+    }
+    // With illustrations the maps' documents, the map of France first, are the bytes after the
+    // last picture in the pictures' file (buildSampleBase), whose map the last thumbnail reads
+    // too: they need no file of their own.
+    std::string mapCatalogue;
+    if (illustrated) {
+        std::vector<int32_t> starts, lengths;
+        int32_t at = 0;
+        for (const std::string& b : bitmaps)
+            at += int32_t(b.size());
+        for (const std::string& d : mapDoc) {
+            starts.push_back(at);
+            lengths.push_back(int32_t(d.size()));
+            at += lengths.back();
+        }
+        mapCatalogue = vqindex::rangeCatalogueBytes(starts, lengths);
     }
     Docs mapFs(mapDoc.size());
     mapFs.insert(mapFs.end(), atlas.fs.begin(), atlas.fs.end());
@@ -1132,7 +1148,8 @@ std::string writeDataSets(const std::vector<Article>& articles, const std::vecto
           {"DECOUPE", {}}},
          ""},
         {"CARTES",
-         {{"DOC", mapDoc},
+         {mapCatalogue.empty() ? Field("DOC", mapDoc)
+                               : Field("DOC", Ranges("images", mapCatalogue, mapDoc.size())),
           {"EXT", mapExt},
           {"TITLE", mapTitle},
           {"LEG", mapLeg},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <tuple>
 
 namespace vqindex {
 
@@ -211,36 +212,70 @@ std::string numberCatalogueBytes(const std::vector<int32_t>& numbers)
     return catalogueOf(numbers, w.wide, w.narrow, w.start, 0, true);
 }
 
-std::string rangeCatalogueBytes(const std::vector<int32_t>& starts, const std::vector<int32_t>& lengths)
+namespace {
+
+// Where each sub-block of per entries starts, its ranges with bytes following one another
+// from there (an empty range holds no bytes to place); false when they do not.
+bool rangeBlockStarts(const std::vector<int32_t>& starts, const std::vector<int32_t>& lengths, size_t per,
+                      std::vector<int64_t>* blockStarts)
 {
-    if (starts.size() != lengths.size())
-        return {};
-    // At least the default width: its sub-blocks hold as many entries as a data file's
-    // catalogue of the default width, which the builder lays its ranges out by.
-    const int width = std::max(20, smallestCatalogueWidths(lengths).wide);
-    int64_t end = 0;
-    for (size_t k = 0; k < lengths.size(); ++k)
-        end = std::max(end, int64_t(starts[k]) + lengths[k]);
-    const int startBits = (end >> 30) != 0 ? 31 : 30;
-    const auto per = size_t(entriesPerSubBlock(width, width, startBits));
-    // A sub-block starts where its first range with bytes starts; each range with bytes after
-    // it must start where the one before ended (an empty range holds no bytes to place).
-    std::vector<int64_t> blockStarts;
+    blockStarts->clear();
     for (size_t first = 0; first < lengths.size(); first += per) {
         int64_t at = -1;
         for (size_t k = first; k < std::min(lengths.size(), first + per); ++k) {
             if (lengths[k] == 0)
                 continue;
             if (starts[k] < 0 || (at >= 0 && starts[k] != at))
-                return {};
+                return false;
             if (at < 0)
-                blockStarts.push_back(starts[k]);
+                blockStarts->push_back(starts[k]);
             at = int64_t(starts[k]) + lengths[k];
         }
         if (at < 0)
-            blockStarts.push_back(0);
+            blockStarts->push_back(0);
     }
-    return catalogueOf(lengths, width, width, startBits, 0, false, &blockStarts);
+    return true;
+}
+
+} // namespace
+
+std::string rangeCatalogueBytes(const std::vector<int32_t>& starts, const std::vector<int32_t>& lengths)
+{
+    if (starts.size() != lengths.size())
+        return {};
+    int64_t end = 0;
+    for (size_t k = 0; k < lengths.size(); ++k)
+        end = std::max(end, int64_t(starts[k]) + lengths[k]);
+    const int startBits = (end >> 30) != 0 ? 31 : 30;
+    // The widths that make the fewest blocks first, equal ones before a pair of the same
+    // size (the reader then steps back without decoding the sub-block again); narrower
+    // widths pack more entries a sub-block, whose ranges must then still follow one another,
+    // so the next widths are tried where they do not. The default width is among them.
+    const int least = smallestCatalogueWidths(lengths).wide;
+    struct Widths
+    {
+        size_t blocks;
+        bool twoWidths;
+        int wide, narrow;
+    };
+    std::vector<Widths> tries;
+    for (int wide = least; wide <= std::max(20, least); ++wide)
+        for (int narrow = 1; narrow <= wide; ++narrow)
+            if (const size_t blocks = blocksWith(lengths, wide, narrow, startBits); blocks != 0)
+                tries.push_back({blocks, narrow != wide, wide, narrow});
+    std::stable_sort(tries.begin(), tries.end(), [](const Widths& x, const Widths& y) {
+        return std::tie(x.blocks, x.twoWidths) < std::tie(y.blocks, y.twoWidths);
+    });
+    std::vector<int64_t> blockStarts;
+    for (const Widths& w : tries) {
+        const auto per = size_t(entriesPerSubBlock(w.wide, w.narrow, startBits));
+        if (per == 0 || !rangeBlockStarts(starts, lengths, per, &blockStarts))
+            continue;
+        if (std::string bytes = catalogueOf(lengths, w.wide, w.narrow, startBits, 0, false, &blockStarts);
+            !bytes.empty())
+            return bytes;
+    }
+    return {};
 }
 
 std::string recordFileBytes(const std::vector<uint32_t>& records)

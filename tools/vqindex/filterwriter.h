@@ -53,7 +53,8 @@ std::string numberCatalogueBytes(const std::vector<int32_t>& numbers);
 
 // A catalogue of the given ranges of a data file (start and length each), which may overlap
 // and come in any order where the format allows it: its sub-blocks start anywhere, but in
-// one the ranges with bytes follow one another. Empty when they cannot be held so.
+// one the ranges with bytes follow one another. At the widths that make it smallest among
+// those that hold them so; empty when none does.
 std::string rangeCatalogueBytes(const std::vector<int32_t>& starts, const std::vector<int32_t>& lengths);
 
 // A file of 4-byte little-endian records (low 24 bits a number, high 8 bits a tag), as
