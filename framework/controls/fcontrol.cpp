@@ -595,8 +595,16 @@ ARect AEditBox::getVisibleFrame()
 {
     if (fItemFlags & kHalo)
         return ARect(fFrame.left - 4, fFrame.top - 4, fFrame.right + 4, fFrame.bottom + 4);
-    if (fItemFlags & kBorder)
-        return fFrame;
+    if (fItemFlags & kBorder) {
+        // A frame no taller than the font's line leaves the centred field no margin above and
+        // below it: there the line goes round the field a pixel out, as the halo's ring goes
+        // round, rather than under the field, which showed only its ends.
+        if (!fNative || !fNative->getHandle())
+            return fFrame;
+        const ARect body = getBodyFrame();
+        return ARect(fFrame.left, std::min(fFrame.top, body.top - 1), fFrame.right,
+                     std::max(fFrame.bottom, body.bottom + 1));
+    }
     return AControl::getVisibleFrame();
 }
 

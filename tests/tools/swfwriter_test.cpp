@@ -2,10 +2,12 @@
 // frame count, the stage, each rectangle's bounds and closed outline at every field width,
 // frame labels in order, the button's FSCommand and the jump to a frame the host names
 // (run by a small action machine); texts and sizes a file cannot hold are refused; the
-// sample's atlas maps with their places' names.
+// sample's atlas maps with their places' names, and the country chooser's names on the
+// ground the chooser shows them on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <stdexcept>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "tools/samplebase/samplebase.h"
+#include "tools/swfwriter/samplemovies.h"
 #include "tools/swfwriter/swfwriter.h"
 
 namespace {
@@ -538,6 +541,56 @@ TEST(SwfWriter, TheSamplesMapsNameTheirPlacesWhereTheyLie)
     EXPECT_EQ(shapes[0].size(), 2u + 2 * 2);
     EXPECT_EQ(shapes[1].size(), 3u + 2 * 2);
     EXPECT_EQ(shapes[2].size(), 3u + 2 * 2);
+}
+
+// The country chooser shows its map on black, whatever the movie's own ground (the page it
+// makes gives the player "#000000"): a country's name that does not fit on its country and
+// stands beside it, on that black, must read there, as small text reads (a contrast of 4.5
+// or more).
+TEST(SwfWriter, TheCountryChoosersNamesReadBesideTheirCountries)
+{
+    swfwriter::Movie movie = swfwriter::countryMapMovie();
+    const Movie m = read(movie.finish());
+    struct Drawn
+    {
+        Rect bounds;
+        double luminance;
+    };
+    std::map<uint16_t, Drawn> shapes;
+    std::vector<uint16_t> faces; // the buttons' shapes: the countries
+    const auto linear = [](uint8_t c) {
+        const double v = c / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    for (const Tag& t : m.tags) {
+        if (t.code == 2) {
+            BitReader head(t.body, 2);
+            const Rect bounds = readRect(head);
+            const size_t at = head.byteEnd() + 2; // past the count and type of the one fill
+            const double luminance = 0.2126 * linear(t.body.at(at)) + 0.7152 * linear(t.body.at(at + 1)) +
+                                     0.0722 * linear(t.body.at(at + 2));
+            shapes[uint16_t(t.body.at(0) | t.body.at(1) << 8)] = {bounds, luminance};
+        } else if (t.code == 34) {
+            faces.push_back(uint16_t(t.body.at(6) | t.body.at(7) << 8));
+        }
+    }
+    ASSERT_EQ(faces.size(), 3u);
+    int beside = 0;
+    for (const auto& [id, shape] : shapes) {
+        if (std::find(faces.begin(), faces.end(), id) != faces.end())
+            continue;
+        const Rect& name = shape.bounds;
+        const bool onACountry = std::any_of(faces.begin(), faces.end(), [&](uint16_t face) {
+            const Rect& c = shapes.at(face).bounds;
+            return name.xMin >= c.xMin && name.xMax <= c.xMax && name.yMin >= c.yMin && name.yMax <= c.yMax;
+        });
+        if (onACountry)
+            continue;
+        ++beside;
+        SCOPED_TRACE(id);
+        EXPECT_GE((shape.luminance + 0.05) / 0.05, 4.5) << "a name beside its country is lost on the black";
+    }
+    EXPECT_EQ(beside, 1) << "Allemagne, too long for its country, stands above it";
 }
 
 TEST(SwfWriter, RefusesWhatAFileCannotHold)

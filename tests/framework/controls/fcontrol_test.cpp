@@ -814,17 +814,21 @@ void haloAndAlignment(fwtest::StartedApp* app, const std::function<void()>& drai
 }
 
 // The border bit alone: the native field sits 2 pixels inside the frame and the parent
-// draws the one-pixel line on the frame's edge, in the margin the field leaves.
+// draws the one-pixel line on the frame's edge, in the margin the field leaves. A frame no
+// taller than the font's line (the account window's fields) leaves the centred field no
+// margin above and below it: the line goes round the field there, whole, not under it.
 TEST_F(AppTest, TheBorderBitAloneDrawsALineOnTheFrame)
 {
     ASSERT_TRUE(start());
     AWindow* window = makeWindow(app);
-    const ARect bordered(20, 20, 220, 44), plain(20, 70, 220, 94);
+    const ARect bordered(20, 20, 220, 44), plain(20, 70, 220, 94), tight(20, 120, 220, 132);
     auto* first =
         initObject(new AEditBox(window, 30, AResizeRect(bordered), AEditBox::kBorder, "Encadr\xE9"));
     auto* second = initObject(new AEditBox(window, 31, AResizeRect(plain), 0, "Nu"));
+    auto* third = initObject(new AEditBox(window, 32, AResizeRect(tight), AEditBox::kBorder, "Serr\xE9"));
     first->show();
     second->show();
+    third->show();
     window->invalidate();
     drain();
     HWND client = window->getHwnd();
@@ -843,6 +847,16 @@ TEST_F(AppTest, TheBorderBitAloneDrawsALineOnTheFrame)
         // Nothing outside the frame.
         EXPECT_EQ(vqtest::clientPixel(client, b.frame.left - 1, y), ground);
     }
+    RECT placed{};
+    GetWindowRect(third->getHwnd(), &placed);
+    POINT top{placed.left, placed.top}, bottom{placed.right, placed.bottom};
+    ScreenToClient(client, &top);
+    ScreenToClient(client, &bottom);
+    ASSERT_LE(top.y, tight.top) << "the font's line fills the tight frame";
+    const int32_t x = (tight.left + tight.right) / 2;
+    EXPECT_NE(vqtest::clientPixel(client, x, top.y - 1), ground) << "no line above the tight field";
+    EXPECT_NE(vqtest::clientPixel(client, x, bottom.y), ground) << "no line below the tight field";
+    EXPECT_NE(vqtest::clientPixel(client, tight.left, (tight.top + tight.bottom) / 2), ground);
     ASSERT_TRUE(vqtest::saveWindowPng(GetAncestor(client, GA_ROOT),
                                       std::string(VQ_BUILD_DIR) + "/framework-edit-border.png"));
     closeWindow(window);
