@@ -191,20 +191,23 @@ ADataRun* ATextFragment::nextRun(ADataRun* previous, bool justified)
     const int32_t limit = std::min(fEnd, fSegment->textLength());
     if (start >= limit)
         return start > fStart ? substituteRun() : nullptr;
-    // The runs start where the last one ended: a character's start.
-    int32_t scan = start;
-    ARange plain;
-    runRange(plain, start, scan);
-    int32_t i = start;
-    while (i < plain.end && text[i] != 9 && !(justified && text[i] == ' '))
-        ++i;
-    if (i > start)
-        return new ATextRun(this, ARange{start, i});
-    if (i < plain.end)
-        return text[i] == 9 ? static_cast<ADataRun*>(new ATabRun(this, ARange{i, i + 1}))
-                            : new ASpaceRun(this, ARange{i, i + 1});
-    // A style code; one at the very end has no character after it inside the text.
-    return new ASymbolRun(this, ARange{start, std::min(start + 2, limit)}, text[start]);
+    // One pass to the first tab, code or (justified) blank: a run that stopped at a blank
+    // does not look on to the next code, or a justified line would be read again at
+    // every word.
+    for (int32_t i = start; i < limit; ++i) {
+        const unsigned char c = text[i];
+        if (c != 9 && !isStyleCode(c) && !(justified && c == ' '))
+            continue;
+        if (i > start)
+            return new ATextRun(this, ARange{start, i});
+        if (c == 9)
+            return new ATabRun(this, ARange{i, i + 1});
+        if (c == ' ')
+            return new ASpaceRun(this, ARange{i, i + 1});
+        // A control code at the very end has no character after it inside the text.
+        return new ASymbolRun(this, ARange{i, std::min(i + 2, limit)}, c);
+    }
+    return new ATextRun(this, ARange{start, limit});
 }
 
 ADataRun* ATextFragment::substituteRun()
@@ -302,8 +305,11 @@ void ATextFragment::exportTo(AExportWriter& writer, const ARange& range, const A
             from = i + 1;
             to = i + 2 <= end ? i + 2 : end;
         } else {
-            while (to < end && !isCode(text[to]))
-                ++to;
+            // The range lies inside the fragment; were it not, the walk would still move on.
+            int32_t scan = i;
+            ARange plain;
+            runRange(plain, i, scan);
+            to = std::max(std::min(plain.end, end), i + 1);
         }
         writer.beginRun(run, context);
         if (escape && writer.keepsBackslash())
