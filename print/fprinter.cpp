@@ -231,6 +231,23 @@ void APrinter::beginPrintDocument(const ARect& body)
         fPrintTarget->beginPrintDocument(body);
 }
 
+void APrinter::beginPrintPage()
+{
+    if (fPrintTarget)
+        fPrintTarget->beginPrintPage();
+}
+
+void APrinter::endPrintPage()
+{
+    if (fPrintTarget)
+        fPrintTarget->endPrintPage();
+}
+
+bool APrinter::preparePrint(intptr_t value)
+{
+    return fPrintTarget ? fPrintTarget->preparePrint(value) : false;
+}
+
 void APrinter::endPrinting()
 {
     if (fPrintTarget)
@@ -564,6 +581,7 @@ void APrinter::printPages(const APrintRange& range, APrintJob& job)
 void APrinter::preparePage(int16_t page)
 {
     APrinterMeasureDisplayLock lock(this);
+    preparePrint(page);
     APrinterSettings* settings = getPrinterRecord();
     fPrintOK = settings && settings->requestOrientation(getPageOrientation(page)) ? 1 : 0;
     if (fPrintOK && fPageSink) {
@@ -878,7 +896,10 @@ bool APrintPageLock::endPage()
 
 bool APrintPageLock::finish(int16_t page)
 {
-    if (fPageOpen)
+    if (fPageOpen) {
+        fPrinter->beginPrintPage();
         fPrinter->printPage(page);
+        fPrinter->endPrintPage();
+    }
     return endPage();
 }

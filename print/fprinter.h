@@ -48,6 +48,9 @@ public:
     APrinterSettings* getPrinterRecord() override;
     int16_t getFirstPrintPage() override;
     void beginPrintDocument(const ARect& body) override;
+    void beginPrintPage() override;
+    void endPrintPage() override;
+    bool preparePrint(intptr_t value) override;
     void endPrinting() override;
     void printingCancelled() override;
     int16_t getPageOrientation(int16_t page) override;

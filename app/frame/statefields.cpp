@@ -6,6 +6,7 @@
 #include "base/files/jqfile.h"
 #include "base/strings/bstrutil.h"
 
+#include <algorithm>
 #include <cstring>
 #include <strings.h>
 
@@ -49,6 +50,15 @@ bool valueOf(AFile& file, const char* key, const char* reader, AString& value)
     return true;
 }
 
+// The number after the key; false (value 0) when the next line does not hold the key.
+bool readLong(AFile& file, const char* key, int32_t& value)
+{
+    AString text;
+    const bool found = valueOf(file, key, "TheApp::loadFlagLong(", text);
+    value = found ? atol32(text.text()) : 0;
+    return found;
+}
+
 } // namespace
 
 void writeIntField(AFile& file, const char* label, int32_t value)
@@ -67,10 +77,9 @@ void writeStringField(AFile& file, const char* label, const char* text)
 
 int32_t loadFlagLong(AFile& file, const char* key)
 {
-    AString value;
-    if (!valueOf(file, key, "TheApp::loadFlagLong(", value))
-        return 0;
-    return atol32(value.text());
+    int32_t value = 0;
+    readLong(file, key, value);
+    return value;
 }
 
 AString loadFlagString(AFile& file, const char* key)
@@ -84,8 +93,12 @@ AString loadFlagString(AFile& file, const char* key)
 void writeFlagMap(AFile& file, const char* label, const ALongMap& map)
 {
     writeStringField(file, label, "");
-    writeIntField(file, "<!--diclength-->", map.count());
-    for (Pix p = map.first(); p; map.next(p)) {
+    // The reader takes the count in 16 bits: a page never holds more entries than that
+    // says, or the lines past it would be read as the fields that follow the page.
+    const uint16_t count = static_cast<uint16_t>(std::min<int32_t>(map.count(), kMaxFlagMapEntries));
+    writeIntField(file, "<!--diclength-->", count);
+    int32_t written = 0;
+    for (Pix p = map.first(); p && written < count; map.next(p), ++written) {
         writeIntField(file, "<!--key-->", map.key(p));
         writeIntField(file, "<!--val-->", static_cast<int32_t>(reinterpret_cast<intptr_t>(map.contents(p))));
     }
@@ -105,10 +118,15 @@ void loadFlagMap(AFile& file, const char* label, ALongMap& map)
 {
     map.clear();
     loadFlagString(file, label);
-    const int32_t count = loadFlagLong(file, "<!--diclength-->");
+    const auto count = static_cast<uint16_t>(loadFlagLong(file, "<!--diclength-->"));
     for (int32_t i = 0; i < count && !atEndOfFile(file); ++i) {
-        const int32_t key = loadFlagLong(file, "<!--key-->");
-        const int32_t value = loadFlagLong(file, "<!--val-->");
+        int32_t key = 0;
+        int32_t value = 0;
+        const bool hasKey = readLong(file, "<!--key-->", key);
+        // Neither line: the page ended before its count said; what follows is the next
+        // field's, not an entry.
+        if (!readLong(file, "<!--val-->", value) && !hasKey)
+            break;
         map[key] = reinterpret_cast<void*>(static_cast<intptr_t>(value));
     }
 }

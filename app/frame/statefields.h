@@ -15,11 +15,14 @@ void writeIntField(AFile& file, const char* label, int32_t value);
 void writeStringField(AFile& file, const char* label, const char* text);
 int32_t loadFlagLong(AFile& file, const char* key);
 AString loadFlagString(AFile& file, const char* key);
+// The most entries a map's page holds: its count is read in 16 bits.
+inline constexpr int32_t kMaxFlagMapEntries = 0xFFFF;
 // A map of 32-bit values: the label line, "<!--diclength-->" with the count, then a
-// "<!--key-->" and a "<!--val-->" line per entry in ascending key order.
+// "<!--key-->" and a "<!--val-->" line per entry in ascending key order; past
+// kMaxFlagMapEntries, the entries of the smallest keys.
 void writeFlagMap(AFile& file, const char* label, const ALongMap& map);
-// Replaces the map's contents. A negative count reads nothing, and the entries stop with
-// the stream.
+// Replaces the map's contents. The count is taken as an unsigned 16-bit number; the
+// entries stop with the stream, or where neither a key nor a value line comes.
 void loadFlagMap(AFile& file, const char* label, ALongMap& map);
 // Whether the stream has no further line.
 bool atEndOfFile(AFile& file);

@@ -66,6 +66,35 @@ void AFragment::wordRange(ARange& out, int32_t position, ADocModelBase*)
     out = ARange{position, position};
 }
 
+void AFragment::runRange(ARange& out, int32_t offset, int32_t& scan)
+{
+    if (!fSegment)
+        assertFailed("gfrag", 110);
+    const unsigned char* text = reinterpret_cast<const unsigned char*>(fSegment->fText.text());
+    const int32_t limit = std::min(fEnd, fSegment->textLength());
+    out = ARange{offset, offset};
+    if (offset < fStart || offset >= limit)
+        return;
+    // Forward from a character's start, so that a carried byte is never taken for a code.
+    int32_t i = scan >= fStart && scan <= offset ? scan : fStart;
+    int32_t begin = i;
+    while (i <= offset) {
+        if (isStyleCode(text[i])) {
+            i += 2;
+            begin = i;
+        } else {
+            ++i;
+        }
+    }
+    scan = begin;
+    if (begin > offset)
+        return;
+    while (i < limit && !isStyleCode(text[i]))
+        ++i;
+    out = ARange{begin, i};
+    scan = i;
+}
+
 void AFragment::text(AString& out, const ARange&)
 {
     out = "";
@@ -78,7 +107,7 @@ void AFragment::exportTo(AExportWriter& writer, const ARange& range, const AExpo
     writer.writeText(t.text(), static_cast<int32_t>(t.length()));
 }
 
-void AFragment::displayText(AString& out)
+void AFragment::ownText(AString& out)
 {
     if (!fSegment)
         assertFailed("gfrag", 120);
@@ -162,10 +191,12 @@ ADataRun* ATextFragment::nextRun(ADataRun* previous, bool justified)
     const int32_t limit = std::min(fEnd, fSegment->textLength());
     if (start >= limit)
         return start > fStart ? substituteRun() : nullptr;
+    // One pass to the first tab, code or (justified) blank: a run that stopped at a blank
+    // does not look on to the next code, or a justified line would be read again at
+    // every word.
     for (int32_t i = start; i < limit; ++i) {
         const unsigned char c = text[i];
-        const bool control = c >= 0x0E && c <= 0x1F;
-        if (c != 9 && !control && !(justified && c == ' '))
+        if (c != 9 && !isStyleCode(c) && !(justified && c == ' '))
             continue;
         if (i > start)
             return new ATextRun(this, ARange{start, i});
@@ -227,7 +258,7 @@ void ATextFragment::wordRange(ARange& out, int32_t position, ADocModelBase* mode
     int32_t start = fStart;
     for (int32_t i = fStart; i < position && i < end; ++i) {
         const unsigned char c = text[i];
-        if (c >= 14 && c <= 31) {
+        if (isStyleCode(c)) {
             ++i;
             continue;
         }
@@ -237,7 +268,7 @@ void ATextFragment::wordRange(ARange& out, int32_t position, ADocModelBase* mode
     int32_t stop = end;
     for (int32_t i = position; i < end; ++i) {
         const unsigned char c = text[i];
-        if (c >= 14 && c <= 31) {
+        if (isStyleCode(c)) {
             ++i;
             continue;
         }
@@ -263,10 +294,7 @@ void ATextFragment::exportTo(AExportWriter& writer, const ARange& range, const A
     const char* text = fSegment->fText.text();
     const int32_t length = fSegment->textLength();
     const int32_t end = range.end < length ? range.end : length;
-    const auto isCode = [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return u >= 14 && u <= 31;
-    };
+    const auto isCode = [](char c) { return isStyleCode(static_cast<unsigned char>(c)); };
     bool escape = range.start > 0 && range.start <= length && text[range.start - 1] == '\\';
     for (int32_t i = range.start; i < end;) {
         AExportRun run{0, fStyle, fSubStyle, fVariant};
@@ -277,8 +305,11 @@ void ATextFragment::exportTo(AExportWriter& writer, const ARange& range, const A
             from = i + 1;
             to = i + 2 <= end ? i + 2 : end;
         } else {
-            while (to < end && !isCode(text[to]))
-                ++to;
+            // The range lies inside the fragment; were it not, the walk would still move on.
+            int32_t scan = i;
+            ARange plain;
+            runRange(plain, i, scan);
+            to = std::max(std::min(plain.end, end), i + 1);
         }
         writer.beginRun(run, context);
         if (escape && writer.keepsBackslash())

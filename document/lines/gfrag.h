@@ -33,6 +33,12 @@ public:
 // ORs the bits in when the low 16 bits of on are not 0, else clears them.
 void setFlagBits(uint16_t& flags, uint16_t bits, int32_t on);
 
+// A style code of the markup text: a lead byte that carries the byte after it.
+inline bool isStyleCode(unsigned char c)
+{
+    return c >= 14 && c <= 31;
+}
+
 class AFragment
 {
 public:
@@ -48,17 +54,28 @@ public:
     virtual class AFragmentStyle* makeStyle();
     virtual AFragment* split(int32_t position);
     virtual void wordRange(ARange& out, int32_t position, ADocModelBase* model);
-    virtual int32_t nextPosition(int32_t position) { return position + 1; }
-    virtual int32_t previousPosition(int32_t position) { return position - 1; }
+    // The stretch around offset that holds no style code, within [fStart, fEnd): empty at
+    // the offset when a code or the byte it carries is there, or outside the fragment.
+    // scan, at or before the offset, is a character's start the walk begins from, and the
+    // stretch then begins no earlier (one past the offset: the walk begins at fStart); it
+    // is left at the stretch's end, so that a walk along the fragment reads each byte once.
+    virtual void runRange(ARange& out, int32_t offset, int32_t& scan);
+    virtual int32_t nextOffset(int32_t offset) { return offset + 1; }
+    virtual int32_t previousOffset(int32_t offset) { return offset - 1; }
+    int32_t nextPosition(int32_t position) { return nextOffset(position); }
+    int32_t previousPosition(int32_t position) { return previousOffset(position); }
     virtual void text(AString& out, const ARange& range);
     virtual bool isObject() const { return false; }
     virtual int32_t query() { return 0; }
     // Only a table fragment is a table.
     virtual bool isTable() const { return false; }
     virtual void exportTo(AExportWriter& writer, const ARange& range, const AExportContext& context);
-    virtual void displayText(AString& out);
+    // The segment's text of [fStart, fEnd).
+    virtual void ownText(AString& out);
     virtual void linkText(AString& out);
     virtual void extentText(AString& out);
+
+    void displayText(AString& out) { ownText(out); }
 
     int16_t setFlag1(int16_t on);
     int16_t setFlag2(int16_t on);
@@ -142,7 +159,7 @@ class ANoteFragment : public APictureFragment
 public:
     ANoteFragment(ASegment* segment, AFragment* previous, int32_t position, const AString& note);
 
-    void displayText(AString& out) override { out = ""; }
+    void ownText(AString& out) override { out = ""; }
     void linkText(AString& out) override { out = fNote; }
     void extentText(AString& out) override { out = fNote; }
     void exportTo(AExportWriter& writer, const ARange& range, const AExportContext& context) override;

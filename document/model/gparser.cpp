@@ -173,7 +173,7 @@ void AFragBuilder::setFragmentMaker(AFragMaker* maker)
     fMaker = maker;
 }
 
-AFragment* AFragMaker::makeFromTag(AFragContext& context, const char* bodyStart, const char* bodyEnd)
+AFragment* AFragMaker::makeFragment(AFragContext& context, const char* bodyStart, const char* bodyEnd)
 {
     return create(context.fSegment, context.fLast, ARange{context.offset(bodyStart), context.offset(bodyEnd)},
                   0, context.link(), context.fLinkKind);
@@ -847,7 +847,7 @@ const char* AFragParser::parseInlineTag(AFragContext& c, const char* p, const ch
     if (close && close + 1 < to && close[1] == fDelimiter) {
         // Without a maker the tag shows nothing rather than failing the paragraph.
         if (fMaker)
-            c.appendFragment(fMaker->makeFromTag(c, p, close + 1));
+            c.appendFragment(fMaker->makeFragment(c, p, close + 1));
         return close + 2;
     }
     errorStream(1) << "#Error :"

@@ -90,7 +90,13 @@ class AFragContext;
 class AFragMaker : public ARefCounted
 {
 public:
-    AFragment* makeFromTag(AFragContext& context, const char* bodyStart, const char* bodyEnd);
+    // The fragment of the inline element whose text is [bodyStart, bodyEnd) of the text
+    // being parsed: this maker's create with the offsets and the context's link.
+    virtual AFragment* makeFragment(AFragContext& context, const char* bodyStart, const char* bodyEnd);
+    AFragment* makeFromTag(AFragContext& context, const char* bodyStart, const char* bodyEnd)
+    {
+        return makeFragment(context, bodyStart, bodyEnd);
+    }
     virtual AFragment* create(ASegment* segment, AFragment* previous, const ARange& body, int32_t zero,
                               const ARange& link, uint16_t linkKind) = 0;
 };

@@ -1841,6 +1841,11 @@ int16_t ADisplayComponent::getFirstPrintPage()
 {
     return 0;
 }
+void ADisplayComponent::notifyPrintEvent(intptr_t) {}
+int16_t ADisplayComponent::getPrintValue(int32_t)
+{
+    return 0;
+}
 void ADisplayComponent::setPrintPageCount(int16_t) {}
 int16_t ADisplayComponent::countPrintPages(const ARect&)
 {
@@ -1851,6 +1856,12 @@ bool ADisplayComponent::hasMorePrintPages()
     return false;
 }
 void ADisplayComponent::beginPrintDocument(const ARect&) {}
+void ADisplayComponent::beginPrintPage() {}
+void ADisplayComponent::endPrintPage() {}
+bool ADisplayComponent::preparePrint(intptr_t)
+{
+    return false;
+}
 void ADisplayComponent::endPrinting() {}
 void ADisplayComponent::printingCancelled() {}
 int16_t ADisplayComponent::getPageOrientation(int16_t)

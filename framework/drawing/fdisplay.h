@@ -138,6 +138,10 @@ public:
     virtual bool hasPrintSection(int16_t section);
     virtual bool findPrintSection(ADisplayComponent* asker, int16_t section);
     virtual int16_t getFirstPrintPage();
+    // Told of an event of printing; nothing by default.
+    virtual void notifyPrintEvent(intptr_t value);
+    // A printing value the component keeps under a key; 0 by default.
+    virtual int16_t getPrintValue(int32_t key);
     // The page count a preview found, kept by views and answered back by countPrintPages.
     virtual void setPrintPageCount(int16_t count);
     // The pages the content takes in a body of that size; 0 when it cannot tell.
@@ -146,6 +150,11 @@ public:
     // Around the pages of one copy: the body in local coordinates first, then the end or,
     // when the print dialog was cancelled, the cancel.
     virtual void beginPrintDocument(const ARect& body);
+    // Around the drawing of each printed page, inside the page.
+    virtual void beginPrintPage();
+    virtual void endPrintPage();
+    // Before each page of the job, printed or only laid out, with its number.
+    virtual bool preparePrint(intptr_t value);
     virtual void endPrinting();
     virtual void printingCancelled();
     // Before each page: 0 keeps the orientation, 1 portrait, 2 landscape.

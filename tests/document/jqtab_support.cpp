@@ -109,4 +109,27 @@ std::string tableMarkup(const std::string& header, const std::vector<std::vector
     return out + "]&/";
 }
 
+TableSegment::TableSegment(const std::string& text, char separator) : parser(new AFragParser('/'))
+{
+    ARefCounted::addRef(parser);
+    parser->setFragmentMaker(new ATableFragMaker(separator));
+    segment = new ASegment(nullptr, ARange{0, static_cast<int32_t>(text.size())},
+                           AString(text.data(), static_cast<uint32_t>(text.size())));
+    segment->fFragment = parser->makeFragments(segment);
+}
+
+TableSegment::~TableSegment()
+{
+    delete segment;
+    ARefCounted::release(parser);
+}
+
+ATableFragment* TableSegment::table() const
+{
+    for (AFragment* f = segment->fFragment; f; f = f->fNext)
+        if (auto* found = dynamic_cast<ATableFragment*>(f))
+            return found;
+    return nullptr;
+}
+
 } // namespace doctest

@@ -9,6 +9,7 @@
 
 #include "doc_support.h"
 #include "document/lines/glines.h"
+#include "document/tables/jqtab.h"
 #include "document/tables/jqtab_run.h"
 #include "fw_window_support.h"
 
@@ -45,6 +46,22 @@ protected:
     fwtest::TestWindow* window = nullptr;
     TTextItem* item = nullptr;
     ATextList* renderer = nullptr;
+};
+
+// A segment over a text whose fragments a table maker of that separator made, without a
+// model; the first table among them.
+class TableSegment
+{
+public:
+    TableSegment(const std::string& text, char separator);
+    ~TableSegment();
+    TableSegment(const TableSegment&) = delete;
+    TableSegment& operator=(const TableSegment&) = delete;
+
+    ATableFragment* table() const;
+
+    AFragParser* parser;
+    ASegment* segment;
 };
 
 // A model over the text whose fragment parser makes article tables.

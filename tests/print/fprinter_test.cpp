@@ -159,6 +159,50 @@ TEST_F(PrinterTest, PagesBeforeTheRangeAreLaidOutWithoutBeingPrinted)
     deleteObject(printer);
 }
 
+// A target that logs the page hooks of a job as they come, each with whether a printer's
+// page was open around it.
+class TPageHooks : public printtest::TPages
+{
+public:
+    explicit TPageHooks(AComponent* parent) : TPages(parent, 3) {}
+    void beginPrintPage() override { note("begin"); }
+    void endPrintPage() override { note("end"); }
+    bool preparePrint(intptr_t value) override
+    {
+        note("prepare " + std::to_string(value));
+        return false;
+    }
+    void printPage(const ARect& rect, int16_t page, int16_t draw) override
+    {
+        note((draw ? "draw " : "skip ") + std::to_string(page));
+        TPages::printPage(rect, page, draw);
+    }
+    void note(const std::string& what)
+    {
+        AGraphicContext* context = gGraphicSystem->currentContext();
+        const bool onPage = context && context->isDrawingContext() && (context->getKind() & kContextPrinter);
+        fLog.push_back(what + (onPage ? " (page)" : ""));
+    }
+    std::vector<std::string> fLog;
+};
+
+TEST_F(PrinterTest, EachPageIsPreparedAndEachPrintedCopyIsBracketedInsideItsPage)
+{
+    auto* hooks = initObject(new TPageHooks(window->view));
+    APrinter* printer = hooks->getPrinter();
+    // From the second page, each page twice in a row.
+    printer->printRange(hooks, APrintRange{1, 2, 1, 2, 1});
+    deleteObject(printer);
+    EXPECT_EQ(hooks->fLog,
+              (std::vector<std::string>{"prepare 0", "skip 0", "prepare 1", "begin (page)", "draw 1 (page)",
+                                        "end (page)", "begin (page)", "draw 1 (page)", "end (page)",
+                                        "prepare 2", "begin (page)", "draw 2 (page)", "end (page)",
+                                        "begin (page)", "draw 2 (page)", "end (page)"}));
+    EXPECT_EQ(summaryOf(pagesOf(pdf)),
+              (std::vector<std::string>{"Contenu-2 2/3", "Contenu-2 2/3", "Contenu-3 3/3", "Contenu-3 3/3"}));
+    EXPECT_TRUE(shownBoxes().empty());
+}
+
 TEST_F(PrinterTest, TheSpoolersDocumentIsNamedByTheFirstCharactersOfTheTitle)
 {
     pages->fTitle = "Histoire de la Nouvelle-France en images";

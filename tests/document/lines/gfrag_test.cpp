@@ -104,6 +104,59 @@ TEST(Fragments, WordRangeCrossesStyleCodes)
     EXPECT_EQ(word.end, 9);
 }
 
+// The stretch without style codes around an offset, within the fragment's own range; a
+// code's carried byte is never a code of its own, even when it lies from 14 to 31.
+TEST(Fragments, RunRangeIsTheStretchWithoutStyleCodesAroundTheOffset)
+{
+    const std::string text = "ab\x10Xcd\x11\x12"
+                             "ef";
+    auto* segment = new ASegment(nullptr, ARange{0, 10}, AString(text.data(), 10));
+    ASegment::retain(segment);
+    struct Case
+    {
+        int32_t start, end, offset;
+        ARange expected;
+    } cases[] = {
+        {0, 10, 0, {0, 2}},  {0, 10, 1, {0, 2}},  {0, 10, 2, {2, 2}},    {0, 10, 3, {3, 3}},
+        {0, 10, 4, {4, 6}},  {0, 10, 5, {4, 6}},  {0, 10, 6, {6, 6}},    {0, 10, 7, {7, 7}},
+        {0, 10, 8, {8, 10}}, {0, 10, 9, {8, 10}}, {0, 10, 10, {10, 10}}, {1, 9, 1, {1, 2}},
+        {1, 9, 8, {8, 9}},   {1, 9, 0, {0, 0}},   {1, 9, 9, {9, 9}},     {4, 8, 5, {4, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.start) + "-" + std::to_string(c.end) + " at " +
+                     std::to_string(c.offset));
+        ATextFragment f(segment, nullptr, ARange{c.start, c.end}, 0, ARange{0, 0}, 0, 0, 0);
+        ARange got;
+        int32_t scan = c.start;
+        f.runRange(got, c.offset, scan);
+        EXPECT_EQ(got.start, c.expected.start);
+        EXPECT_EQ(got.end, c.expected.end);
+        // A scan state past the offset is no place to begin: the walk starts over.
+        scan = c.offset + 1;
+        f.runRange(got, c.offset, scan);
+        EXPECT_EQ(got.start, c.expected.start);
+    }
+    // One inside a stretch is where it begins: a run goes on from where the last ended.
+    ATextFragment whole(segment, nullptr, ARange{0, 10}, 0, ARange{0, 0}, 0, 0, 0);
+    ARange from;
+    int32_t at = 9;
+    whole.runRange(from, 9, at);
+    EXPECT_EQ(from.start, 9);
+    EXPECT_EQ(from.end, 10);
+    // Walking the fragment with one scan state gives what each offset gives alone.
+    ATextFragment f(segment, nullptr, ARange{0, 10}, 0, ARange{0, 0}, 0, 0, 0);
+    int32_t scan = 0;
+    for (const Case& c : cases) {
+        if (c.start != 0 || c.offset < scan)
+            continue;
+        ARange got;
+        f.runRange(got, c.offset, scan);
+        EXPECT_EQ(got.start, c.expected.start) << c.offset;
+        EXPECT_EQ(got.end, c.expected.end) << c.offset;
+    }
+    ASegment::release(segment);
+}
+
 class TRecorder : public AExportWriter
 {
 public:

@@ -298,6 +298,30 @@ TEST(FragParser, InlineTagsGoToTheMakerWithTheirBody)
     ARefCounted::release(maker);
 }
 
+// A maker that makes its fragments its own way still sees every element through
+// makeFragment, in the text's order, before create.
+class TCountingMaker : public TTagMaker
+{
+public:
+    AFragment* makeFragment(AFragContext& context, const char* bodyStart, const char* bodyEnd) override
+    {
+        asked.emplace_back(bodyStart, bodyEnd);
+        return AFragMaker::makeFragment(context, bodyStart, bodyEnd);
+    }
+    std::vector<std::string> asked;
+};
+
+TEST(FragParser, EachInlineElementIsMadeThroughTheMakersMakeFragment)
+{
+    auto* maker = new TCountingMaker;
+    ARefCounted::addRef(maker);
+    EXPECT_EQ(describeText("a/&un&/b/&deux&/", maker), "P@0 T[0,1)s0.0 I99[3,6) T[7,8)s0.0 I99[10,15)");
+    EXPECT_EQ(maker->asked, (std::vector<std::string>{"un&", "deux&"}));
+    ASSERT_EQ(maker->bodies.size(), 2u);
+    EXPECT_EQ(maker->bodies[1].start, 10);
+    ARefCounted::release(maker);
+}
+
 TEST(FragParser, NotesAndHighlightRangesCutTheRuns)
 {
     auto* hilites = new AHiliteSet;

@@ -9,6 +9,7 @@
 #include "document/model/gparser.h"
 #include "document/tables/jqtab.h"
 #include "document/tables/jqtab_run.h"
+#include "jqtab_support.h"
 #include "support/capture.h"
 
 namespace {
@@ -51,6 +52,27 @@ ParsedTable parse(const std::string& text, char separator)
     ARefCounted::release(parser);
     out.errors = capture.stream.text;
     return out;
+}
+
+// A table answers its own text, the stretch of it without style codes and its offsets as
+// every fragment does.
+TEST(TableMakerTest, ATableAnswersItsTextAndOffsetsAsAnyFragment)
+{
+    const std::string text = "Avant /&TABLE::B1:[[0,0,0,0,0|a]]&/ apres";
+    doctest::TableSegment parsed(text, '*');
+    ATableFragment* table = parsed.table();
+    ASSERT_NE(table, nullptr);
+    AString own;
+    table->ownText(own);
+    EXPECT_EQ(std::string(own.text()), text.substr(8, 26));
+    EXPECT_EQ(table->fStart, 8);
+    ARange plain;
+    int32_t scan = table->fStart;
+    table->runRange(plain, table->fStart + 3, scan);
+    EXPECT_EQ(plain.start, table->fStart);
+    EXPECT_EQ(plain.end, table->fEnd);
+    EXPECT_EQ(table->nextOffset(12), 13);
+    EXPECT_EQ(table->previousOffset(12), 11);
 }
 
 TEST(TableMakerTest, OnlyWellFormedTableMarkupBecomesATable)

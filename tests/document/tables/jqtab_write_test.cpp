@@ -8,6 +8,7 @@
 
 #include "document/lines/gsegment.h"
 #include "document/tables/jqtab.h"
+#include "jqtab_support.h"
 #include "support/capture.h"
 
 namespace {
@@ -135,16 +136,8 @@ TEST(TableMarkupWriterTest, ListRowsReadBackAsTables)
     const AString markup = buildTableMarkup(row, 1);
     EXPECT_EQ(source.asked, (std::vector<std::string>{"0a", "1a", "2a", "3a"}));
     const std::string text = "Ville " + std::string(markup.text(), markup.length()) + "\n";
-    auto* parser = new AFragParser('/');
-    ARefCounted::addRef(parser);
-    parser->setFragmentMaker(new ATableFragMaker('*'));
-    auto* segment = new ASegment(nullptr, ARange{0, static_cast<int32_t>(text.size())},
-                                 AString(text.data(), static_cast<uint32_t>(text.size())));
-    segment->fFragment = parser->makeFragments(segment);
-    ATableFragment* table = nullptr;
-    for (AFragment* f = segment->fFragment; f; f = f->fNext)
-        if (auto* found = dynamic_cast<ATableFragment*>(f))
-            table = found;
+    doctest::TableSegment parsed(text, '*');
+    ATableFragment* table = parsed.table();
     ASSERT_NE(table, nullptr) << text;
     EXPECT_EQ(table->fFrameKind, 1);
     EXPECT_EQ(table->fGrid.slot(1, 0)->fColSpan, 3);
@@ -153,8 +146,6 @@ TEST(TableMarkupWriterTest, ListRowsReadBackAsTables)
     AString plain;
     table->text(plain, ARange{0, static_cast<int32_t>(text.size())});
     EXPECT_EQ(std::string(plain.text()), "Paris\tcapitale\t2 millions\t\nSeine [fleuve]\t\t\t\n");
-    delete segment;
-    ARefCounted::release(parser);
 }
 
 } // namespace

@@ -415,6 +415,9 @@ TEST_F(ResourceTest, InheritedServicesComeFromTheTopOfTheDisplayTree)
     EXPECT_TRUE(leaf->hasPrintSection(0));
     EXPECT_FALSE(leaf->hasPrintSection(1));
     EXPECT_EQ(leaf->getFirstPrintPage(), 0);
+    for (const int32_t key : {0, 1, -1, 0x7FFFFFFF})
+        EXPECT_EQ(leaf->getPrintValue(key), 0) << key;
+    EXPECT_FALSE(leaf->preparePrint(0));
     APrintRange range;
     range.fLastPage = 5;
     EXPECT_FALSE(leaf->hasPrintPage(range, 0));

@@ -299,18 +299,18 @@ TEST(NavFieldLines, AFieldOutOfPlaceIsTracedAndTheEndIsNot)
     EXPECT_EQ(trace.stream.text, "") << "the end of the text is not traced";
 }
 
-TEST(NavFieldLines, AMapCountIsReadInThirtyTwoBits)
+TEST(NavFieldLines, AMapCountIsReadInSixteenBitsUnsigned)
 {
     struct Case
     {
         const char* count;
         size_t entries;
-    } cases[] = {{"65536", 1}, {"65537", 1}, {"-1", 0}, {"-65535", 0}, {"1", 1}};
+    } cases[] = {{"65536", 0}, {"65537", 1}, {"-1", 1}, {"-65535", 1}, {"1", 1}, {"131072", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
         apptest::StateText file;
-        file.setLines(
-            {"\t<!--fUserInfo-->", std::string("<!--diclength-->") + c.count, "<!--key-->7", "<!--val-->9"});
+        file.setLines({"\t<!--fUserInfo-->", std::string("<!--diclength-->") + c.count, "<!--key-->7",
+                       "<!--val-->9", "<!--fDocNo-->5"});
         auto in = file.open("rb");
         ALongMap map;
         map[1] = nullptr;
@@ -318,7 +318,39 @@ TEST(NavFieldLines, AMapCountIsReadInThirtyTwoBits)
         EXPECT_EQ(static_cast<size_t>(map.count()), c.entries);
         if (c.entries) {
             EXPECT_EQ(reinterpret_cast<intptr_t>(map[7]), 9);
+            // A count past the page's entries takes nothing of the field after it.
+            EXPECT_EQ(TheApp::loadFlagLong(*in, "<!--fDocNo-->"), 5);
         }
+    }
+}
+
+// The page of a map is read back whole at the bound of its count, and a larger map gives a
+// page the reader takes as written, with the field after it intact.
+TEST(NavFieldLines, AMapPageHoldsAtMostWhatItsCountCanSay)
+{
+    for (const int32_t size : {0xFFFF, 0x10000 + 3}) {
+        SCOPED_TRACE(size);
+        ALongMap map;
+        for (int32_t k = 0; k < size; ++k)
+            map[k * 3 - 100] = reinterpret_cast<void*>(intptr_t{k ^ 0x5A5A});
+        apptest::StateText file;
+        {
+            auto out = file.open("w+");
+            TheApp::writeFlagMap(*out, "\t<!--fUserInfo-->", map);
+            TheApp::writeIntField(*out, "<!--fDocNo-->", 42);
+            out->close();
+        }
+        auto in = file.open("rb");
+        ALongMap back;
+        TheApp::loadFlagMap(*in, "\t<!--fUserInfo-->", back);
+        ASSERT_EQ(back.count(), 0xFFFF);
+        // The smallest keys, each with its value.
+        int32_t k = 0;
+        for (Pix p = back.first(); p; back.next(p), ++k) {
+            ASSERT_EQ(back.key(p), k * 3 - 100);
+            ASSERT_EQ(reinterpret_cast<intptr_t>(back.contents(p)), k ^ 0x5A5A);
+        }
+        EXPECT_EQ(TheApp::loadFlagLong(*in, "<!--fDocNo-->"), 42);
     }
 }
 
