@@ -3,7 +3,8 @@
 // against the generic heap sort over the same keys in the same run, which compares through a
 // call and swaps byte by byte. "sort_ms" is the order's sort of 200,000 rows, "vs_generic"
 // its time over the generic sort's, "per_row_vs_2000" its time per row over that of 2,000
-// rows: what the length of the list adds to each row.
+// rows: what the length of the list adds to each row. "top_sort_ms" and "top_vs_generic" the
+// same for a frequent word's list, whose most relevant rows share the first key.
 #include "app/lists/sfeeders.h"
 #include "app/lists/sfeeders_order.h"
 #include "bench/bench_timing.h"
@@ -20,12 +21,15 @@ namespace {
 class CutKeys : public AFeeder
 {
 public:
-    explicit CutKeys(int32_t rows)
+    // With topEvery, one row in that many at the top weight and the cut title: a frequent
+    // word's list, whose most relevant rows (7 %) share the first key.
+    explicit CutKeys(int32_t rows, int32_t topEvery = 0)
     {
         std::mt19937 random(static_cast<uint32_t>(rows));
         for (int32_t r = 0; r < rows; ++r) {
             const uint32_t weight = static_cast<uint32_t>(random() % 200) << 19;
-            fKeys.push_back(weight | (r % 3 == 0 ? 0x1FFFFu : static_cast<uint32_t>(random() % 0x1FFFF)));
+            const uint32_t title = r % 3 == 0 ? 0x1FFFFu : static_cast<uint32_t>(random() % 0x1FFFF);
+            fKeys.push_back(topEvery > 0 && r % topEvery == 0 ? 200u << 19 | 0x1FFFFu : weight | title);
         }
     }
     int32_t count() override { return static_cast<int32_t>(fKeys.size()); }
@@ -84,19 +88,23 @@ double genericSeconds(const CutKeys& keys, std::vector<int32_t>& rows)
 
 void BM_SortOrderOfEqualKeys(benchmark::State& state)
 {
-    CutKeys longList(200000), shortList(2000);
+    CutKeys longList(200000), shortList(2000), topList(200000, 14);
     for (auto _ : state) {
-        std::vector<int32_t> sorted, generic, shortRows;
+        std::vector<int32_t> sorted, generic, shortRows, top, topGeneric;
         const double order = orderSeconds(longList, sorted);
         const double reference = genericSeconds(longList, generic);
         const double shortOrder = orderSeconds(shortList, shortRows);
-        if (sorted != generic) {
+        const double topOrder = orderSeconds(topList, top);
+        const double topReference = genericSeconds(topList, topGeneric);
+        if (sorted != generic || top != topGeneric) {
             state.SkipWithError("the order's rows are not the generic heap sort's");
             return;
         }
         state.counters["sort_ms"] = order * 1e3;
         state.counters["vs_generic"] = order / reference;
         state.counters["per_row_vs_2000"] = (order / 200000) / (shortOrder / 2000);
+        state.counters["top_sort_ms"] = topOrder * 1e3;
+        state.counters["top_vs_generic"] = topOrder / topReference;
     }
 }
 BENCHMARK(BM_SortOrderOfEqualKeys)->Iterations(1)->Unit(benchmark::kMillisecond);

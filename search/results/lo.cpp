@@ -95,6 +95,13 @@ int32_t readAt(int32_t f, int32_t offset, void* data, int32_t n)
     return got == UINT(-1) ? -1 : int32_t(got);
 }
 
+const uint8_t* loTempBytesAt(int32_t offset, int32_t n)
+{
+    if (!gTempInMemory || offset < 0 || n < 0 || size_t(offset) + size_t(n) > gTempBytes.size())
+        return nullptr;
+    return gTempBytes.data() + offset;
+}
+
 namespace {
 
 uint32_t loadWord(const uint8_t* p)

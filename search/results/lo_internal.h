@@ -11,6 +11,9 @@ void loAdvanceTempEnd(int32_t bytes);
 void loSetTempMemoryLimit(size_t bytes);
 // Reads up to n bytes at an offset of an open file; the bytes read, or -1.
 int32_t readAt(int32_t file, int32_t offset, void* data, int32_t n);
+// The n bytes at an offset of the temporary file where memory holds them all, else null;
+// valid until the temporary file is next written.
+const uint8_t* loTempBytesAt(int32_t offset, int32_t n);
 // Writes n bytes at an offset of an open file; the bytes written, or -1.
 int32_t writeAt(int32_t file, int32_t offset, const void* data, int32_t n);
 // A 32-bit value in the files' little-endian order.

@@ -112,15 +112,21 @@ int32_t copyCountWords(const LoRecord* from, LoRecord* to)
     if (words * 4 > INT32_MAX - int64_t(to->start))
         return -1;
     const auto bytes = int32_t(words * 4);
-    // Two words of room after the last, for the reads of fields that end in it. From the C
-    // allocator: the program heap would zero the megabytes the read fills.
-    std::unique_ptr<uint8_t, void (*)(void*)> body(static_cast<uint8_t*>(std::malloc(size_t(bytes) + 8)),
-                                                   std::free);
-    if (!body || readAt(from->file, from->start, body.get(), bytes) != bytes)
-        return -1;
-    std::memset(body.get() + bytes, 0, 8);
-    const uint8_t* const b = body.get();
-    auto word = [b](int64_t i) {
+    // The words where memory holds the temporary file (a second copy of a frequent word's
+    // megabytes faulted in their fresh pages), else read into a block of the C allocator (the
+    // program heap would zero the megabytes the read fills).
+    std::unique_ptr<uint8_t, void (*)(void*)> body(nullptr, std::free);
+    const uint8_t* b = loTempBytesAt(from->start, bytes);
+    if (!b) {
+        body.reset(static_cast<uint8_t*>(std::malloc(size_t(bytes))));
+        if (!body || readAt(from->file, from->start, body.get(), bytes) != bytes)
+            return -1;
+        b = body.get();
+    }
+    // A field that ends in the last word reads the one after it as zeros.
+    auto word = [b, words](int64_t i) {
+        if (i >= words)
+            return 0u;
         const uint8_t* p = b + 4 * i;
         return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
     };
@@ -141,9 +147,11 @@ int32_t copyCountWords(const LoRecord* from, LoRecord* to)
     if (field(at - (fields - 1) * width) == 0)
         return -1;
     // The last word's bits past the fields are the entry copy's zeros, whatever lay there.
-    if (const int64_t tail = bits - 32 * (words - 1); tail < 32)
-        storeWord(body.get() + 4 * (words - 1), word(words - 1) & ~(0xFFFFFFFFu >> tail));
-    if (writeAt(to->file, to->start, b, bytes) != bytes)
+    const int64_t tail = bits - 32 * (words - 1);
+    uint8_t last[4];
+    storeWord(last, tail < 32 ? word(words - 1) & ~(0xFFFFFFFFu >> tail) : word(words - 1));
+    if (writeAt(to->file, to->start, b, bytes - 4) != bytes - 4 ||
+        writeAt(to->file, to->start + bytes - 4, last, 4) != 4)
         return LO_SEEK;
     // The record as the entry-by-entry copy leaves it.
     to->offset = to->start + bytes;
