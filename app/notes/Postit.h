@@ -13,6 +13,7 @@
 #include "framework/files/fextras.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // The unit its sources' errors name.
@@ -174,6 +175,7 @@ public:
     void read(AFile& file) override;
     void write(AFile& file) override;
     void writeAs(AFile& file, const APath& folder) override;
+    void save() override;
 
     AAnnotationList* findNote(int32_t docNumber, int16_t kind);
     int16_t hasNote(int32_t docNumber, int16_t kind);
@@ -240,6 +242,12 @@ private:
     int32_t anchorNote(AAnnotationList* list, int32_t docNumber, int16_t kind, int32_t offset,
                        int32_t position, const char* text);
     AVQDataManager* dataManager() const;
+    // What the file gets from the store, as one text: once the store has saved, its end
+    // writes the file only when this differs from what that save wrote, so that an end on
+    // a full disk does not tell a file unwritten that holds every note already.
+    std::string writtenState();
+    std::string fStateInFile;
+    bool fInFile = false;
 };
 
 // The documents that carry post-its, one row per document key.

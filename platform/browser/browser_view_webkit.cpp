@@ -3,6 +3,7 @@
 // the engine's; what the client needs at once (the selection, whether the clipboard
 // commands apply) is kept up to date from the page, and a find waits for WebKit's answer.
 #include <glib/gstdio.h>
+#include <gtk/gtkunixprint.h>
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
@@ -814,17 +815,21 @@ public:
         if (!fView || !settings)
             return kVqBrowserFailed;
         GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(fView));
+        GtkWidget* dialog =
+            gtk_page_setup_unix_dialog_new(nullptr, GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr);
         GtkPageSetup* shown = pageSetupOf(*settings, true);
-        GtkPageSetup* chosen =
-            gtk_print_run_page_setup_dialog(GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr, shown, nullptr);
+        gtk_page_setup_unix_dialog_set_page_setup(GTK_PAGE_SETUP_UNIX_DIALOG(dialog), shown);
         g_object_unref(shown);
-        if (!chosen)
-            return kVqBrowserFailed;
-        settings->SetOrientation(gtk_page_setup_get_orientation(chosen) == GTK_PAGE_ORIENTATION_LANDSCAPE
-                                     ? nsIPrintSettings::kLandscapeOrientation
-                                     : nsIPrintSettings::kPortraitOrientation);
-        settings->SetPaperName(gtk_paper_size_get_name(gtk_page_setup_get_paper_size(chosen)));
-        g_object_unref(chosen);
+        // Cancelled, the settings stay as they were.
+        if (VqGtkRunDialog(dialog) == GTK_RESPONSE_OK) {
+            GtkPageSetup* chosen =
+                gtk_page_setup_unix_dialog_get_page_setup(GTK_PAGE_SETUP_UNIX_DIALOG(dialog));
+            settings->SetOrientation(gtk_page_setup_get_orientation(chosen) == GTK_PAGE_ORIENTATION_LANDSCAPE
+                                         ? nsIPrintSettings::kLandscapeOrientation
+                                         : nsIPrintSettings::kPortraitOrientation);
+            settings->SetPaperName(gtk_paper_size_get_name(gtk_page_setup_get_paper_size(chosen)));
+        }
+        gtk_widget_destroy(dialog);
         return kVqBrowserOk;
     }
     // The main resource's bytes as they came; the wait runs the display's events for at

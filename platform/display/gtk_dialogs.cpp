@@ -363,6 +363,12 @@ void endModalRuns()
 
 using namespace vq::gtk;
 
+int VqGtkRunDialog(GtkWidget* dialog)
+{
+    ModalScope modal;
+    return runDialog(dialog);
+}
+
 int VqGtkDisplay::messageBox(HWND owner, const char* text, const char* caption, UINT type)
 {
     ModalScope modal;

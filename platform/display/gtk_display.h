@@ -91,6 +91,11 @@ void VqGtkShowChild(GtkWidget* child, bool show);
 // While covered, the child shows a plain white in its place whenever it is shown.
 void VqGtkCoverChild(GtkWidget* child, bool cover);
 void VqGtkRemoveChild(GtkWidget* child);
+// A dialog another library makes (the browser's page set-up) run as the system's boxes
+// are: the application stays active under it, it takes the keyboard and gives it back to
+// the window the platform holds active, and the session's end dismisses it. Run bare, it
+// left the application inactive over a disabled frame, whose keys then went nowhere.
+int VqGtkRunDialog(GtkWidget* dialog);
 // Runs f on the user-interface thread once GLib is done dispatching, out of the signal
 // that asked for it (a wait of the program's own begun inside the dispatch runs it there).
 void VqGtkRunLater(std::function<void()> f);

@@ -678,19 +678,48 @@ TEST_F(RealDisplay, UnderATurkishLocaleTheReaderOpensAsUnderAnyOther)
 }
 
 // The session ends the reader while a loop GTK runs itself is up (the quit question, a
-// menu of the bar), which nobody will answer now: the signal ended the reader on the spot,
-// nothing its quit writes written. The box or the menu goes and the quit runs without it.
+// menu of the bar, the page set-up of a web page's print window), which nobody will answer
+// now: the signal ended the reader on the spot, nothing its quit writes written; under the
+// page set-up the reader waited on for an answer that never came. The box, the menu or the
+// dialog goes and the quit runs without it.
 TEST_F(RealDisplay, TheSessionEndingUnderABoxOrAMenuQuitsTheReader)
 {
+    // The help page's print window, then its "FORMAT D'IMPRESSION": true once the page
+    // set-up shows.
+    auto pageSetUp = [&](const std::string& frame) {
+        clickIn(frame, 655, 117);
+        // "Imprimer" of the tools pop-up, taken once the help page shows.
+        if (!within(30s, [&] {
+                clickIn(frame, 268, 58);
+                clickIn(frame, 308, 184);
+                return within(3s, [&] { return !windowsNamed("Impression").empty(); });
+            }))
+            return false;
+        clickIn(windowsNamed("Impression")[0], 92, 90);
+        return within(10s, [&] { return !windowsNamed("Mise en page").empty(); });
+    };
     const struct
     {
-        const char* keys;
-        bool menu; // the menu shows as a window of the program's, the box under its title
+        const char* name;
+        std::function<bool(const std::string& frame)> bringUp; // true once it shows
         int signal;
-    } cases[] = {{"ctrl+q", false, SIGTERM}, {"alt+f", true, SIGHUP}};
+    } cases[] = {{"the quit question",
+                  [&](const std::string&) {
+                      x("xdotool key ctrl+q");
+                      return within(5s, [&] { return windowsNamed(kReaderTitle).size() == 2; });
+                  },
+                  SIGTERM},
+                 // The menu shows as a window of the program's.
+                 {"a menu of the bar",
+                  [&](const std::string&) {
+                      x("xdotool key alt+f");
+                      return within(5s, [&] { return visibleWindows("vastoria").size() == 2; });
+                  },
+                  SIGHUP},
+                 {"the page set-up", pageSetUp, SIGTERM}};
     const std::string data = fHome.dataHome() + "/VastoriaV13/";
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.keys);
+        SCOPED_TRACE(c.name);
         // What the quit writes, made afresh by this case's reader.
         for (const char* file : {"vqprf.v13", "vqdos.v13", "vqnote.v13"})
             std::remove((data + file).c_str());
@@ -699,13 +728,9 @@ TEST_F(RealDisplay, TheSessionEndingUnderABoxOrAMenuQuitsTheReader)
         std::string frame = windowNamed(kReaderTitle);
         ASSERT_FALSE(frame.empty()) << "the reader's frame never appeared";
         x("xdotool windowfocus --sync " + frame);
-        // A reader still starting on a loaded machine may not hear the first key: asked again.
-        ASSERT_TRUE(within(60s, [&] {
-            x(std::string("xdotool key ") + c.keys);
-            return within(5s, [&] {
-                return (c.menu ? visibleWindows("vastoria") : windowsNamed(kReaderTitle)).size() == 2;
-            });
-        })) << "the box or the menu never appeared";
+        // A reader still starting on a loaded machine may not hear the first input: asked again.
+        ASSERT_TRUE(within(90s, [&] { return c.bringUp(frame); }))
+            << "it never appeared; shown: " << shownNames("vastoria");
         ASSERT_EQ(kill(reader.pid(), c.signal), 0);
         EXPECT_EQ(reader.waitExit(60s), 0);
         for (const char* file : {"vqprf.v13", "vqdos.v13", "vqnote.v13"})

@@ -175,6 +175,48 @@ TEST_F(Notes, AWritableStoreRewritesItsFileWhenDestroyedAndAReadOnlyOneNever)
     EXPECT_EQ(read("new"), "NOTES:13.0:13\n0\n0\n0\n");
 }
 
+// Once the store has saved, its end writes the file again only when the store changed
+// since: every change the file holds is still written, and an unchanged store leaves the
+// file as the save wrote it (a stranger's bytes put in its place stand for that).
+TEST_F(Notes, AfterASaveTheEndWritesOnlyWhatChanged)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(APostitStore&, int32_t note)> change; // null: none
+        const char* written;                                     // in the file after the end
+    } cases[] = {
+        {"nothing", nullptr, "stranger"},
+        {"a text", [](APostitStore& s, int32_t n) { s.getNote(n)->setText("autre"); }, "autre"},
+        {"a note added", [](APostitStore& s, int32_t) { anchor(s, 12, 40, "seconde"); }, "seconde"},
+        {"an anchor moved",
+         [](APostitStore& s, int32_t n) {
+             AAnnotationList* list = s.findNote(9, kPxr);
+             list->removeNote(120, n);
+             list->addNote(77, n);
+         },
+         "77,"},
+        {"a note deleted", [](APostitStore& s, int32_t n) { s.deleteNote(-1, 9, kPxr, n); },
+         "NOTES:13.0:13\n0\n"},
+        {"the import mark", [](APostitStore& s, int32_t) { s.fPrevNotesImported = 1; }, ",\n1\n"},
+        {"an empty list only", [](APostitStore& s, int32_t) { s.findNote(30, kPxr); }, "stranger"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            APostitStore* store = open("saved");
+            const int32_t n = anchor(*store, 9, 120, "texte");
+            store->save();
+            dir.write("saved", "stranger");
+            if (c.change)
+                c.change(*store, n);
+            delete store;
+        }
+        EXPECT_NE(read("saved").find(c.written), std::string::npos) << read("saved");
+        fs::remove(dir.file("saved"));
+    }
+}
+
 TEST_F(Notes, AStoreGivenAnOldWriteVersionStillWritesTheCurrentLayout)
 {
     {

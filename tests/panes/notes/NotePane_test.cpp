@@ -20,6 +20,7 @@
 #include "framework/commands/fcommand.h"
 #include "framework/components/fresize.h"
 #include "framework/controls/fcontrol.h"
+#include "fw_loop_support.h"
 #include "panes/doc/DocJqcfPane.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/notes/NotePane.h"
@@ -33,6 +34,8 @@
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 #include "lines_support.h"
 #include <cstdio>
@@ -588,7 +591,9 @@ TEST_F(NotesWindowOnAFullDisk, AQuitWhoseNotesTheDiskRefusesLosesNoNoteUntold)
 // The quit asked with a typed note's window open, the disk filling once the notes file has
 // been written: the window's close wrote it twice more, and the second write's refusal
 // came as a box whose Annuler promised the reader would stay, while the quit went on. The
-// quit writes the notes once: no box after the quit's question, the note in the file.
+// quit writes the notes once, the store's end at the application's end included (it wrote
+// the same notes again and told them unwritten): no box after the quit's question, the
+// note in the file.
 TEST_F(NotesWindowOnAFullDisk, TheQuitWritesTheNotesOnceWithTheirWindowOpen)
 {
     if (!vqtest::underFailingDisk()) {
@@ -612,12 +617,16 @@ TEST_F(NotesWindowOnAFullDisk, TheQuitWritesTheNotesOnceWithTheirWindowOpen)
         vqtest::answerNextMessageBox(IDCANCEL);
     PostMessageA(app->getFrameWindow(), WM_COMMAND, 22, 0);
     drain();
+    EXPECT_TRUE(app->isQuitting());
+    EXPECT_STREQ(notes->getNote(id)->getText().text(), typed);
+    // The application's end: the store goes, and what the quit could not write is told.
+    notes = nullptr;
+    fwtest::endApp(std::exchange(app, nullptr));
+    APersistentFile::tellUnsavedAtQuit();
     const long calls = vqtest::readsCounted(counter);
     vqtest::stopFailingReads();
-    EXPECT_TRUE(app->isQuitting());
     EXPECT_EQ(vqtest::shownMessageBoxes().size(), 1u) << "the quit's question alone: " << told();
     EXPECT_EQ(calls, 3) << "the notes file written once";
-    EXPECT_STREQ(notes->getNote(id)->getText().text(), typed);
     EXPECT_NE(readBytes(path).find(typed), std::string::npos);
 }
 
