@@ -4,7 +4,8 @@
 // asked (up to 64), then their numbers (two bytes each), then the catalogue's size (two
 // bytes), the catalogue and the data file. The files come with the encyclopedia's data,
 // whose damage the reader meets with its own assertions: a refused read is an answer, but
-// a run of reads must not give what the reads one by one do not.
+// a run of reads must not give what the reads one by one do not. A field read as a text is
+// the field as it is read, or empty when the field holds a NUL before its last byte.
 #include "docbase_common.h"
 #include "fuzz_support.h"
 
@@ -51,6 +52,20 @@ std::string fieldOf(JQAccessor& accessor, int32_t n)
     return std::string(text.text(), text.length());
 }
 
+std::string textOf(JQAccessor& accessor, int32_t n)
+{
+    AString text;
+    accessor.getTextField(text, 0, n, 1);
+    return std::string(text.text(), text.length());
+}
+
+int32_t boundsOf(JQAccessor& accessor, int32_t n)
+{
+    ARange bounds{0, 0};
+    accessor.getFieldBounds(bounds, 0, n, 1);
+    return bounds.end - bounds.start;
+}
+
 int32_t lengthOf(JQAccessor& accessor, int32_t n)
 {
     ARange bounds{0, 0};
@@ -88,6 +103,21 @@ VQ_FUZZ_HARNESS(docfields)
         lengths.push_back(attempt(lengthOf, *alone, n));
     }
     alone.reset();
+
+    // The text reads on an accessor of its own too: a damaged field told leaves the others.
+    std::unique_ptr<JQAccessor> texts = vqfuzz::accessorOf(docBase, "B:T");
+    if (!texts)
+        return 0;
+    for (size_t i = 0; i < count; ++i) {
+        const std::optional<std::string> text = attempt(textOf, *texts, documents[i]);
+        const std::optional<int32_t> stored = attempt(boundsOf, *texts, documents[i]);
+        if (!text || !fields[i] || !stored)
+            continue;
+        const bool whole = static_cast<int64_t>(fields[i]->size()) + 1 >= *stored;
+        if (*text != (whole ? *fields[i] : std::string()))
+            __builtin_trap(); // a text with a NUL inside given, or a whole text refused
+    }
+    texts.reset();
 
     std::unique_ptr<JQAccessor> together = vqfuzz::accessorOf(docBase, "B:T");
     if (!together)

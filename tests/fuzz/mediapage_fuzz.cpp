@@ -3,7 +3,9 @@
 // folder filled with a medium's description. Whatever the template and the description,
 // the page is written in the reader's temporary folder and listed in the run's file log,
 // or refused; and no text of the description adds markup: outside the print form, the
-// page holds no more "<", ">", quotes or apostrophes than its template.
+// page holds no more "<", ">", quotes or apostrophes than its template. A Flash template that
+// is no text (a control byte but the blanks) is refused: no page, nothing left in
+// the temporary folder nor in the log.
 //
 // Input: a flag byte (bit 0 the print form, bit 1 the Director page), the width, height
 // and frame as 16-bit numbers (low byte first), then texts cut at NUL: the template, and
@@ -25,6 +27,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -77,6 +80,21 @@ size_t markup(const std::string& text)
         text.begin(), text.end(), [](char c) { return c == '<' || c == '>' || c == '"' || c == '\''; }));
 }
 
+// Whether the template reads as a page's text: bytes from the blank up, or the blanks.
+bool isPageText(const std::string& text)
+{
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        return static_cast<unsigned char>(c) >= 0x20 || std::strchr("\t\n\v\f\r", c);
+    });
+}
+
+size_t filesIn(const std::string& folder)
+{
+    std::error_code ignored;
+    std::filesystem::directory_iterator it(folder, ignored);
+    return static_cast<size_t>(std::distance(it, std::filesystem::directory_iterator()));
+}
+
 const char* textAt(const std::vector<std::string>& texts, size_t i)
 {
     return i < texts.size() ? texts[i].c_str() : "";
@@ -102,6 +120,7 @@ int fuzz(const uint8_t* data, size_t size)
     std::ofstream(reader->templates + (director ? "/dcrMedia.html" : "/flashMedia.html"), std::ios::binary)
         << templ;
     const std::string loggedBefore = vqfuzz::fileBytes(linuxOf(gPathLog->fLogPath.path()));
+    const size_t filesBefore = filesIn(reader->temporary);
     AString page;
     bool raised = true;
     vqfuzz::guarded([&] {
@@ -118,7 +137,15 @@ int fuzz(const uint8_t* data, size_t size)
                                               textAt(texts, 5), textAt(texts, 6), textAt(texts, 7));
         raised = false;
     });
-    if (raised || page.length() == 0)
+    if (!director && !isPageText(templ) && page.length() != 0)
+        std::abort(); // a template that is no text made a page
+    if (page.length() == 0) {
+        if (filesIn(reader->temporary) != filesBefore ||
+            vqfuzz::fileBytes(linuxOf(gPathLog->fLogPath.path())) != loggedBefore)
+            std::abort(); // a refused page left a file or a log line behind
+        return 0;
+    }
+    if (raised)
         return 0;
     const std::string written = linuxOf(page);
     if (std::filesystem::path(written).parent_path() != std::filesystem::path(reader->temporary))

@@ -16,8 +16,8 @@ constexpr int16_t kThemeTable = 1;
 constexpr int16_t kPxrTable = 20;
 
 // One TAB item of the heading of a country-statistics entry, the numbers of its groups
-// joined by commas; empty when it has none. A heading whose item is not such numbers (a file
-// zeroed or turned over) reads as none, its file named once.
+// joined by commas or blanks; empty when it has none. A heading whose item is not such
+// numbers (a file zeroed or turned over) reads as none, its file named once.
 AString& pxrHeadingItem(AString& out, JQAccessor* dataSet, int32_t key, int16_t item)
 {
     AString heading;
