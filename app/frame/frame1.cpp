@@ -1,5 +1,6 @@
 #include "app/frame/frame1.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -34,22 +35,21 @@ const int16_t kPopupButtons[] = {1041, 1042, 1046, 1047, 1048};
 constexpr int16_t kToolMenuDataSet = 0;
 constexpr int16_t kToolMenuBase = 1;
 
-// A pop-up's text as the base gives it: lines of a label, "#" and a key of two numbers joined
-// by ":". Bytes turned over by a disk or a copy break it where they fall.
+// A pop-up's text as the base gives it: lines of a label, then "#" and a key either empty or
+// of two numbers joined by ":" (a line without "#" is a label alone). Bytes turned over by a
+// disk or a copy break it where they fall.
 bool isToolMenuText(const char* text)
 {
     for (const char* line = text; *line;) {
         const size_t length = std::strcspn(line, "\r\n");
         const std::string_view entry(line, length);
         line += length + (line[length] ? 1 : 0);
-        if (entry.empty())
-            continue;
-        const size_t hash = entry.find('#');
-        if (hash == 0 || hash == std::string_view::npos)
-            return false;
+        const size_t hash = std::min(entry.find('#'), entry.size());
         for (const char c : entry.substr(0, hash))
             if (static_cast<unsigned char>(c) < 0x20 && c != '\t')
                 return false;
+        if (hash + 1 >= entry.size())
+            continue;
         const std::string_view key = entry.substr(hash + 1);
         const size_t colon = key.find(':');
         const auto digits = [](std::string_view part) {

@@ -30,9 +30,12 @@ public:
         asked.push_back({dataSet, base, entry, field});
         if (!hasPopups)
             return false;
-        text = AString(("pop-up " + std::to_string(entry) + "#1:" + std::to_string(entry)).c_str());
+        text = popupText
+                   ? AString(popupText)
+                   : AString(("pop-up " + std::to_string(entry) + "#1:" + std::to_string(entry)).c_str());
         return true;
     }
+    void tellDamagedDataSetField(int16_t, int16_t, int32_t, int16_t) override { ++damagedTold; }
     int16_t getParentalLevel() override { return parentalLevel; }
     bool isOnlineAccessAvailable() override { return online; }
     void showNetDialog(int16_t page) override { netPages.push_back(page); }
@@ -45,6 +48,9 @@ public:
     };
     std::vector<Field> asked;
     bool hasPopups = true;
+    // Every pop-up's text when set.
+    const char* popupText = nullptr;
+    int damagedTold = 0;
     int16_t parentalLevel = 1;
     bool online = false;
     std::vector<int16_t> netPages;
@@ -263,6 +269,41 @@ TEST_F(Frame1Test, WithoutItsPopupTextsTheFrameOpensWithEmptyOnes)
     AString text("x");
     frame->getToolMenuText(text, 1041);
     EXPECT_STREQ(text.text(), "");
+}
+
+TEST_F(Frame1Test, PopupTextsThatAreNoPopupsAreToldAndEmptied)
+{
+    // Lines without "#" or without a key are pop-up lines; noise in a label or a key is not.
+    const struct
+    {
+        const char* text;
+        bool kept;
+    } cases[] = {
+        {"Un\nDeux\nTrois", true},
+        {"Un#\r\nDeux#2:7", true},
+        {"#2:7\n\nFin", true},
+        {"Sommaire\tA#1:2", true},
+        {"", true},
+        {"7:2#lebaL", false},
+        {"Un\x01"
+         "Deux#1:2",
+         false},
+        {"Un#1:", false},
+        {"Un#1-2", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        services.popupText = c.text;
+        services.damagedTold = 0;
+        open();
+        AString text("x");
+        frame->getToolMenuText(text, 1046);
+        EXPECT_STREQ(text.text(), c.kept ? c.text : "");
+        EXPECT_EQ(services.damagedTold, c.kept ? 0 : 1);
+        AWindow* window = frame;
+        frame = nullptr;
+        deleteObject(window);
+    }
 }
 
 TEST_F(Frame1Test, TheSnapshotShowsTheToolBarAndTheOnlineStatus)
