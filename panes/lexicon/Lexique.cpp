@@ -19,6 +19,7 @@
 #include "framework/drawing/fdraw_env.h"
 #include "framework/drawing/fdraw_picture.h"
 #include "framework/drawing/fregion.h"
+#include "platform/user/user.h"
 
 VQ_IMPLEMENT_CLASS(ExecSearchCmd, ACommand, "ExecSearchCmd", 0)
 VQ_IMPLEMENT_CLASS(Lexique, AWindow, "Lexique", 0)
@@ -208,6 +209,13 @@ ACommand* Lexique::doMenuCommand(int16_t command, AActionEvent* value)
     default:
         return AWindow::doMenuCommand(command, value);
     }
+}
+
+ACommand* Lexique::handleKeyEvent(AKeyEvent& event)
+{
+    if (event.fDown != 0 && event.fKey == VK_ESCAPE)
+        return doMenuCommand(kCloseCmd, nullptr);
+    return AWindow::handleKeyEvent(event);
 }
 
 void Lexique::setText(const AString& text)

@@ -81,6 +81,8 @@ public:
     void update(AComponent* source, AChangeSet& codes) override;
     // The window's title, and the title item's text when the template has one.
     void setText(const AString& text) override;
+    // The window has no cancel item: Escape closes it as "Fermer" does.
+    ACommand* handleKeyEvent(AKeyEvent& event) override;
     // Losing the activation with no sub-list open closes the window.
     void setActive(bool active) override;
 

@@ -19,6 +19,7 @@
 #include "framework/windows/fwindow.h"
 #include "panes/lexicon/Lexique.h"
 #include "panes/panes_support.h"
+#include "platform/testing/testing.h"
 #include "platform/user/user.h"
 
 namespace {
@@ -115,6 +116,20 @@ protected:
     {
         ASSERT_NE(lines(pane), nullptr);
         ASSERT_EQ(panestest::clickListRow(lines(pane), row), 3) << "a row's link";
+        drain();
+    }
+
+    // The windows left after a press: none, or the top one alone, its closed sub-list gone
+    // and its category still there to open; then closed.
+    void expectLeftThenClose(Lexique* top, size_t count)
+    {
+        const std::vector<Lexique*> left = windows();
+        ASSERT_EQ(left.size(), count) << "windows still open";
+        if (count == 0)
+            return;
+        EXPECT_EQ(left[0], top);
+        EXPECT_EQ(top->fSubList, nullptr);
+        AComponent::doCommand(top->close());
         drain();
     }
 
@@ -284,15 +299,51 @@ TEST_F(LexiconWindow, TheLexiconsButtonsCloseItAndPickItsCurrentRow)
         } else {
             EXPECT_TRUE(client.searches.empty());
         }
-        const std::vector<Lexique*> left = windows();
-        ASSERT_EQ(left.size(), c.windowsAfter);
-        if (c.windowsAfter == 0)
-            continue;
-        // A closed sub-list leaves the window that opened it, its category still there to open.
-        EXPECT_EQ(left[0], top);
-        EXPECT_EQ(top->fSubList, nullptr);
-        AComponent::doCommand(top->close());
+        expectLeftThenClose(top, c.windowsAfter);
+    }
+}
+
+// The keyboard does what the buttons do: Return picks the current row as "Choisir" does,
+// Escape closes the window as "Fermer" does (a sub-list's leaves the window that opened it).
+TEST_F(LexiconWindow, ReturnAndEscapeDoWhatItsButtonsDo)
+{
+    const struct
+    {
+        int key;
+        bool sub;
+        int32_t row; // selected before the key
+        const char* main;
+        size_t windowsAfter;
+    } cases[] = {
+        {VK_RETURN, false, 2, "fresque", 0},
+        {VK_ESCAPE, false, 2, nullptr, 0},
+        {VK_RETURN, true, 1, "vo\xFBte", 0},
+        {VK_ESCAPE, true, 0, nullptr, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key * 10 + (c.sub ? 1 : 0));
+        client.searches.clear();
+        Lexique* top = openTop();
+        ASSERT_NE(top, nullptr);
+        Lexique* pane = top;
+        if (c.sub) {
+            clickRow(top, 1);
+            pane = top->fSubList;
+            ASSERT_NE(pane, nullptr) << "the category opened no sub-list";
+        }
+        lines(pane)->showLines(c.row, 0);
         drain();
+        ASSERT_EQ(gApp->getActiveWindow(), pane);
+        SetFocus(pane->findNativeHwnd());
+        vqtest::pressKey(c.key);
+        drain();
+        if (c.main) {
+            ASSERT_EQ(client.searches.size(), 1u) << "Return picked no row";
+            EXPECT_EQ(client.searches[0].main, c.main);
+        } else {
+            EXPECT_TRUE(client.searches.empty());
+        }
+        expectLeftThenClose(top, c.windowsAfter);
     }
 }
 
