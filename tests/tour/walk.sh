@@ -349,7 +349,7 @@ draw_step() {
       action="walk_dictionary $what $drawn_value"
       ;;
     stats)
-      draw 6
+      draw 8
       local what=$drawn_value
       pick "${words[@]}"
       local word=$picked
@@ -1501,7 +1501,8 @@ walk_dictionary() {
 # walk_stats WHAT WORD ROW: the statistics by country from the home screen's line, then WHAT
 # of: WORD typed in its search field and its search button (0) or Return (1); the country
 # chooser "Choix du pays" opened and closed with Escape (2) or its close box (3); the list's
-# entry ROW chosen (4); the wheel turned down over the list (5).
+# entry ROW chosen (4); the wheel turned down over the list (5); France (6) or Germany (7)
+# chosen on the chooser's map.
 walk_stats() {
   walk_front
   home
@@ -1522,6 +1523,8 @@ walk_stats() {
       ;;
     4) click 40 $((300 + 20 * $3)) ;;
     5) wheel 100 500 down 3 ;;
+    6) country_search France ;;
+    7) country_search Allemagne ;;
   esac
 }
 # walk_chrono_dock WHAT ROW LETTERS: the chronology (from the search tool's pop-up), then in
