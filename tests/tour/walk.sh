@@ -604,7 +604,8 @@ walk_sorts() {
 # window, once it plays, then WHAT of: the projector's button and the projector's window
 # closed with Escape (0); the stop button, then the play button (1); the play key twice and
 # the stop key (2); the pause by the play button and the window closed while paused (3);
-# the projector's button twice (4); the window closed while the video plays (5).
+# the projector's button twice and both projectors closed (4); the window closed while the
+# video plays (5).
 walk_video() {
   walk_front
   search ariane
@@ -614,11 +615,7 @@ walk_video() {
   case $1 in
     0)
       click 612 622
-      titled '^Projecteur' || return 1
-      settle
-      xdotool windowfocus --sync "$shown_window" key Escape 2>/dev/null
-      local limit=100
-      poll no_window_titled '^Projecteur'
+      projectors_closed 1
       ;;
     1)
       click 660 622
@@ -641,14 +638,24 @@ walk_video() {
     4)
       click 612 622
       click 612 622
-      titled '^Projecteur' || return 1
-      settle
-      xdotool windowfocus --sync "$shown_window" key Escape 2>/dev/null
-      local limit=100
-      poll no_window_titled '^Projecteur'
+      projectors_closed 2
       ;;
     5) media_close ;;
   esac
+}
+# projectors_closed COUNT: once COUNT projectors' windows show (a click on the button starts
+# one each time), each closed with Escape, as a person does.
+projectors_closed() {
+  poll projectors_shown "$1" || return 1
+  settle
+  local round
+  for ((round = 0; round < $1 + 2; round++)); do
+    window_titled '^Projecteur' || return 0
+    escape_closes '^Projecteur'
+  done
+}
+projectors_shown() {
+  [ "$(xdotool search --onlyvisible --name '^Projecteur' 2>/dev/null | wc -l)" -ge "$1" ]
 }
 # walk_sound WHAT: the link "le chant du merle" of "La Camargue", then WHAT of: nothing more
 # (0); the link again while the sound plays (1); a search while it plays (2); the home
