@@ -325,7 +325,9 @@ draw_step() {
       ;;
     shortcut)
       pick "${shortcuts[@]}"
-      action="click 600 400; key $picked"
+      # A menu the key opened (F10 opens "Fichier", whose "Quitter" lies over the tool bar's
+      # home button) is seen and closed, as a person does, before the next step clicks there.
+      action="click 600 400; key $picked; settle; close_menus"
       ;;
     window_size | move)
       # A window resized by the display, or moved by its caption.
