@@ -31,7 +31,8 @@ restore_size unmap az restart select note word strip dock bar type folders prefs
 chrono atlas lookup media history export phonetic criteria rooms azkeys shortcut window_size \
 dictionary move"
 # Verbs newer than the CI's: they join it once walks of their own have passed.
-new_verbs="stats room postit_drag chrono_dock complement pages account remarks savelist updates header find"
+new_verbs="stats room postit_drag chrono_dock complement pages account remarks savelist updates header find \
+day help sorts video sound"
 known_verbs="back forward tiny_size frame_minimise"
 case ${WALK_VERBS:-all} in
   all) verbs="$ci_verbs $new_verbs $known_verbs" ;;
@@ -324,7 +325,9 @@ draw_step() {
       ;;
     shortcut)
       pick "${shortcuts[@]}"
-      action="click 600 400; key $picked"
+      # A menu the key opened (F10 opens "Fichier", whose "Quitter" lies over the tool bar's
+      # home button) is seen and closed, as a person does, before the next step clicks there.
+      action="click 600 400; key $picked; settle; close_menus"
       ;;
     window_size | move)
       # A window resized by the display, or moved by its caption.
@@ -348,7 +351,7 @@ draw_step() {
       action="walk_dictionary $what $drawn_value"
       ;;
     stats)
-      draw 6
+      draw 8
       local what=$drawn_value
       pick "${words[@]}"
       local word=$picked
@@ -430,6 +433,31 @@ draw_step() {
       pick "${words[@]}"
       action="walk_updates $what '${picked:0:8}'"
       ;;
+    day)
+      draw 4
+      local what=$drawn_value
+      draw 5
+      action="walk_day $what $((drawn_value + 1))"
+      ;;
+    help)
+      draw 8
+      action="walk_help $drawn_value"
+      ;;
+    sorts)
+      draw 5
+      local what=$drawn_value
+      # Words whose keyword block is short: their full-text list stands where the verb clicks.
+      pick canal vapeur prédire invente étaient gravitation
+      action="walk_sorts $what '$picked'"
+      ;;
+    video)
+      draw 6
+      action="walk_video $drawn_value"
+      ;;
+    sound)
+      draw 4
+      action="walk_sound $drawn_value"
+      ;;
     *) action="fail 'the walk has no verb $picked'" ;;
   esac
 }
@@ -459,6 +487,192 @@ walk_complement() {
   fi
   click "$2" "$3"
   settle
+}
+# walk_day WHAT COUNT: the home screen's day's event: its right arrow COUNT times and its
+# left arrow as many (0); the right arrow COUNT times, then "en savoir plus ..." (1); the
+# pointer rested on the right arrow until its tooltip shows, then on the left one (2); the
+# left arrow COUNT times (3). An arrow is clicked while it is lit (white: the day has an event
+# that way), and each click waits for the event to change.
+walk_day() {
+  walk_front
+  home
+  case $1 in
+    0)
+      day_arrows 1010 "$2"
+      day_arrows 826 "$2"
+      ;;
+    1)
+      day_arrows 1010 "$2"
+      settle
+      mark
+      click 780 321
+      changed 256 140 986 690 5000
+      ;;
+    2)
+      hover 1010 110
+      tip_on_screen
+      hover 826 110
+      settle
+      hover 500 600
+      ;;
+    3) day_arrows 826 "$2" ;;
+  esac
+}
+# day_arrows X COUNT: the day's event's arrow at X clicked up to COUNT times, while it is lit.
+day_arrows() {
+  local i
+  for ((i = 0; i < $2; i++)); do
+    colour_at_least $(($1 - 8)) 102 $(($1 + 8)) 118 FFFFFF 60 || return 0
+    mark
+    click "$1" 110
+    changed 730 95 1000 280 500 || return 1
+  done
+}
+# walk_help WHAT: the help, from "AIDE" on the home screen (WHAT even) or the tools pop-up's
+# "Aide" (odd), once it has replaced the home screen, then: left as it is (0, 1); its page's
+# reload button (2) or its history button and Escape (3); the page scrolled by the wheel and
+# the tool bar's back arrow (4, 5); the book button of the strip under it (6); the page's
+# back then forward buttons (7).
+walk_help() {
+  walk_front
+  home
+  mark
+  if [ $(($1 % 2)) = 0 ]; then
+    click 655 117
+  else
+    menu 268 58 84
+  fi
+  changed 0 80 1024 744 20000 || return 1
+  settle
+  case $1 in
+    2) click 966 90 ;;
+    3)
+      click 902 90
+      settle
+      key Escape
+      ;;
+    4 | 5)
+      wheel 600 400 down 5
+      settle
+      click 150 58
+      ;;
+    6) click 944 727 ;;
+    7)
+      click 842 90
+      settle
+      click 872 90
+      ;;
+  esac
+}
+# walk_sorts WHAT WORD: WORD searched and its full-text list's options shown, then WHAT of:
+# "Classer: alphabétique" (0); "Classer: thème", the first theme opened and its second
+# article (1); the alphabetical order and back to the relevance one (2); the theme order
+# and the alphabetical one (3); the alphabetical order and the list's third row (4).
+walk_sorts() {
+  walk_front
+  search "$2"
+  # The list's options box is read once the list is drawn: a click on it before would hide them.
+  settle
+  full_text_options || return 1
+  case $1 in
+    0) click 108 301 ;;
+    1)
+      mark flat
+      click 90 301
+      changed 0 334 245 420 300 flat
+      settle
+      click 8 345
+      settle
+      click 70 381
+      ;;
+    2)
+      click 108 301
+      settle
+      click 72 301
+      ;;
+    3)
+      click 90 301
+      settle
+      click 108 301
+      ;;
+    4)
+      click 108 301
+      settle
+      click 60 384
+      ;;
+  esac
+}
+# walk_video WHAT: the video of "La fusée Ariane" from "Le système solaire" in its media
+# window, once it plays, then WHAT of: the projector's button and the projector's window
+# closed with Escape (0); the stop button, then the play button (1); the play key twice and
+# the stop key (2); the pause by the play button and the window closed while paused (3);
+# the projector's button twice and both projectors closed (4); the window closed while the
+# video plays (5).
+walk_video() {
+  walk_front
+  search ariane
+  click_colour 256 320 986 690 0000FF
+  media_window || return 1
+  plays 250 235 745 605 200 || return 1
+  case $1 in
+    0)
+      click 612 622
+      projectors_closed 1
+      ;;
+    1)
+      click 660 622
+      still 250 235 745 605
+      click 684 622
+      plays 250 235 745 605 200
+      ;;
+    2)
+      key XF86AudioPlay
+      still 250 235 745 605
+      key XF86AudioPlay
+      plays 250 235 745 605 200
+      key XF86AudioStop
+      ;;
+    3)
+      click 684 622
+      still 250 235 745 605
+      media_close
+      ;;
+    4)
+      click 612 622
+      click 612 622
+      projectors_closed 2
+      ;;
+    5) media_close ;;
+  esac
+}
+# projectors_closed COUNT: once COUNT projectors' windows show (a click on the button starts
+# one each time), each closed with Escape, as a person does.
+projectors_closed() {
+  poll projectors_shown "$1" || return 1
+  settle
+  local round
+  for ((round = 0; round < $1 + 2; round++)); do
+    window_titled '^Projecteur' || return 0
+    escape_closes '^Projecteur'
+  done
+}
+projectors_shown() {
+  [ "$(xdotool search --onlyvisible --name '^Projecteur' 2>/dev/null | wc -l)" -ge "$1" ]
+}
+# walk_sound WHAT: the link "le chant du merle" of "La Camargue", then WHAT of: nothing more
+# (0); the link again while the sound plays (1); a search while it plays (2); the home
+# button while it plays (3). The sound is heard first: the loudspeakers' file holds it.
+walk_sound() {
+  walk_front
+  rm -f "$VQ_SOUND_WAV"
+  search camargue
+  click_colour 256 180 986 690 0000FF || return 1
+  written "$VQ_SOUND_WAV" WAVE || return 1
+  case $1 in
+    1) click_colour 256 180 986 690 0000FF ;;
+    2) search merle ;;
+    3) home ;;
+  esac
 }
 # unmap_and_map: the frame taken off the screen and shown again, as a window manager's
 # minimise and restore do.
@@ -1296,7 +1510,8 @@ walk_dictionary() {
 # walk_stats WHAT WORD ROW: the statistics by country from the home screen's line, then WHAT
 # of: WORD typed in its search field and its search button (0) or Return (1); the country
 # chooser "Choix du pays" opened and closed with Escape (2) or its close box (3); the list's
-# entry ROW chosen (4); the wheel turned down over the list (5).
+# entry ROW chosen (4); the wheel turned down over the list (5); France (6) or Germany (7)
+# chosen on the chooser's map.
 walk_stats() {
   walk_front
   home
@@ -1317,6 +1532,8 @@ walk_stats() {
       ;;
     4) click 40 $((300 + 20 * $3)) ;;
     5) wheel 100 500 down 3 ;;
+    6) country_search France ;;
+    7) country_search Allemagne ;;
   esac
 }
 # walk_chrono_dock WHAT ROW LETTERS: the chronology (from the search tool's pop-up), then in
