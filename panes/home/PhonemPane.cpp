@@ -14,6 +14,7 @@
 #include "document/views/gviews.h"
 #include "framework/application/fappli.h"
 #include "framework/components/fcompo.h"
+#include "platform/user/user.h"
 
 namespace {
 
@@ -174,6 +175,13 @@ ACommand* PhonemPane::leave()
     if (gApp)
         gApp->fModalResult = kLeftResult;
     return close();
+}
+
+ACommand* PhonemPane::handleKeyEvent(AKeyEvent& event)
+{
+    if (event.fDown != 0 && event.fKey == VK_ESCAPE)
+        return doMenuCommand(kCancelButton, nullptr);
+    return AWindow::handleKeyEvent(event);
 }
 
 ACommand* PhonemPane::doMenuCommand(int16_t command, AActionEvent* value)

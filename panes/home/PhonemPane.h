@@ -54,6 +54,8 @@ public:
     ACommand* doMenuCommand(int16_t command, AActionEvent* value) override;
     void update(AComponent* source, AChangeSet& codes) override;
     int16_t commandStatus(int16_t command, AActionEvent* value) override;
+    // Its cancel button is no cancel item of the window: Escape leaves it as "ANNULER" does.
+    ACommand* handleKeyEvent(AKeyEvent& event) override;
 
     // Fills the list from the application's lookup and shows fWord.
     void showResults();

@@ -26,7 +26,7 @@ namespace {
 using panestest::SampleAppTest;
 
 // How the reader answers the window once it shows.
-enum class Answer { kSearchFirstRow, kSearchWithoutRow, kCancel, kClickFirstRow };
+enum class Answer { kSearchFirstRow, kSearchWithoutRow, kCancel, kClickFirstRow, kEscape };
 Answer gAnswer = Answer::kCancel;
 std::string gShownWord;
 int32_t gShownRows = -1;
@@ -68,6 +68,15 @@ void readerChooses(APhonemLookup& lookup, const char* word)
         // The click alone chooses; a window still open after it is cancelled, choosing nothing.
         clickAt(pane->fListView, 12, 6);
         vqtest::runUntilIdle();
+        if (gApp->fModalResult == 0)
+            clickAt(pane->getItem(PhonemPane::kCancelButton), 20, 10);
+        break;
+    case Answer::kEscape:
+        // Escape leaves as "ANNULER" does; a window it left open is cancelled, not waited on.
+        SetFocus(pane->findNativeHwnd());
+        vqtest::pressKey(VK_ESCAPE);
+        vqtest::runUntilIdle();
+        EXPECT_EQ(gApp->fModalResult, 2) << "Escape left the window open";
         if (gApp->fModalResult == 0)
             clickAt(pane->getItem(PhonemPane::kCancelButton), 20, 10);
         break;
@@ -119,7 +128,7 @@ TEST_F(PhonemTest, APickedSoundAlikeIsSearched)
 
 TEST_F(PhonemTest, CancelOrNoRowChoosesNothing)
 {
-    for (Answer answer : {Answer::kCancel, Answer::kSearchWithoutRow}) {
+    for (Answer answer : {Answer::kCancel, Answer::kSearchWithoutRow, Answer::kEscape}) {
         gAnswer = answer;
         gShownRows = -1;
         vqtest::answerNextMessageBox(1);
