@@ -13,6 +13,7 @@
 #include "app/tested_app_support.h"
 #include "framework/components/fitems.h"
 #include "framework/controls/fcontrol.h"
+#include "framework/drawing/fdisplay.h"
 #include "framework/drawing/fdraw_env.h"
 #include "framework/drawing/fdraw_picture.h"
 #include "online/VqNet.h"
@@ -697,3 +698,38 @@ TEST_F(PreferencesOnAFullDisk, OkAndAnnulerTellTheFileAndKeepTheReaderAndTheChoi
 }
 
 } // namespace
+
+// Tab takes the keys to the general group, the window's one place that takes them (its
+// buttons never do): the group's focus ring shows it, whole inside the group's frame, and
+// goes when a click puts the keys back on the window.
+TEST_F(Preferences, TabShowsTheKeysOnTheGeneralGroupByItsFocusRing)
+{
+    AVQPrefDlg* dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    // The ring's outer half, 4 to 2 pixels out of the group (492 x 198), whose rows stand
+    // where the template puts them in it, 6021 at (336, 40).
+    POINT row = vqtest::screenPoint(dialog->getItem(AVQPrefDlg::kAutoShowYes, 1)->getHwnd(), 0, 0);
+    const POINT group{row.x - 336, row.y - 40};
+    const std::vector<POINT> ring = {
+        {group.x - 4, group.y + 100},       // left
+        {group.x + 492 + 3, group.y + 100}, // right
+        {group.x + 200, group.y + 198 + 3}, // bottom
+    };
+    auto drawn = [&] {
+        drain();
+        std::vector<COLORREF> out;
+        for (const POINT& p : ring)
+            out.push_back(vqtest::screenPixel(p.x, p.y));
+        return out;
+    };
+    const std::vector<COLORREF> before = drawn();
+    steps->key(VK_TAB);
+    AComponent* target = app->getTarget();
+    ASSERT_NE(target, nullptr);
+    EXPECT_TRUE(objectCast<ASizerBox>(target) != nullptr) << target->classInfo()->fName;
+    const std::vector<COLORREF> focused = drawn();
+    for (size_t i = 0; i < ring.size(); ++i)
+        EXPECT_NE(focused[i], before[i]) << "side " << i;
+    click(dialog, AVQPrefDlg::kAutoShowYes);
+    EXPECT_EQ(drawn(), before);
+}
