@@ -1766,6 +1766,7 @@ check_resources() {
   cap=$(awk '/^Max open files/ {print $4}' "/proc/$pid/limits" 2>/dev/null)
   [ -n "$rss" ] || return 0
   echo "$n $rss $handles $threads" >>"$out/resources"
+  handle_kinds >>"$out/handles"
   if [ "${watched_pid:-}" != "$pid" ]; then
     watched_pid=$pid
     echo "walk: step $n: reader $pid starts with ${rss} kB, $handles handles, $threads threads" >>"$out/events"
@@ -1778,6 +1779,22 @@ check_resources() {
     return 1
   fi
   return 0
+}
+# The reader's handles after the step by kind, to $out/handles ("step files temporaries sockets
+# pipes eventfds memfds processes others"): a kind that keeps rising as steps go on is a leak,
+# where the total mixes it with the data files the file layer keeps open.
+handle_kinds() {
+  find "/proc/$pid/fd" -mindepth 1 -maxdepth 1 -printf '%l\n' 2>/dev/null | awk -v step="$n" '
+    /^socket:/ { s++; next }
+    /^pipe:/ { p++; next }
+    /eventfd/ { e++; next }
+    /^\/memfd:/ { m++; next }
+    /pidfd/ { k++; next }
+    /\.TMP$/ { t++; next }
+    /^\/(proc|sys|dev)\// { o++; next }
+    /^\// { f++; next }
+    { o++ }
+    END { print step, f + 0, t + 0, s + 0, p + 0, e + 0, m + 0, k + 0, o + 0 }'
 }
 # The account of one reader's run: what it held at its start and at most since.
 resources_account() {
