@@ -93,7 +93,7 @@ void drawLine(_AFont* font, AGraphicContext* context, const APoint& at, const ch
 // units too. Mode 1 keeps the device's pixels.
 void toOutputUnits(ARect& rect, const APrinterSettings& settings)
 {
-    if (gScaledOutputMode == 2)
+    if (gOutputMode == 2)
         rect.scale(settings.fLogicalRes, settings.fDeviceRes);
 }
 
@@ -588,7 +588,7 @@ void APrinter::preparePage(int16_t page)
         ARect pageRect, paperRect;
         getPageRect(pageRect);
         getPaperRect(paperRect);
-        if (gScaledOutputMode == 1) {
+        if (gOutputMode == 1) {
             // The sink receives the page at the reference resolution (points).
             pageRect.scale(settings->fLogicalRes, settings->fDeviceRes);
             paperRect.scale(settings->fLogicalRes, settings->fDeviceRes);
@@ -859,7 +859,7 @@ APrintPageLock::APrintPageLock(APrintJob& job) : fPrinter(job.getPrinter())
         SetTextAlign(fDevice, TA_BASELINE);
         SetBkMode(fDevice, TRANSPARENT);
         if (fPageOpen) {
-            HDC reference = (gScaledOutputMode & 2) ? gGraphicSystem->getMemoryDevice() : fDevice;
+            HDC reference = (gOutputMode & 2) ? gGraphicSystem->getMemoryDevice() : fDevice;
             attach(new AGraphicContext(fPrinter, fDevice, kContextPrinter, reference), nullptr, false);
         }
         return;
@@ -869,7 +869,7 @@ APrintPageLock::APrintPageLock(APrintJob& job) : fPrinter(job.getPrinter())
         assertFailed(kFprinterUnit, 1010);
     fPageOpen = 1;
     const uint16_t kind = fPrinter->fPreviewOffscreen ? kContextPreview | kContextOffscreen : kContextPreview;
-    HDC reference = (gScaledOutputMode & 2) ? fDevice : (settings ? settings->fDevice : nullptr);
+    HDC reference = (gOutputMode & 2) ? fDevice : (settings ? settings->fDevice : nullptr);
     if (!reference)
         assertFailed(kFprinterUnit, 1016);
     attach(new AGraphicContext(fPrinter, fDevice, kind, reference), nullptr, false);

@@ -60,8 +60,7 @@ void pollIdle()
 
 void appThrowAssert(const char* text, const char* file, int32_t line)
 {
-    formatErrorMessage("%s", text);
-    throwAssertError(AAssertError(file, line));
+    assertFailedWithText(text, file, line);
 }
 
 AErrorsThrough::AErrorsThrough(bool (*passes)(const AError& error))

@@ -30,7 +30,8 @@ void defaultPollIdle();
 int16_t appHandleError(const AError& error);
 void appWarningBox(const char* text);
 void pollIdle();
-// Raises the text (at most 255 characters) as an assertion error of that file and line.
+// Raises the text (at most 255 characters) as an assertion error of that file and line:
+// the framework's entry to assertFailedWithText, which its units call with their messages.
 [[noreturn]] void appThrowAssert(const char* text, const char* file, int32_t line);
 
 // While it lives, the errors that `passes` picks are thrown to the caller, after their

@@ -255,6 +255,12 @@ void assertFailed(const char* file, int32_t line)
     throwAssertError(AAssertError(file, line));
 }
 
+void assertFailedWithText(const char* text, const char* file, int32_t line)
+{
+    formatErrorMessage("%s", text);
+    throwAssertError(AAssertError(file, line));
+}
+
 void formatDataFileMessage(const char* dataFile)
 {
     std::snprintf(errorMessage, sizeof errorMessage,

@@ -137,6 +137,9 @@ constexpr int kErrorExitCode = 1;
 
 void formatErrorMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void assertFailed(const char* file, int32_t line);
+// The same with the text (at most 255 characters) as its message, taken as it stands, not
+// as a format: the procedural modules raise their pending error text this way.
+[[noreturn]] void assertFailedWithText(const char* text, const char* file, int32_t line);
 // The assertion of a check on the encyclopedia's own data: its message, for the person,
 // names the data file that is missing or damaged and what to do.
 [[noreturn]] void dataFileFailed(const char* dataFile, const char* file, int32_t line);

@@ -118,7 +118,7 @@ const char* traceErrorText()
 
 void traceThrowError(const char* file, int32_t line)
 {
-    appThrowAssert(gPendingError, file, line);
+    assertFailedWithText(gPendingError, file, line);
 }
 
 // Streams

@@ -307,7 +307,7 @@ int16_t AClusterItem::commandStatus(int16_t command, AActionEvent* value)
         return canPrint() && !isPrintJobRunning() ? 1 : 2;
     case 19:
         // Previews need scaled output.
-        return canPrint() && gScaledOutputMode != 0 && !isPrintJobRunning() ? 1 : 2;
+        return canPrint() && gOutputMode != 0 && !isPrintJobRunning() ? 1 : 2;
     default:
         return ADisplayComponent::commandStatus(command, value);
     }

@@ -490,8 +490,8 @@ int32_t dibPixelBytes(const BITMAPINFOHEADER* header)
 
 void scaleToDevice(SIZE* out, const SIZE& size, HDC source, HDC target)
 {
-    const int sourceX = gScaledOutputMode == 0 ? GetDeviceCaps(source, LOGPIXELSX) : 72;
-    const int sourceY = gScaledOutputMode == 0 ? GetDeviceCaps(source, LOGPIXELSY) : 72;
+    const int sourceX = gOutputMode == 0 ? GetDeviceCaps(source, LOGPIXELSX) : 72;
+    const int sourceY = gOutputMode == 0 ? GetDeviceCaps(source, LOGPIXELSY) : 72;
     out->cx = MulDiv(size.cx, GetDeviceCaps(target, LOGPIXELSX), sourceX);
     out->cy = MulDiv(size.cy, GetDeviceCaps(target, LOGPIXELSY), sourceY);
 }

@@ -1726,7 +1726,7 @@ ACommand* ADisplayComponent::doPrintPreview()
 {
     if (isPrintJobRunning())
         return gNoChangeCommand;
-    if (gScaledOutputMode == 0 || !getPrinterRecord())
+    if (gOutputMode == 0 || !getPrinterRecord())
         return refusePrinting();
     AWindow* dialog = getPreviewDialog();
     fwCheck(dialog != nullptr, kFdisplayUnit, 2058);
@@ -1740,7 +1740,7 @@ ACommand* ADisplayComponent::doPrintOptions()
 {
     if (isPrintJobRunning())
         return gNoChangeCommand;
-    if (gScaledOutputMode == 0 || !getPrinterRecord())
+    if (gOutputMode == 0 || !getPrinterRecord())
         return refusePrinting();
     if (AWindow* dialog = getPrintOptionsDialog())
         dialog->bringToFront();

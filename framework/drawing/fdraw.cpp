@@ -37,7 +37,7 @@ bool isPrinting(AGraphicContext* c)
 // the moment the context was made lays text out for the screen.
 bool measuresWithPrinter(AGraphicContext* c)
 {
-    return isPrinting(c) && !(gScaledOutputMode & 2);
+    return isPrinting(c) && !(gOutputMode & 2);
 }
 
 bool drawsWithPrinter(AGraphicContext* c)
@@ -48,8 +48,8 @@ bool drawsWithPrinter(AGraphicContext* c)
 // Scaled output places every glyph itself (print previews in mode 1, printers in mode 2).
 bool scaledOutput(AGraphicContext* c)
 {
-    return (gScaledOutputMode == 1 && (c->getKind() & kContextPreview)) ||
-           (gScaledOutputMode == 2 && (c->getKind() & kContextPrinter));
+    return (gOutputMode == 1 && (c->getKind() & kContextPreview)) ||
+           (gOutputMode == 2 && (c->getKind() & kContextPrinter));
 }
 
 // The point moved by the owner's drawing origin.
@@ -234,7 +234,7 @@ HFONT _AFontDevice::create(HDC dc, const AFontSpec& spec)
     if (spec.style & kFontPixelSize) {
         if (!isPrinter)
             dpi = 72;
-    } else if (isPrinter && gScaledOutputMode != 0) {
+    } else if (isPrinter && gOutputMode != 0) {
         // Printed text keeps the proportions of the screen's pixel layout.
         dpi *= screenDpi();
         den = 72 * 72;

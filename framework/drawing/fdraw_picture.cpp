@@ -509,7 +509,7 @@ APoint _APicture::getCellSize()
 {
     AGraphicContext* c = currentContext();
     check(c != nullptr && c->getKind() != 0, 2278);
-    if (isPrinting(c) && !(gScaledOutputMode & 2))
+    if (isPrinting(c) && !(gOutputMode & 2))
         return printer.getCellSize();
     if (isPrinting(c) && !(spec.flags & kPictureScale))
         return printer.getCellSize();

@@ -27,7 +27,7 @@ HWND ownerWindow(ADisplayComponent* owner)
 
 } // namespace
 
-int16_t gScaledOutputMode = 0;
+int16_t gOutputMode = 0;
 AGraphicSystem* gGraphicSystem = nullptr;
 
 // ---------------------------------------------------------------------------
@@ -35,7 +35,7 @@ AGraphicSystem* gGraphicSystem = nullptr;
 
 AGraphicContext::AGraphicContext(ADisplayComponent* owner, HDC output, uint16_t kind, HDC reference)
     : fOutput(output), fReference(reference), fOwner(owner), fKind(kind), fSystem(gGraphicSystem),
-      fMode(gScaledOutputMode)
+      fMode(gOutputMode)
 {
     fNext = gLiveContexts;
     gLiveContexts = this;

@@ -33,9 +33,9 @@ enum : uint16_t {
     kContextPreview = 0x0100,
 };
 
-// Scaled output of print previews (bit 1) and printer pages (bit 2); the application
-// sets it while it is constructed.
-extern int16_t gScaledOutputMode;
+// The output mode: 0 plain screen output, 1 print previews scaled, 2 printer pages
+// scaled; the application sets 1 while it is constructed.
+extern int16_t gOutputMode;
 
 class AGraphicContext
 {

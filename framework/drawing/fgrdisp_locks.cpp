@@ -233,7 +233,7 @@ AMeasureDisplayLock::AMeasureDisplayLock(ADisplayComponent* component)
 HDC APrinterMeasureDisplayLock::printerDC(ADisplayComponent* component)
 {
     fwCheck(component != nullptr, kFgrdispUnit, 585);
-    if (gScaledOutputMode & 2)
+    if (gOutputMode & 2)
         return gGraphicSystem->getMemoryDevice();
     APrinterSettings* printer = component->getPrinterRecord();
     fwCheck(printer != nullptr, kFgrdispUnit, 589);

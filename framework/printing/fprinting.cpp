@@ -158,7 +158,7 @@ void APrinterSettings::updateResolution()
     if (!fDevice)
         return;
     fDeviceRes = APoint(GetDeviceCaps(fDevice, LOGPIXELSX), GetDeviceCaps(fDevice, LOGPIXELSY));
-    if (gScaledOutputMode == 0) {
+    if (gOutputMode == 0) {
         HDC screen = CreateCompatibleDC(nullptr);
         fLogicalRes = APoint(GetDeviceCaps(screen, LOGPIXELSX), GetDeviceCaps(screen, LOGPIXELSY));
         DeleteDC(screen);

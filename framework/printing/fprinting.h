@@ -74,7 +74,7 @@ public:
     HGLOBAL fDevMode = nullptr;
     HGLOBAL fDevNames = nullptr;
     // Dots per inch of the device, and units per inch of the layout: the screen's while
-    // the scaled output mode is 0, else 72.
+    // the output mode is 0, else 72.
     APoint fDeviceRes{72, 72};
     APoint fLogicalRes{72, 72};
 };

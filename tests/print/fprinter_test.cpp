@@ -488,7 +488,7 @@ TEST_F(PrinterTest, ThePageIsMeasuredInTheUnitsOfTheOutputMode)
     ARect device;
     settings->getPageRect(device);
     for (const int16_t mode : {1, 2}) {
-        gScaledOutputMode = mode;
+        gOutputMode = mode;
         ARect page, paper;
         printer->getPageRect(page);
         printer->getPaperRect(paper);
@@ -500,7 +500,7 @@ TEST_F(PrinterTest, ThePageIsMeasuredInTheUnitsOfTheOutputMode)
         EXPECT_NEAR(page.bottom - page.top, (device.bottom - device.top) * unitsPerInch / double(dpi), 1.0)
             << mode;
     }
-    gScaledOutputMode = 1;
+    gOutputMode = 1;
     printer->fPrintTarget = nullptr;
     deleteObject(printer);
 }
@@ -695,7 +695,7 @@ protected:
         initObject(static_cast<AObject*>(app));
         app->processPending();
         vqtest::runUntilIdle();
-        gScaledOutputMode = 1;
+        gOutputMode = 1;
         APrintingInstall();
         gGraphicSystem->setDefaultPrinter(APrinterSettings::makeDefault());
         ASSERT_NE(gGraphicSystem->getDefaultPrinter(), nullptr);
@@ -707,7 +707,7 @@ protected:
         delete window;
         gGraphicSystem->setDefaultPrinter(nullptr);
         gPrintServices = nullptr;
-        gScaledOutputMode = 0;
+        gOutputMode = 0;
         if (app->getFrameWindow())
             app->closeAllWindows(0);
         deleteObject(app);

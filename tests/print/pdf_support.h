@@ -25,7 +25,7 @@ inline APrinterSettings* usePdfPrinter(const std::string& pdf)
     setenv("VQ_PRINTER_PDF", pdf.c_str(), 1);
     setenv("VQ_PRINTER_DPI", "150", 1);
     setenv("VQ_PRINTER_PAPER", "A4", 1);
-    gScaledOutputMode = 1;
+    gOutputMode = 1;
     APrintingInstall();
     APrinterSettings* settings = APrinterSettings::makeDefault();
     gGraphicSystem->setDefaultPrinter(settings);
@@ -39,7 +39,7 @@ inline void dropPdfPrinter()
     if (gGraphicSystem)
         gGraphicSystem->setDefaultPrinter(nullptr);
     gPrintServices = nullptr;
-    gScaledOutputMode = 0;
+    gOutputMode = 0;
     unsetenv("VQ_PRINTER_PDF");
     unsetenv("VQ_PRINTER_DPI");
     unsetenv("VQ_PRINTER_PAPER");

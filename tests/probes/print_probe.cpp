@@ -51,7 +51,7 @@ int main(int argc, char** argv)
     if (!app->canStart())
         return 2;
     initObject(static_cast<AObject*>(app));
-    gScaledOutputMode = 1;
+    gOutputMode = 1;
     APrintingInstall();
     APrinterSettings* settings = APrinterSettings::makeDefault();
     if (!settings)

@@ -49,7 +49,7 @@ TheApp::TheApp() : AQuickTimeApp(applicationName().text(), 800, 580, 0x184, 0)
     installServices(true);
     installResultsWriter(true);
     setUserFolderFromIni(false);
-    gScaledOutputMode = 1;
+    gOutputMode = 1;
     // The default printer was read with the framework, before: its pages are measured in
     // points from now on, as the preview's page and the printer's text take them. Left at
     // the screen's resolution, the preview drew the text a third narrower than the printer

@@ -231,22 +231,34 @@ TEST(ErrorTest, RaisedCodedErrorKeepsItsCode)
     setCurrentError(nullptr);
 }
 
+// The base library's entry and the framework's one raise the same error.
 TEST(ErrorTest, AssertionWithTextPutsTheTextInTheMessage)
 {
+    struct Entry
+    {
+        const char* name;
+        void (*raise)(const char* text, const char* file, int32_t line);
+    };
+    const Entry entries[] = {{"assertFailedWithText", &assertFailedWithText},
+                             {"appThrowAssert", &appThrowAssert}};
     TestHooks hooks(true);
-    try {
-        appThrowAssert("#JQ_NewString : Not enough room\n", "strlib", 74);
-        FAIL() << "not thrown";
-    } catch (const AAssertError& e) {
-        EXPECT_STREQ(errorMessage, "#JQ_NewString : Not enough room\n");
-        EXPECT_STREQ(e.fFile, "strlib");
-        EXPECT_EQ(e.fLine, 74);
-    }
-    // The text is taken as it stands, not as a format.
-    try {
-        appThrowAssert("100%d", "x", 1);
-    } catch (const AAssertError&) {
-        EXPECT_STREQ(errorMessage, "100%d");
+    for (const Entry& entry : entries) {
+        SCOPED_TRACE(entry.name);
+        try {
+            entry.raise("#JQ_NewString : Not enough room\n", "strlib", 74);
+            FAIL() << "not thrown";
+        } catch (const AAssertError& e) {
+            EXPECT_STREQ(errorMessage, "#JQ_NewString : Not enough room\n");
+            EXPECT_STREQ(e.fFile, "strlib");
+            EXPECT_EQ(e.fLine, 74);
+        }
+        // The text is taken as it stands, not as a format.
+        try {
+            entry.raise("100%d", "x", 1);
+            FAIL() << "not thrown";
+        } catch (const AAssertError&) {
+            EXPECT_STREQ(errorMessage, "100%d");
+        }
     }
 }
 

@@ -62,7 +62,7 @@ protected:
         setenv("VQ_PRINTER_PDF", pdf.c_str(), 1);
         setenv("VQ_PRINTER_DPI", "300", 1);
         setenv("VQ_PRINTER_PAPER", "A4", 1);
-        gScaledOutputMode = 0;
+        gOutputMode = 0;
         printer = APrinterSettings::makeDefault();
         ASSERT_NE(printer, nullptr);
         gGraphicSystem->setDefaultPrinter(printer);
@@ -76,7 +76,7 @@ protected:
         ARefCounted::release(view);
         delete window;
         gGraphicSystem->setDefaultPrinter(nullptr);
-        gScaledOutputMode = 0;
+        gOutputMode = 0;
         unsetenv("VQ_PRINTER_PDF");
         unsetenv("VQ_PRINTER_DPI");
         unsetenv("VQ_PRINTER_PAPER");

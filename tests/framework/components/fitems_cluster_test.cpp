@@ -264,9 +264,9 @@ TEST_F(ItemTest, OnlyAPrintableItemOffersThePrintCommands)
 {
     auto* plain = initObject(new TPrintable(window, false));
     auto* printable = initObject(new TPrintable(window, true));
-    const int16_t saved = gScaledOutputMode;
+    const int16_t saved = gOutputMode;
     for (int16_t mode : {0, 1}) {
-        gScaledOutputMode = mode;
+        gOutputMode = mode;
         for (int16_t action : {17, 18, 19, 25}) {
             EXPECT_EQ(plain->commandStatus(action, nullptr), 2) << action;
             // The preview needs scaled output.
@@ -274,7 +274,7 @@ TEST_F(ItemTest, OnlyAPrintableItemOffersThePrintCommands)
             EXPECT_EQ(printable->commandStatus(action, nullptr), expected) << action << " " << mode;
         }
     }
-    gScaledOutputMode = saved;
+    gOutputMode = saved;
     deleteObject(printable);
     deleteObject(plain);
 }

@@ -395,7 +395,7 @@ TEST_F(LayersTest, PrintedPagesMatchTheScreenAtThePrintersScale)
     std::string pdf = dir.file("view.pdf");
     setenv("VQ_PRINTER_PDF", pdf.c_str(), 1);
     setenv("VQ_PRINTER_DPI", "300", 1);
-    gScaledOutputMode = 1;
+    gOutputMode = 1;
     APrinterSettings* printer = APrinterSettings::makeDefault();
     ASSERT_NE(printer, nullptr);
     gGraphicSystem->setDefaultPrinter(printer);
@@ -460,7 +460,7 @@ TEST_F(LayersTest, PrintedPagesMatchTheScreenAtThePrintersScale)
     }
     unsetenv("VQ_PRINTER_PDF");
     unsetenv("VQ_PRINTER_DPI");
-    gScaledOutputMode = 0;
+    gOutputMode = 0;
 }
 
 } // namespace

@@ -149,9 +149,9 @@ TEST(FontBodies, PrinterFontsFollowThePrinterAndTheScaledMode)
         {AFontSpec("Arial", 11, kFontPixelSize, 0), 0, -92},
         {AFontSpec("Arial", 11, kFontPixelSize, 0), 1, -92}, // pixel sizes stay the printer's
     };
-    const int16_t saved = gScaledOutputMode;
+    const int16_t saved = gOutputMode;
     for (const Case& c : cases) {
-        gScaledOutputMode = c.scaled;
+        gOutputMode = c.scaled;
         AFont font(c.spec);
         _AFontDevice& part = font.body()->printer;
         part.reset();
@@ -161,7 +161,7 @@ TEST(FontBodies, PrinterFontsFollowThePrinterAndTheScaledMode)
             << c.spec.size << " style " << c.spec.style << " scaled " << c.scaled;
         part.reset();
     }
-    gScaledOutputMode = saved;
+    gOutputMode = saved;
     DeleteDC(printer);
     unsetenv("VQ_PRINTER_PDF");
     unsetenv("VQ_PRINTER_DPI");

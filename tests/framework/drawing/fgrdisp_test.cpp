@@ -78,7 +78,7 @@ protected:
     }
     void TearDown() override
     {
-        gScaledOutputMode = 0;
+        gOutputMode = 0;
         unsetenv("VQ_PRINTER_PDF");
         delete window;
         FrameworkTest::TearDown();
@@ -218,7 +218,7 @@ TEST_F(GrDispTest, PrinterScalingFollowsTheModeAndTheKind)
         {2, kContextPrinter, 1, 1, ARect(300, 600, 600, 1200)},
     };
     for (const Case& k : cases) {
-        gScaledOutputMode = k.mode;
+        gOutputMode = k.mode;
         APrinterSettings* printer = installPrinter();
         ASSERT_EQ(printer->fDeviceRes, APoint(300, 300));
         ASSERT_EQ(printer->fLogicalRes, APoint(72, 72));
@@ -240,7 +240,7 @@ TEST_F(GrDispTest, PrinterScalingFollowsTheModeAndTheKind)
 
 TEST_F(GrDispTest, APrintingContextDrawsBlackOnWhiteWhateverTheSystemColours)
 {
-    gScaledOutputMode = 1;
+    gOutputMode = 1;
     APrinterSettings* printer = installPrinter();
     APrinterMeasureDisplayLock lock(painted);
     AGraphicContext* c = current();
@@ -255,7 +255,7 @@ TEST_F(GrDispTest, APrintingContextDrawsBlackOnWhiteWhateverTheSystemColours)
 // A preview drawn on a memory device: the device has no clip region of its own.
 TEST_F(GrDispTest, AClipperOnADeviceWithoutClipLeavesItWithoutClip)
 {
-    gScaledOutputMode = 1;
+    gOutputMode = 1;
     installPrinter();
     HDC memory = CreateCompatibleDC(nullptr);
     HDC screen = GetDC(nullptr);
@@ -353,7 +353,7 @@ std::vector<std::pair<int, int>> inkRuns(const std::vector<bool>& ink)
 // (a lit word is a run of its own: "Les pharesen mer").
 TEST_F(GrDispTest, APreviewDrawsEachWordAsTheScreenDrawsIt)
 {
-    gScaledOutputMode = 1;
+    gOutputMode = 1;
     APrinterSettings* printer = installPrinter();
     const int width = 1400, height = 60;
     const char* const words[] = {"novembre", "isthme", "mer",      "commerce", "Suez", "Les",

@@ -344,7 +344,7 @@ TEST_F(ResourceTest, WithoutAPrinterEveryPrintingCommandRefusesAlike)
     // The machine's own PDF printer is taken away.
     gGraphicSystem->setDefaultPrinter(nullptr);
     ADisplayComponent* item = initObject(new AClusterItem(app, 0, AResizeRect(ARect(0, 0, 10, 10))));
-    gScaledOutputMode = 1;
+    gOutputMode = 1;
     for (int16_t command : {17, 18, 19, 25}) {
         vqtest::resetDisplayRecords();
         EXPECT_EQ(item->dispatchMenuCommand(command, nullptr), gNoChangeCommand) << command;
@@ -354,7 +354,7 @@ TEST_F(ResourceTest, WithoutAPrinterEveryPrintingCommandRefusesAlike)
         EXPECT_EQ(vqtest::shownMessageBoxes()[0].text, "Driver d'impression introuvable !");
         EXPECT_EQ(vqtest::shownMessageBoxes()[0].caption, "Vastoria test");
     }
-    gScaledOutputMode = 0;
+    gOutputMode = 0;
     vqtest::resetDisplayRecords();
     ADisplayComponent::printSetup();
     EXPECT_EQ(vqtest::shownMessageBoxes().size(), 1u);
@@ -384,7 +384,7 @@ TEST_F(ResourceTest, WithoutScaledOutputOnlyPreviewAndOptionsRefuse)
     // A printer record stands for an installed printer.
     gGraphicSystem->setDefaultPrinter(new APrinterSettings);
     ADisplayComponent* item = initObject(new AClusterItem(app, 0, AResizeRect(ARect(0, 0, 10, 10))));
-    gScaledOutputMode = 0;
+    gOutputMode = 0;
     struct Case
     {
         int16_t command;

@@ -1033,13 +1033,13 @@ TEST_F(TheAppTest, TheUnitsClassesAreMadeByName)
 // destructor takes back.
 TEST_F(TheAppTest, ConstructionSetsTheFrameworkValuesAndDestructionClearsTheGlobals)
 {
-    gScaledOutputMode = 0;
+    gOutputMode = 0;
     app = new TestedApp();
     EXPECT_EQ(gTheAppObject, app);
     EXPECT_STREQ(app->getApplicationName().text(), "Vastoria V13");
     EXPECT_EQ(app->getAppFlags(), 0x184);
     EXPECT_EQ(app->getTooltipDelay(), 500u);
-    EXPECT_EQ(gScaledOutputMode, 1);
+    EXPECT_EQ(gOutputMode, 1);
     EXPECT_NE(gWebHelper, nullptr);
     // Members that nothing has set yet.
     EXPECT_EQ(app->fDataManager, nullptr);
