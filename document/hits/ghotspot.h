@@ -78,8 +78,10 @@ public:
     void trackMove(AHitTracker& tracker) override;
     ACommand* trackEnd(AHitTracker& tracker) override;
     void trackEnter(AHitTracker& tracker) override;
-    // Nothing goes to the clipboard.
+    // Nothing goes to the clipboard: no selection to copy, no format offered, no data.
+    bool hasSelection(bool) override { return false; }
     HGLOBAL copyData(uint32_t, bool) override { return nullptr; }
+    void listFormats(AList&) override {}
     int32_t pageCount(int16_t) override { return 1; }
 
     void setHitMargin(int32_t radius) override { fClickRadius = radius; }

@@ -68,7 +68,7 @@ void ATableRun::drawFrame(ARunContext& context)
     gc->frameRect(fBounds, 1);
 }
 
-int32_t ATableRun::indexAtX(int32_t x, int16_t* flag)
+int32_t ATableRun::hitOffset(int32_t x, int16_t* flag)
 {
     if (x < fMetrics.width) {
         if (flag)
@@ -81,7 +81,7 @@ int32_t ATableRun::indexAtX(int32_t x, int16_t* flag)
     return fEndIndex;
 }
 
-int32_t ATableRun::xOfIndex(int32_t offset)
+int32_t ATableRun::offsetX(int32_t offset)
 {
     return offset <= fEndIndex - 1 ? 0 : fMetrics.width;
 }

@@ -112,8 +112,12 @@ public:
     void measure(ALineBuilder& builder) override;
     void drawBackground(ARunDrawContext& context) override;
     void draw(ARunDrawContext& context) override;
-    int32_t indexAtX(int32_t x, int16_t* flag) override;
-    int32_t xOfIndex(int32_t offset) override;
+    int32_t indexAtX(int32_t x, int16_t* flag) override { return hitOffset(x, flag); }
+    int32_t xOfIndex(int32_t offset) override { return offsetX(offset); }
+    // The whole table is one character of its line: the start under any point of it, the
+    // end past it (when the flag is asked for); x 0 up to its last index, its width after.
+    int32_t hitOffset(int32_t x, int16_t* flag);
+    int32_t offsetX(int32_t offset);
     AEmbeddedObject* embeddedObject() override { return this; }
     void drawFrame(ARunContext& context);
 

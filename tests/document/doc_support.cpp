@@ -1,8 +1,11 @@
 #include "doc_support.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstring>
 
+#include "base/core/bhandle.h"
 #include "document/description/mapping.h"
 #include "document/lines/glines.h"
 #include "document/model/gstyles.h"
@@ -13,6 +16,7 @@
 #include "framework/drawing/fgrdisp.h"
 #include "fw_window_support.h"
 #include "lines_support.h"
+#include "platform/win32/win32.h"
 #include "support/bmp_file.h"
 #include "support/isolated_home.h"
 
@@ -172,6 +176,28 @@ ScrolledView makeScrolledView(fwtest::TestWindow& window, int32_t width, int32_t
     made.scroller->setView(made.view);
     made.layer = made.view->getRendererLayer();
     return made;
+}
+
+void holdClipboardText(const char* text)
+{
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    SetClipboardData(CF_TEXT, newHandleFromBytes(text, static_cast<int32_t>(std::strlen(text)) + 1));
+    CloseClipboard();
+}
+
+std::string takeClipboardText()
+{
+    if (!OpenClipboard(nullptr))
+        return "closed";
+    std::string text = "none";
+    if (HANDLE data = GetClipboardData(CF_TEXT)) {
+        text = static_cast<const char*>(GlobalLock(data));
+        GlobalUnlock(data);
+    }
+    EmptyClipboard();
+    CloseClipboard();
+    return text;
 }
 
 } // namespace doctest

@@ -92,6 +92,11 @@ struct ScrolledView
 };
 ScrolledView makeScrolledView(fwtest::TestWindow& window, int32_t width, int32_t height);
 
+// The clipboard as another program leaves it: text put there, and the text read back and
+// emptied after reading ("none" without text).
+void holdClipboardText(const char* text);
+std::string takeClipboardText();
+
 // Records the notifications it is told of.
 class TListener : public AListener
 {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/containers/clist.h"
 #include "base/errors/berror.h"
 #include "doc_support.h"
 #include "document/hits/ghotspot.h"
@@ -279,6 +280,15 @@ TEST_F(HotspotListTest, ThePictureIsOnePageAndOffersNothingToCopy)
     EXPECT_FALSE(renderer->hasMorePages(0));
     EXPECT_TRUE(renderer->hasMorePages(1));
     EXPECT_EQ(list->copyData(1, true), nullptr);
+    // Nothing to copy even as a whole text: no format is offered, and the renderer's own
+    // copy leaves what another program put on the clipboard.
+    EXPECT_FALSE(renderer->hasSelection(true));
+    AList formats;
+    renderer->listFormats(formats);
+    EXPECT_EQ(formats.count(), 0);
+    holdClipboardText("tenu");
+    EXPECT_EQ(renderer->selectionCommand(ARenderer::kCopySelectionCommand, 1), 0);
+    EXPECT_EQ(takeClipboardText(), "tenu");
     // A copy for another device keeps the radius and collects its own zones.
     list->setHitMargin(7);
     ARenderer* copy = list->clone(ARect(0, 0, kHotspotWidth, kHotspotHeight), 1, 1, nullptr);

@@ -209,15 +209,46 @@ TEST_F(TableDrawTest, ClicksPutTheCaretInTheCellTextAndCaretMovesPassTheTable)
     EXPECT_GE(down, start);
     EXPECT_LE(down, end);
     EXPECT_GT(renderer->moveOffset(down, 1), end);
-    EXPECT_EQ(run->indexAtX(0, nullptr), run->fFirstIndex);
-    int16_t flag = 7;
-    EXPECT_EQ(run->indexAtX(0, &flag), run->fFirstIndex);
-    EXPECT_EQ(flag, 1);
-    EXPECT_EQ(run->indexAtX(run->width(), &flag), run->fEndIndex);
-    EXPECT_EQ(flag, 0);
-    EXPECT_EQ(run->indexAtX(run->width(), nullptr), run->fFirstIndex);
-    EXPECT_EQ(run->xOfIndex(run->fFirstIndex), 0);
-    EXPECT_EQ(run->xOfIndex(run->fEndIndex), run->width());
+    // The whole table is one character of the line, asked by its own operations or as
+    // any run of the line is: the start under all of it (the right half too), the end
+    // past it only when the flag is asked for.
+    ADataRun& asRun = *run;
+    struct Hit
+    {
+        int32_t x;
+        bool withFlag;
+        int32_t index;
+        int16_t flag;
+    } hits[] = {
+        {0, false, run->fFirstIndex, 7},
+        {0, true, run->fFirstIndex, 1},
+        {run->width() - 1, true, run->fFirstIndex, 1},
+        {run->width(), true, run->fEndIndex, 0},
+        {run->width(), false, run->fFirstIndex, 7},
+    };
+    for (const Hit& h : hits) {
+        int16_t flag = 7;
+        int16_t slotFlag = 7;
+        EXPECT_EQ(run->hitOffset(h.x, h.withFlag ? &flag : nullptr), h.index) << h.x;
+        EXPECT_EQ(flag, h.flag) << h.x;
+        EXPECT_EQ(asRun.indexAtX(h.x, h.withFlag ? &slotFlag : nullptr), h.index) << h.x;
+        EXPECT_EQ(slotFlag, h.flag) << h.x;
+    }
+    struct X
+    {
+        int32_t offset;
+        int32_t x;
+    } xs[] = {
+        {run->fFirstIndex - 1, 0},
+        {run->fFirstIndex, 0},
+        {run->fEndIndex - 1, 0},
+        {run->fEndIndex, run->width()},
+        {run->fEndIndex + 1, run->width()},
+    };
+    for (const X& c : xs) {
+        EXPECT_EQ(run->offsetX(c.offset), c.x) << c.offset;
+        EXPECT_EQ(asRun.xOfIndex(c.offset), c.x) << c.offset;
+    }
     // Only the table's run carries an embedded object.
     for (ADataRun* other = vqtest::wholeLines(renderer)[0]->fFirstRun; other; other = other->fNext)
         EXPECT_EQ(other->embeddedObject(), nullptr);

@@ -351,21 +351,6 @@ TEST_F(TextMouseTest, AContextClickInsideTheSelectionOpensTheSelectionMenu)
     EXPECT_EQ(menu.shown[1], "autre");
 }
 
-// The clipboard's text, emptied after reading; "none" without text.
-std::string takeClipboardText()
-{
-    if (!OpenClipboard(nullptr))
-        return "closed";
-    std::string text = "none";
-    if (HANDLE data = GetClipboardData(CF_TEXT)) {
-        text = static_cast<const char*>(GlobalLock(data));
-        GlobalUnlock(data);
-    }
-    EmptyClipboard();
-    CloseClipboard();
-    return text;
-}
-
 TEST_F(TextMouseTest, TheSelectionCommandsCopyWhatIsSelectedAndTheirEntryIsGreyedWithout)
 {
     auto entryEnabled = [&](APopupMenu* menu) {
@@ -423,10 +408,7 @@ TEST_F(TextMouseTest, AClickBelowTheTextSelectsNothingAndCopyLeavesTheClipboard)
         window->update();
         if (c.selectFirst)
             drag(pointAt(6), pointAt(10));
-        ASSERT_TRUE(OpenClipboard(nullptr));
-        EmptyClipboard();
-        SetClipboardData(CF_TEXT, newHandleFromBytes("tenu", 5));
-        CloseClipboard();
+        holdClipboardText("tenu");
         drag(below, below);
         EXPECT_FALSE(renderer->hasSelection(false));
         auto* menu = initObject(new APopupMenu(item, 0, 0, AMenuList::kRightButton));
