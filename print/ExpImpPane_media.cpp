@@ -208,8 +208,8 @@ void AVQJpegPreviewDlg::releasePreview()
         return;
     if (fTempImagePath.length() == 0)
         return;
-    if (gPathLog && APath(fTempImagePath.text()).exists())
-        gPathLog->add(fTempImagePath.text());
+    if (gTempFileLog && APath(fTempImagePath.text()).exists())
+        gTempFileLog->add(fTempImagePath.text());
     fTempImagePath = AString();
 }
 

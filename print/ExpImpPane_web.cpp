@@ -128,8 +128,8 @@ void AVQFlashPreviewDlg::buildPreview()
 
 void AVQFlashPreviewDlg::releasePreview()
 {
-    if (fPagePath.length() != 0 && APath(fPagePath.text()).exists() && gPathLog)
-        gPathLog->add(fPagePath.text());
+    if (fPagePath.length() != 0 && APath(fPagePath.text()).exists() && gTempFileLog)
+        gTempFileLog->add(fPagePath.text());
     fPagePath = AString();
 }
 

@@ -165,8 +165,8 @@ void Frame1::releaseMediaTempCopy()
     if (fMediaTempCopy.length() == 0)
         return;
     // The player may still hold the file: the next start deletes it.
-    if (gPathLog && APath(fMediaTempCopy.text(), false).exists())
-        gPathLog->add(fMediaTempCopy.text());
+    if (gTempFileLog && APath(fMediaTempCopy.text(), false).exists())
+        gTempFileLog->add(fMediaTempCopy.text());
     fMediaTempCopy = "";
 }
 

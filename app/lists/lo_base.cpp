@@ -120,8 +120,8 @@ void ALo::rereadTempFolder()
 
 void ALo::logOwnFile()
 {
-    if (fMadeFile == 1 && !fPath.isEmpty() && fPath.exists() && gPathLog)
-        gPathLog->add(fPath.text());
+    if (fMadeFile == 1 && !fPath.isEmpty() && fPath.exists() && gTempFileLog)
+        gTempFileLog->add(fPath.text());
 }
 
 void ALo::reset()
@@ -471,9 +471,9 @@ void ALo::makeTempPath()
     fPath = ATempFile("lo", tempFolder());
     // Listed at once, not when the list goes: a run that is killed leaves it to the next
     // start too.
-    fMadeFile = gPathLog ? 2 : 1;
-    if (gPathLog)
-        gPathLog->add(fPath.text());
+    fMadeFile = gTempFileLog ? 2 : 1;
+    if (gTempFileLog)
+        gTempFileLog->add(fPath.text());
 }
 
 void ALoOccurrences::read(int32_t occurrenceList)

@@ -39,3 +39,6 @@ private:
 
 // The log in use, or null.
 extern APathLog* gPathLog;
+// The application's list of temporary files ("vqfiles.txt"): the same log under the name
+// its start-up and shut-down give it.
+inline APathLog*& gTempFileLog = gPathLog;

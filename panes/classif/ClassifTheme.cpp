@@ -94,7 +94,7 @@ void ClassifTheme::loadTree(int32_t record)
 void ClassifTheme::refresh()
 {
     if (!fTreeFeeder || fReload)
-        loadTree(treeDocument());
+        loadTree(rootRecord());
     ALeftPaneState* left = getLeftState();
     if (!left)
         return;
@@ -110,7 +110,7 @@ void ClassifTheme::refresh()
     showPathText();
 }
 
-void ClassifTheme::setPath(const RowPath& rows)
+void ClassifTheme::buildPathText(const RowPath& ancestors)
 {
     AString styleText;
     if (gDocBase)
@@ -119,7 +119,7 @@ void ClassifTheme::setPath(const RowPath& rows)
     AString text;
     AString code;
     int16_t depth = 0;
-    for (const auto& [index, row] : rows) {
+    for (const auto& [index, row] : ancestors) {
         (void)index;
         AString raw;
         if (fTreeFeeder)

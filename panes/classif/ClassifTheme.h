@@ -30,7 +30,8 @@ public:
     void loadTree(int32_t record) override;
     // The styled path text of the rows from the top down to the theme, and the theme's
     // code to the tab page.
-    void setPath(const RowPath& rows) override;
+    void buildPathText(const RowPath& ancestors);
+    void setPath(const RowPath& rows) override { buildPathText(rows); }
     void showPathText();
 
     DockLeftClassifTheme* fDockLeftClassifTheme = nullptr; // not owned

@@ -125,8 +125,8 @@ void FlashPane::discardTempFiles()
     for (AString* member : {&fMoviePath, &fPagePath, &fRestedPage}) {
         if (member->length() == 0)
             continue;
-        if (gPathLog && APath(member->text(), false).exists())
-            gPathLog->add(member->text());
+        if (gTempFileLog && APath(member->text(), false).exists())
+            gTempFileLog->add(member->text());
         *member = "";
     }
 }

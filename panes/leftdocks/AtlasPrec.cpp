@@ -170,8 +170,8 @@ void AtlasPrec::loadPreview(int32_t docNo)
 void AtlasPrec::releaseFiles()
 {
     for (AString* path : {&fMoviePath, &fPagePath}) {
-        if (path->length() != 0 && gPathLog && APath(path->text()).exists())
-            gPathLog->add(path->text());
+        if (path->length() != 0 && gTempFileLog && APath(path->text()).exists())
+            gTempFileLog->add(path->text());
         *path = "";
     }
 }

@@ -73,7 +73,7 @@ void SalleGIPrec::showSelected(ALineLayout* lines)
 
 void SalleGIPrec::refresh()
 {
-    loadTree(treeDocument());
+    loadTree(rootRecord());
     ALeftPaneState* left = getLeftState();
     auto* lines = dynamic_cast<ALineLayout*>(renderer());
     // Without the automatic display the reader picks the level: none is chosen for him.

@@ -120,8 +120,8 @@ void MediaDCRPane::releasePage()
         return;
     // The page builder listed the page already; listing it again keeps it listed should
     // the log have been read meanwhile.
-    if (gPathLog && APath(fPagePath.text()).exists())
-        gPathLog->add(fPagePath.text());
+    if (gTempFileLog && APath(fPagePath.text()).exists())
+        gTempFileLog->add(fPagePath.text());
     fPagePath = AString();
 }
 

@@ -189,8 +189,8 @@ void MediaFlashPane::discardTempFiles()
     for (AString* member : {&fMoviePath, &fPagePath}) {
         if (member->length() == 0)
             continue;
-        if (gPathLog && APath(member->text(), false).exists())
-            gPathLog->add(member->text());
+        if (gTempFileLog && APath(member->text(), false).exists())
+            gTempFileLog->add(member->text());
         *member = "";
     }
 }

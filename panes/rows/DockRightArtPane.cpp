@@ -250,7 +250,7 @@ void DockRightArtPane::feedListRows(const ADocRecord& source)
             damageTold = true;
             text = AString();
         }
-        list.row->setQuery(text.text());
+        list.row->setListText(text.text());
     }
 }
 

@@ -47,7 +47,7 @@ AString LR_LinkNet::buildLinkLine(const char* label, const char* link)
     return line;
 }
 
-void LR_LinkNet::setQuery(const char* text)
+void LR_LinkNet::setListText(const char* text)
 {
     if (emptiedFor(text))
         return;

@@ -25,7 +25,7 @@ public:
     void refresh() override;
     // The document's online reference: the line "LINKNET_LIBEL" carrying it as its link;
     // "" or " " empties the list.
-    void setQuery(const char* text) override;
+    void setListText(const char* text) override;
     // A line whose link starts with '@' opens the online links of what follows.
     void rowClicked(ARenderer* renderer) override;
 

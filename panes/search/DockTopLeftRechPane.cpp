@@ -179,7 +179,7 @@ void DockTopLeftRechPane::runSearch(int16_t)
     app->showSearchResult(state, fLastQuery.text());
 }
 
-void DockTopLeftRechPane::loadSearchState(AVQLoSearchState* state)
+void DockTopLeftRechPane::showSearchState(AVQLoSearchState* state)
 {
     RechPane::loadSearchState(state);
     fEditBox->setText(state->get(kTypedWords));
@@ -187,7 +187,7 @@ void DockTopLeftRechPane::loadSearchState(AVQLoSearchState* state)
     postChange(0);
 }
 
-void DockTopLeftRechPane::storeSearchState(AVQLoSearchState* state, int32_t)
+void DockTopLeftRechPane::storeSearchText(AVQLoSearchState* state, int32_t)
 {
     TheApp::storeSearchTexts(state, 0, fEditBox->getText().text(), fLastQuery.text());
 }
@@ -220,7 +220,7 @@ void DockTopLeftRechPane::refresh()
     AVQLoSearchState* search = state ? state->getSearchState() : nullptr;
     RechPane::refresh();
     if (search)
-        loadSearchState(search);
+        showSearchState(search);
     else
         fEditBox->setText(AString(""));
     fEditBox->becomeTarget(false);

@@ -50,8 +50,15 @@ public:
     void setVisible(int16_t visible) override { VQPane::setVisible(visible); }
     void runSearch(int16_t mode) override;
     // The box shows the state's words as typed (key 4); the last query is its key 3.
-    void loadSearchState(AVQLoSearchState* state) override;
-    void storeSearchState(AVQLoSearchState* state, int32_t unused) override;
+    void showSearchState(AVQLoSearchState* state);
+    // The box's words and the last query kept in the state, under keys 4 and 3.
+    void storeSearchText(AVQLoSearchState* state, int32_t unused);
+    // The search forms' names for the two.
+    void loadSearchState(AVQLoSearchState* state) override { showSearchState(state); }
+    void storeSearchState(AVQLoSearchState* state, int32_t unused) override
+    {
+        storeSearchText(state, unused);
+    }
 
     // A pick of the recent-searches pop-up: the text goes into the box and runs.
     void searchFromPopup(const char* text, int32_t, int32_t, int32_t);

@@ -68,7 +68,7 @@ Reader* start()
     vqfuzz::quietEnvironment();
     reader->templates = vqfuzz::installSample() + "/res";
     reader->app = vqfuzz::startReader(new PageApp());
-    if (!gPathLog)
+    if (!gTempFileLog)
         std::abort();
     reader->temporary = linuxOf(appServices().getTempFolder().path());
     return reader;
@@ -119,7 +119,7 @@ int fuzz(const uint8_t* data, size_t size)
     const bool print = flags & 1, director = flags & 2;
     std::ofstream(reader->templates + (director ? "/dcrMedia.html" : "/flashMedia.html"), std::ios::binary)
         << templ;
-    const std::string loggedBefore = vqfuzz::fileBytes(linuxOf(gPathLog->fLogPath.path()));
+    const std::string loggedBefore = vqfuzz::fileBytes(linuxOf(gTempFileLog->fLogPath.path()));
     const size_t filesBefore = filesIn(reader->temporary);
     AString page;
     bool raised = true;
@@ -141,7 +141,7 @@ int fuzz(const uint8_t* data, size_t size)
         std::abort(); // a template that is no text made a page
     if (page.length() == 0) {
         if (filesIn(reader->temporary) != filesBefore ||
-            vqfuzz::fileBytes(linuxOf(gPathLog->fLogPath.path())) != loggedBefore)
+            vqfuzz::fileBytes(linuxOf(gTempFileLog->fLogPath.path())) != loggedBefore)
             std::abort(); // a refused page left a file or a log line behind
         return 0;
     }
@@ -150,7 +150,7 @@ int fuzz(const uint8_t* data, size_t size)
     const std::string written = linuxOf(page);
     if (std::filesystem::path(written).parent_path() != std::filesystem::path(reader->temporary))
         std::abort(); // a page outside the temporary folder
-    const std::string logged = vqfuzz::fileBytes(linuxOf(gPathLog->fLogPath.path()));
+    const std::string logged = vqfuzz::fileBytes(linuxOf(gTempFileLog->fLogPath.path()));
     if (logged.size() <= loggedBefore.size() || logged.find(page.text()) == std::string::npos)
         std::abort(); // a page the next start would not delete
     const std::string bytes = vqfuzz::fileBytes(written);

@@ -41,7 +41,7 @@ TEST_F(RelationRows, EachRowKeepsItsPlaceUnderItsOwnKeys)
         EXPECT_EQ(row->fSelectionKey, c.selected);
         // A newly opened state: no place, written under the row's keys.
         state->fRightState->fNew = 1;
-        row->setQuery("2:40:39,40");
+        row->setListText("2:40:39,40");
         row->refresh();
         EXPECT_EQ(state->fRightState->getUserInfo(c.top, 0), -1);
         EXPECT_EQ(state->fRightState->getUserInfo(c.selected, 0), -2);
@@ -49,7 +49,7 @@ TEST_F(RelationRows, EachRowKeepsItsPlaceUnderItsOwnKeys)
         state->fRightState->fNew = 0;
         state->fRightState->fHisto = 1;
         state->fRightState->setUserInfo(c.selected, 1);
-        row->setQuery(std::string(c.className) == "LR_LinkNet" ? "ref" : "2:40:39,40");
+        row->setListText(std::string(c.className) == "LR_LinkNet" ? "ref" : "2:40:39,40");
         EXPECT_EQ(row->fSelection, 1);
         state->fRightState->fHisto = 0;
         row->refresh();

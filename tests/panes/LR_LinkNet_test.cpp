@@ -24,7 +24,7 @@ TEST_F(OnlineLinksRow, TheOnlineLinksLineCarriesTheReference)
     auto* row = load<LR_LinkNet>("LR_LINKNET");
     ASSERT_NE(row, nullptr);
     state->fRightState->fNew = 1;
-    row->setQuery("A12");
+    row->setListText("A12");
     ASSERT_EQ(links(row), std::vector<std::string>{"@A12"});
     // Its header shows its own title picture ("SUR LA TOILE").
     row->refresh();
@@ -35,10 +35,10 @@ TEST_F(OnlineLinksRow, TheOnlineLinksLineCarriesTheReference)
                 APictureSpec(LR_LinkNet::kHeaderPicture, header->cellLayout(header->getStyle()), false, 0));
     EXPECT_NE(shown(row).find("Sites de la Toile"), std::string::npos) << "the base's label";
     for (const char* none : {"", " "}) {
-        row->setQuery(none);
+        row->setListText(none);
         EXPECT_EQ(row->renderer()->model()->modelLength(), 0);
     }
-    row->setQuery("A12");
+    row->setListText("A12");
     drain();
     const size_t boxes = vqtest::shownMessageBoxes().size();
     clickRow(row, 0);
@@ -62,14 +62,14 @@ TEST_F(OnlineLinksRow, NoReferenceTouchesNoPlaceAndOnlyAnOnlineLinkIsFollowed)
         right->setUserInfo(2021, 4);
         row->fTopPosition = 6;
         row->fSelection = 5;
-        row->setQuery(none);
+        row->setListText(none);
         EXPECT_EQ(row->renderer()->model()->modelLength(), 0);
         EXPECT_EQ(right->getUserInfo(2020, 0), 3);
         EXPECT_EQ(right->getUserInfo(2021, 0), 4);
         EXPECT_EQ(row->fTopPosition, 6);
         EXPECT_EQ(row->fSelection, 5);
     }
-    row->setQuery("A12");
+    row->setListText("A12");
     EXPECT_EQ(right->getUserInfo(2020, 0), -1);
     EXPECT_EQ(right->getUserInfo(2021, 0), -2);
 

@@ -135,7 +135,7 @@ TEST_F(DirectorTest, EachRefreshShowsANewPageOfTheDocument)
     refreshInDirectorMode();
     ASSERT_GT(director->fPagePath.length(), 0u);
     EXPECT_STRNE(director->fPagePath.text(), first.text());
-    const std::string log = vqtest::TempDir::read(linux(gPathLog->fLogPath.path()));
+    const std::string log = vqtest::TempDir::read(linux(gTempFileLog->fLogPath.path()));
     EXPECT_NE(log.find(std::string(first.text()) + "\n"), std::string::npos);
 
     // A state without document keeps the page.

@@ -172,13 +172,13 @@ void writeAll(AFile& file, const char* bytes, int32_t count)
 APath newOutputFile(const char* extension)
 {
     ATempFile reserved;
-    if (gPathLog)
-        gPathLog->add(reserved.text());
+    if (gTempFileLog)
+        gTempFileLog->add(reserved.text());
     reserved.setExtension(extension, 0);
     const APath folder = appServices().getTempFolder();
     APath output(folder, reserved.name().text());
-    if (gPathLog)
-        gPathLog->add(output.text());
+    if (gTempFileLog)
+        gTempFileLog->add(output.text());
     return output;
 }
 
@@ -427,7 +427,7 @@ AString TheApp::copyDataToTempFile(const ADataFileSpec& range, const char* exten
         tellTemporaryCopyRefused("ce document");
         return AString();
     }
-    if (gPathLog)
-        gPathLog->add(named.text());
+    if (gTempFileLog)
+        gTempFileLog->add(named.text());
     return named.path();
 }

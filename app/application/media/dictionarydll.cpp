@@ -181,7 +181,7 @@ int32_t ADictionaryDll::close()
     fLoaded = 0;
     // The dictionary window's file, in the reader's own temporary folder, is deleted at
     // the next start.
-    if (gPathLog)
-        gPathLog->add(APath(appServices().getTempFolder(), "synapse.xml").path().text());
+    if (gTempFileLog)
+        gTempFileLog->add(APath(appServices().getTempFolder(), "synapse.xml").path().text());
     return 0;
 }

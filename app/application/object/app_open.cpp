@@ -90,7 +90,7 @@ void TheApp::startServices()
     // headwords.
     fPhoneticSearch = checkAlloc(new APhonemLookup(1, 11, 0), kAppUnit, 1451);
     // Files the previous run listed are deleted now; this run's are listed afresh.
-    gPathLog = checkAlloc(new APathLog("vqfiles.txt"), kAppUnit, 1410);
+    gTempFileLog = checkAlloc(new APathLog("vqfiles.txt"), kAppUnit, 1410);
 }
 
 void TheApp::loadPrefs()

@@ -65,8 +65,8 @@ void TheApp::detachFromParent()
     fPhoneticSearch = nullptr;
     deleteDataManager();
     deleteHttpContext();
-    delete gPathLog;
-    gPathLog = nullptr;
+    delete gTempFileLog;
+    gTempFileLog = nullptr;
     removeDescriptionCopy();
     delete gInstallSettings;
     gInstallSettings = nullptr;

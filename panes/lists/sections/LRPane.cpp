@@ -234,7 +234,7 @@ bool LRExtPane::emptiedFor(const char* text)
     return true;
 }
 
-void LRExtPane::setQuery(const char* text)
+void LRExtPane::setListText(const char* text)
 {
     if (emptiedFor(text))
         return;

@@ -34,6 +34,8 @@ public:
 
     // The text that designates the list; nothing here.
     virtual void setQuery(const char*) {}
+    // The row's list given as a text by the pane that holds it; nothing here.
+    virtual void setListText(const char*) {}
     // "k:N": entry N of the stored lists (k designates nothing); N = -1 is no list. True
     // when a list was loaded.
     virtual int16_t loadStoredList(const char* reference);
@@ -97,7 +99,9 @@ public:
     void resetState(int32_t flag) override;
     void rowClicked(ARenderer* renderer) override;
     // "count:max:a,b,...": the rows; "" or " " empties the list, "0:0:" only beeps.
-    void setQuery(const char* text) override;
+    void setListText(const char* text) override;
+    // The list text, as the result lists hand it.
+    void setQuery(const char* text) override { setListText(text); }
     // The document the article pane shows (-1: none); the rows of the dock redefine it.
     virtual void setDocument(int32_t) {}
 

@@ -39,6 +39,8 @@ public:
     // The outline of field fField of that document of data set fDataSet.
     virtual void loadTree(int32_t document);
     virtual int32_t treeDocument() { return 0; }
+    // That document, as the theme and room panes name the record of their tree.
+    int32_t rootRecord() { return treeDocument(); }
     // The path of that row; below 0 no path.
     virtual void showRow(int32_t row);
     // The path text of the rows given, top-level row first.

@@ -15,7 +15,7 @@ int32_t AFeederLiner::textLength()
     return fLiner->lineCount();
 }
 
-AExpandTree* AFeederLiner::buildExpander()
+AExpandTree* AFeederLiner::makeExpander()
 {
     if (!fLiner)
         assertFailed(kTreelinerUnit, 585);

@@ -16,8 +16,10 @@ public:
     // The segment that shows a line: the line itself, or the collapsed line that hides it.
     ASegment* parse(ADocModelBase* model, int32_t row, int16_t flag) override;
     int32_t textLength() override;
-    // One node per line with children, every node expanded.
-    AExpandTree* buildExpander() override;
+    // A new expansion tree over all the lines: one node per line with children, every node
+    // expanded. The model asks for it once, while it is made.
+    AExpandTree* makeExpander();
+    AExpandTree* buildExpander() override { return makeExpander(); }
 
     // Attaches the nodes of one level under the parent; answers where the level ended.
     int32_t buildLevel(AExpandItem* parent, int16_t level, int32_t from, int32_t end);

@@ -184,12 +184,12 @@ TEST_F(Opening, TheSoundCopyIsLeftToTheNextStartOnce)
     ASSERT_TRUE(VqWindowsPathOf(dir.file("sound.db"), &copy));
     std::string gone;
     ASSERT_TRUE(VqWindowsPathOf(dir.file("gone.db"), &gone));
-    APathLog* previous = gPathLog;
+    APathLog* previous = gTempFileLog;
     std::string logFile;
     {
         APathLog log("frame2-paths.txt");
         ASSERT_TRUE(VqLinuxPathOf(log.fLogPath.path().text(), &logFile));
-        gPathLog = &log;
+        gTempFileLog = &log;
         // Nothing held: nothing listed.
         frame->releaseMediaTempCopy();
         frame->fMediaTempCopy = copy.c_str();
@@ -200,7 +200,7 @@ TEST_F(Opening, TheSoundCopyIsLeftToTheNextStartOnce)
         frame->fMediaTempCopy = gone.c_str();
         frame->releaseMediaTempCopy();
         EXPECT_STREQ(frame->fMediaTempCopy.text(), "");
-        gPathLog = previous;
+        gTempFileLog = previous;
     }
     std::string listed;
     ASSERT_TRUE(VqReadWholeFile(logFile, &listed));

@@ -198,7 +198,7 @@ TEST_F(LoFileTest, QueryHitsAndCopiesAndMoves)
               (std::vector<std::string>{"autre", "mot"}));
 
     APathLog log("lists-test.log");
-    gPathLog = &log;
+    gTempFileLog = &log;
     const APath own = list.fPath;
     const APath copy = home.tempFile("cpy");
     list.writeTo(copy, 1);
@@ -213,7 +213,7 @@ TEST_F(LoFileTest, QueryHitsAndCopiesAndMoves)
         ALoFile saved(copy);
         EXPECT_EQ(walk(saved), (std::vector<int32_t>{3, 40, 4000}));
     }
-    gPathLog = nullptr;
+    gTempFileLog = nullptr;
     const std::string logged = vqtest::TempDir::read(linuxOf(log.fLogPath));
     EXPECT_NE(logged.find(own.text()), std::string::npos);
     EXPECT_EQ(logged.find(copy.text()), std::string::npos);
@@ -241,7 +241,7 @@ TEST_F(LoFileTest, AListsTemporaryFileIsListedAsItIsMade)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         APathLog log("lists-test.log");
-        gPathLog = &log;
+        gTempFileLog = &log;
         std::unique_ptr<ALo> list = c.make();
         const std::string path = list->fPath.text();
         ASSERT_FALSE(path.empty());
@@ -255,7 +255,7 @@ TEST_F(LoFileTest, AListsTemporaryFileIsListedAsItIsMade)
         EXPECT_EQ(timesListed(), 1u) << "listed while the list lives";
         list.reset();
         EXPECT_EQ(timesListed(), 1u) << "listed once";
-        gPathLog = nullptr;
+        gTempFileLog = nullptr;
     }
 }
 

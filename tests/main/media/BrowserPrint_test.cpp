@@ -417,7 +417,7 @@ TEST_F(BrowserPrint, TheFramesMovieDialogPreviewsTheFramesStateAndItsPageSetUpBe
 // the view, so the movie is stopped once per load.
 TEST_F(BrowserPrint, ARebuildReplacesThePageAndItsListener)
 {
-    ASSERT_NE(gPathLog, nullptr);
+    ASSERT_NE(gTempFileLog, nullptr);
     AVQFlashPreviewDlg* dialog = printMovie(3);
     ASSERT_NE(dialog, nullptr);
     AMozillaView* view = dialog->fBrowserView;
@@ -429,7 +429,7 @@ TEST_F(BrowserPrint, ARebuildReplacesThePageAndItsListener)
     drain();
     EXPECT_NE(std::string(first.text()), dialog->fPagePath.text());
     EXPECT_EQ(view->handlerCount(), listeners);
-    const std::vector<std::string> lines = vqtest::fileLines(linuxPath(gPathLog->fLogPath.path()));
+    const std::vector<std::string> lines = vqtest::fileLines(linuxPath(gTempFileLog->fLogPath.path()));
     EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string(first.text())), 2)
         << "listed when written and when replaced";
     // Each page, then its stop once: the page is written at its frame.

@@ -957,13 +957,13 @@ TEST_F(FlashPaneTest, TheClassificationsHomeComesBackOverItsGlossaryEntry)
 
 TEST_F(FlashPaneTest, EachNewPageListsThePreviousInTheTemporaryLog)
 {
-    ASSERT_NE(gPathLog, nullptr);
+    ASSERT_NE(gTempFileLog, nullptr);
     pushRoomState(3, 3, -1, 1, "sfla=vol");
     const std::string first = pane->fPagePath.text();
     pushRoomState(3, 3, -1, 1, "sfla=autre");
     const std::string second = pane->fPagePath.text();
     ASSERT_NE(first, second);
-    const std::vector<std::string> lines = vqtest::fileLines(linuxPath(gPathLog->fLogPath.path().text()));
+    const std::vector<std::string> lines = vqtest::fileLines(linuxPath(gTempFileLog->fLogPath.path().text()));
     // Both are listed when written; the first once more when the second replaces it.
     EXPECT_EQ(std::count(lines.begin(), lines.end(), first),
               std::count(lines.begin(), lines.end(), second) + 1);

@@ -236,7 +236,7 @@ TEST_F(MediaFlashPaneTest, ThePageStartsAtTheStatesFrameAndEachMovieHasItsOwnFil
         GTEST_SKIP() << "xmllint is missing";
     AppState* state = media->getAppState();
     ASSERT_NE(state, nullptr);
-    ASSERT_NE(gPathLog, nullptr);
+    ASSERT_NE(gTempFileLog, nullptr);
     struct Case
     {
         int16_t frames, frame;
@@ -258,7 +258,7 @@ TEST_F(MediaFlashPaneTest, ThePageStartsAtTheStatesFrameAndEachMovieHasItsOwnFil
     }
     EXPECT_NE(movies[0], movies[1]);
     EXPECT_NE(pages[0], pages[1]);
-    const std::vector<std::string> lines = vqtest::fileLines(linuxPath(gPathLog->fLogPath.path().text()));
+    const std::vector<std::string> lines = vqtest::fileLines(linuxPath(gTempFileLog->fLogPath.path().text()));
     for (const std::string& path : {movies[0], pages[0], movies[1], pages[1]})
         EXPECT_NE(std::find(lines.begin(), lines.end(), path), lines.end()) << path;
 

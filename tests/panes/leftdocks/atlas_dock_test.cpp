@@ -605,8 +605,8 @@ TEST_F(AtlasPreview, PageAndMovieAreWrittenAndLoaded)
     drain();
     EXPECT_NE(preview()->fMoviePath, movie);
     EXPECT_NE(preview()->fPagePath, page);
-    ASSERT_NE(gPathLog, nullptr);
-    const std::string log = readFile(linuxPath(gPathLog->fLogPath.text()));
+    ASSERT_NE(gTempFileLog, nullptr);
+    const std::string log = readFile(linuxPath(gTempFileLog->fLogPath.text()));
     EXPECT_NE(log.find(movie.text()), std::string::npos);
     EXPECT_NE(log.find(page.text()), std::string::npos);
     // A negative map leaves the preview.

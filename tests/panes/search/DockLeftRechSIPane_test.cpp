@@ -787,6 +787,35 @@ TEST_F(SearchForms, GoingBackRestoresTheWordsOfEachStep)
     EXPECT_STREQ(pane()->getStateText().text(), "");
 }
 
+// The box keeps its words as typed under key 4 of a saved search and the query it ran under
+// key 3, and shows a saved search from the same two keys, through the forms' interface too.
+TEST_F(SearchForms, TheBoxStoresAndShowsItsWordsAndQueryInASavedSearch)
+{
+    box()->fEditBox->setText(AString("Canal du midi"));
+    box()->fLastQuery = "canal midi";
+    auto* kept = new AVQLoSearchState();
+    ARefCounted::addRef(kept);
+    static_cast<RechPane*>(box())->storeSearchState(kept, 0);
+    EXPECT_STREQ(kept->get(4).text(), "Canal du midi");
+    EXPECT_STREQ(kept->get(3).text(), "canal midi");
+
+    box()->fEditBox->setText(AString("autre"));
+    box()->storeSearchText(kept, 0);
+    EXPECT_STREQ(kept->get(4).text(), "autre");
+
+    auto* shown = searchState("", "", "bastille");
+    ARefCounted::addRef(shown);
+    shown->set(4, "La Bastille");
+    static_cast<RechPane*>(box())->loadSearchState(shown);
+    EXPECT_STREQ(box()->fEditBox->getText().text(), "La Bastille");
+    EXPECT_STREQ(box()->fLastQuery.text(), "bastille");
+    box()->showSearchState(kept);
+    EXPECT_STREQ(box()->fEditBox->getText().text(), "autre");
+    EXPECT_STREQ(box()->fLastQuery.text(), "canal midi");
+    ARefCounted::release(kept);
+    ARefCounted::release(shown);
+}
+
 // The steps that show one search (a further step, back and forward) keep its entries read
 // and sorted once; another search sorts its own, and going back to the first shows its
 // entries as they were.

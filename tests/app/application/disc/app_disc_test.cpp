@@ -314,7 +314,7 @@ TEST_F(Discs, StartUpPromptOkWithoutTheDiscBeepsAndCancelEndsWithoutData)
     EXPECT_EQ(app->fSearchRequests, nullptr);
     EXPECT_EQ(app->fPhoneticSearch, nullptr);
     EXPECT_EQ(gDictionaryDll, nullptr);
-    EXPECT_EQ(gPathLog, nullptr);
+    EXPECT_EQ(gTempFileLog, nullptr);
     EXPECT_TRUE(app->isLogOpen());
     EXPECT_EQ(app->fFrame, nullptr);
     // Nor anything the opening makes after the services.

@@ -57,11 +57,11 @@ public:
         ASSERT_TRUE(app->canStart());
         initObject(static_cast<AObject*>(app));
         fwtest::drainApp(app);
-        ASSERT_NE(gPathLog, nullptr);
+        ASSERT_NE(gTempFileLog, nullptr);
     }
     void TearDown() override { apptest::uninstallSample(app); }
 
-    std::string logged() { return apptest::readText(linux(gPathLog->fLogPath.path())); }
+    std::string logged() { return apptest::readText(linux(gTempFileLog->fLogPath.path())); }
     std::string page(const AString& path) { return apptest::readText(linux(path)); }
     std::string folderUrl() { return TheApp::makeFileUrl(vqtest::windowsPath(folder).c_str()).text(); }
     // The template folder as the pages' scripts reach it.

@@ -747,8 +747,8 @@ public:
     {
         if (dictionary.fLoaded)
             dictionary.close();
-        delete gPathLog;
-        gPathLog = nullptr;
+        delete gTempFileLog;
+        gTempFileLog = nullptr;
         AppObjects::TearDown();
     }
     std::vector<std::string> boxTexts()
@@ -797,14 +797,14 @@ TEST_F(DictionaryLink, TheSamplesDictionaryAnswersItsWordsAndLeavesTheWindowsFil
     EXPECT_EQ(std::string(dictionary.getDefinition().text()), definition);
     EXPECT_TRUE(boxTexts().empty());
 
-    gPathLog = new APathLog("vqfiles.txt");
+    gTempFileLog = new APathLog("vqfiles.txt");
     const std::string library = dictionary.fLibraryPath.text();
     ASSERT_EQ(dictionary.close(), 0);
     EXPECT_EQ(dictionary.fInitialised, 0);
     EXPECT_EQ(dictionary.fLoaded, 0);
     EXPECT_EQ(GetModuleHandleA(library.c_str()), nullptr);
     std::string logFile;
-    ASSERT_TRUE(VqLinuxPathOf(gPathLog->fLogPath.path().text(), &logFile));
+    ASSERT_TRUE(VqLinuxPathOf(gTempFileLog->fLogPath.path().text(), &logFile));
     const std::string listed = readText(logFile);
     EXPECT_NE(listed.find("\\synapse.xml"), std::string::npos) << listed;
     // A closed link sends nothing more to the library.
@@ -951,8 +951,8 @@ TEST_F(DictionaryLink, OnlyFilesOfPlainNamesInTheDictionaryFolderAreHandedToTheL
         if (link.fLoaded)
             link.close();
         // The next case starts a reader of its own on its description.
-        delete gPathLog;
-        gPathLog = nullptr;
+        delete gTempFileLog;
+        gTempFileLog = nullptr;
         apptest::uninstallSample(app);
         AClassInfo::buildNameIndex();
     }

@@ -241,7 +241,7 @@ TEST_F(TheAppTest, StartsOnTheSampleInstallationAndShowsItsFrame)
     ASSERT_NE(app->fDataManager, nullptr);
     EXPECT_NE(app->fSettings, nullptr);
     EXPECT_NE(app->fVersion, nullptr);
-    EXPECT_NE(gPathLog, nullptr);
+    EXPECT_NE(gTempFileLog, nullptr);
     EXPECT_TRUE(app->isLogOpen());
     EXPECT_NE(app->fFrame, nullptr);
     const struct
@@ -1956,7 +1956,7 @@ TEST_F(TheAppTest, ShutdownReleasesEverythingAndKeepsThePreferences)
     deleteObject(doomed);
     EXPECT_EQ(gTheAppObject, nullptr);
     EXPECT_EQ(gInstallSettings, nullptr);
-    EXPECT_EQ(gPathLog, nullptr);
+    EXPECT_EQ(gTempFileLog, nullptr);
     EXPECT_EQ(gDocBase, nullptr);
     EXPECT_EQ(gWebHelper, nullptr);
     EXPECT_FALSE(fs::exists(description));

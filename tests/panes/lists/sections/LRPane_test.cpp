@@ -304,7 +304,7 @@ TEST_F(ArticleList, AListTextGivesOneRowPerDocument)
 {
     EXPECT_EQ(pane->fArtPane, static_cast<AArticleListsOwner*>(dock));
     state->fRightState->fNew = 1;
-    pane->setQuery("3:60:5,2,9");
+    pane->setListText("3:60:5,2,9");
     ASSERT_NE(pane->fList, nullptr);
     EXPECT_EQ(pane->getResultCount(), 3);
     EXPECT_EQ(links(), (std::vector<std::string>{"2", "5", "9"})) << "each row links its document";
@@ -316,13 +316,20 @@ TEST_F(ArticleList, AListTextGivesOneRowPerDocument)
 
     ALo* shown = pane->fList;
     const size_t beeps = vqtest::beeps().size();
-    pane->setQuery("0:0:");
+    pane->setListText("0:0:");
     EXPECT_EQ(vqtest::beeps().size(), beeps + 1) << "an empty result beeps";
     EXPECT_EQ(pane->fList, shown) << "and leaves the rows";
 
-    pane->setQuery(" ");
-    EXPECT_EQ(pane->fList, shown) << "no list empties the rows but keeps the list";
-    EXPECT_EQ(pane->renderer()->model()->modelLength(), 0);
+    for (const char* none : {" ", ""}) {
+        pane->setListText("3:60:5,2,9");
+        ALo* kept = pane->fList;
+        pane->setListText(none);
+        EXPECT_EQ(pane->fList, kept) << "'" << none << "' empties the rows but keeps the list";
+        EXPECT_EQ(pane->renderer()->model()->modelLength(), 0);
+    }
+    // The result lists' name for the same text.
+    pane->setQuery("2:60:9,5");
+    EXPECT_EQ(links(), (std::vector<std::string>{"5", "9"}));
 
     pane->resetState(1);
     EXPECT_EQ(pane->fTopPosition, 0);
@@ -335,7 +342,7 @@ TEST_F(ArticleList, ARevisitedStateGivesItsPlaceBack)
     state->fRightState->fHisto = 1;
     state->fRightState->setUserInfo(2050, 0);
     state->fRightState->setUserInfo(2051, 7);
-    pane->setQuery("4:60:5,2,9,11");
+    pane->setListText("4:60:5,2,9,11");
     EXPECT_EQ(pane->fTopPosition, 0);
     EXPECT_EQ(pane->fSelection, 7);
     state->fRightState->fHisto = 0;

@@ -212,7 +212,7 @@ TEST_F(FeederLiner, NoLinerIsAnAssertion)
 {
     AFeederLiner none(nullptr);
     EXPECT_NE(fwtest::assertionOf([&] { none.textLength(); }), "");
-    EXPECT_NE(fwtest::assertionOf([&] { delete none.buildExpander(); }), "");
+    EXPECT_NE(fwtest::assertionOf([&] { delete none.makeExpander(); }), "");
 }
 
 } // namespace
