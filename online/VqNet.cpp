@@ -254,6 +254,31 @@ void AVQNetDlg::showPage(int16_t page)
     default:
         break;
     }
+    // Each page's template names its own OK as the default button, and the window keeps
+    // the last one it read, the account page's "Fermer": Return on another page would
+    // close the dialog unseen, a password typed twice left unchanged. The page shown gives
+    // Return its own button.
+    int16_t defaultButton = 0;
+    switch (page) {
+    case kLoginPage:
+    case 4:
+        defaultButton = kAccessOk;
+        break;
+    case kAccountShown:
+    case kRefusedPage:
+    case kSubscriptionPage:
+        defaultButton = kAccountClose;
+        break;
+    case 5:
+        defaultButton = kParentOk;
+        break;
+    case 7:
+        defaultButton = kChangeOk;
+        break;
+    default:
+        break;
+    }
+    setDefaultItem(defaultButton);
     setText(caption);
 }
 

@@ -333,6 +333,13 @@ void AWindow::bringToFront()
     }
 }
 
+void AWindow::keepKeys()
+{
+    if (isShown())
+        if (HWND own = getHwnd())
+            SetForegroundWindow(own);
+}
+
 void AWindow::setOwnerWindow(AWindow* owner)
 {
     HWND own = findNativeHwnd();

@@ -156,6 +156,10 @@ public:
     // --- native window ---
     // Brings the native window forward when the window is shown, else shows it.
     virtual void bringToFront();
+    // A shown window that has just opened something in the frame behind it takes the
+    // keyboard back: the frame beneath a modal window takes no keys, so they would reach
+    // nothing, and Escape would not close the window.
+    void keepKeys();
     // The native window stays in front of the owner's and goes with it: for a window hung
     // under the application, which has no parent window to keep it there.
     void setOwnerWindow(AWindow* owner);

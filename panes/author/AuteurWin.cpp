@@ -189,7 +189,5 @@ void AuteurWin::openWork(ARenderer* lineList)
         app->fDockLCRPane->openTextDocument(doc);
     // The work was chosen here: the window keeps the keys while the article shows behind
     // it, so that Escape and its close box answer at once.
-    if (isShown())
-        if (HWND own = getHwnd())
-            SetForegroundWindow(own);
+    keepKeys();
 }

@@ -441,6 +441,8 @@ void DossierWin::openDocument(int32_t number, int16_t kind)
         fFrame->openDocument(number, 0);
     else
         fFrame->openPxrDocument(number, 0);
+    // The document opens behind the window, which stays up and keeps the keys.
+    keepKeys();
 }
 
 void DossierWin::openNetDocument(int32_t number)
@@ -452,6 +454,7 @@ void DossierWin::openNetDocument(int32_t number)
     AppState* state = fFrame->buildAppState(0, 0, 0, 0, 1, 8, mode);
     state->setDocNo(number);
     fFrame->pushState(state, 1, 1);
+    keepKeys();
 }
 
 int16_t DossierWin::commandStatus(int16_t command, AActionEvent* value)

@@ -263,12 +263,14 @@ TEST_F(NetDialog, ThePasswordChangeIsRefusedUntilBothPasswordsAgree)
         const char* typed;
         const char* confirmation;
         const char* box; // null: accepted
+        bool byReturn;   // Return in the confirmation box, where the others click OK
     } attempts[] = {
-        {"mauvais", "nouveau", "nouveau", "Le mot de passe actuel est faux."},
-        {"mauvais", "", "", "Le mot de passe actuel est faux."},
-        {"ancien", "nouveau", "Nouveau", "Les deux nouveaux mots de passe diff\xE8rent."},
-        {"ancien", "", "", "Les deux nouveaux mots de passe diff\xE8rent."},
-        {"an cien", "nou veau", "nou veau", nullptr},
+        {"mauvais", "nouveau", "nouveau", "Le mot de passe actuel est faux.", false},
+        {"mauvais", "", "", "Le mot de passe actuel est faux.", false},
+        {"ancien", "nouveau", "Nouveau", "Les deux nouveaux mots de passe diff\xE8rent.", false},
+        {"ancien", "nouveau", "Nouveau", "Les deux nouveaux mots de passe diff\xE8rent.", true},
+        {"ancien", "", "", "Les deux nouveaux mots de passe diff\xE8rent.", false},
+        {"an cien", "nou veau", "nou veau", nullptr, true},
     };
     std::vector<std::function<void()>> list;
     for (size_t i = 0; i < std::size(attempts); ++i)
@@ -289,7 +291,10 @@ TEST_F(NetDialog, ThePasswordChangeIsRefusedUntilBothPasswordsAgree)
             steps->typeInto(shown, 6220, a.typed);
             steps->typeInto(shown, 6221, a.confirmation);
             vqtest::resetDisplayRecords();
-            steps->click(shown, 6213);
+            if (a.byReturn)
+                steps->key(VK_RETURN);
+            else
+                steps->click(shown, 6213);
             if (a.box) {
                 EXPECT_EQ(boxes(), (std::vector<std::string>{"64 " + std::string(kCaption) + ": " + a.box}));
                 EXPECT_EQ(account->checkPassword(AString("ancien")), 1) << "nothing changed";

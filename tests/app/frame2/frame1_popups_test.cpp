@@ -28,7 +28,7 @@ class HistoryFeederOnSample : public ::testing::Test
 protected:
     void SetUp() override
     {
-        apptest::installSample(home, "<str id=\"THM_RECH_TITLE\">Recherche th\xE9matique</str>");
+        apptest::installSample(home);
         app = new TestedApp();
         app->callAppMain(GetModuleHandleA(nullptr), "", SW_SHOWNORMAL);
         ASSERT_TRUE(app->canStart());
@@ -164,7 +164,8 @@ TEST_F(HistoryFeederOnSample, TitlesAndPicturesFollowTheKindOfState)
     } cases[] = {
         {kScreenModeAccueil, -1, -1, -1, "", "Accueil", 17},
         {kScreenModeAccueil, -1, -1, -1, "Mon accueil", "Mon accueil", 17},
-        {kScreenModeRech, 12, 3, -1, "", "Recherche th\xE9matique", 17},
+        // The classification's pages, by the sample's own title of the thematic search.
+        {kScreenModeRech, 12, 3, -1, "", "Classification", 17},
         {kScreenModeRech, 0, 1, -1, "", "Guide", 17},
         {kScreenModeRech, 0, 8, 5, "", "Sans titre", 19},
         // An article: the picture is the document record's item 1, its type code, and the
