@@ -266,8 +266,6 @@ public:
     int16_t fFrameNumber = 0;
     AString fMovie;
     AString fPagePath;
-    // A quit the person confirmed while the movie printed: it goes on once the print ends.
-    int16_t fQuitWhenPrinted = 0;
 };
 
 // "ImpNet": print, the browser's page set-up and cancel for the page of the browser view

@@ -153,16 +153,19 @@ ACommand* AVQFlashPreviewDlg::doMenuCommand(int16_t command, AActionEvent* value
 {
     if (command != 1010)
         return AVQMediaPreviewDlg::doMenuCommand(command, value);
+    // The quit confirmed meanwhile, and not taken back, waited for the print: it goes on
+    // once the print is over, ended well or not, without its question again (the other
+    // windows may still keep it, their work unwritten).
+    struct QuitWhenPrinted
+    {
+        ~QuitWhenPrinted()
+        {
+            if (gTheAppObject && gTheAppObject->fQuitAnswered && gTheAppObject->getFrameWindow())
+                PostMessageA(gTheAppObject->getFrameWindow(), WM_COMMAND, kQuitMenuCommand, 0);
+        }
+    } quitWhenPrinted;
     // The engine's print always answers the no-change command.
-    fQuitWhenPrinted = 0;
     (void)fBrowserView->doPrint();
-    // The quit asked and confirmed meanwhile waited for the print: it goes on now, without
-    // its question again (the other windows may still keep it, their work unwritten).
-    if (fQuitWhenPrinted && gTheAppObject && gTheAppObject->getFrameWindow()) {
-        gTheAppObject->fQuitAnswered = 1;
-        PostMessageA(gTheAppObject->getFrameWindow(), WM_COMMAND, kQuitMenuCommand, 0);
-    }
-    fQuitWhenPrinted = 0;
     return close();
 }
 
@@ -178,8 +181,8 @@ ACommand* AVQFlashPreviewDlg::close()
 bool AVQFlashPreviewDlg::canClose(int16_t mayRefuse)
 {
     if (mayRefuse && fBrowserView && fBrowserView->isPrinting()) {
-        if (gApp && gApp->isClosingToQuit())
-            fQuitWhenPrinted = 1;
+        if (gApp && gApp->isClosingToQuit() && gTheAppObject)
+            gTheAppObject->fQuitAnswered = 1;
         return false;
     }
     return AVQMediaPreviewDlg::canClose(mayRefuse);

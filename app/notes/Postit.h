@@ -242,10 +242,12 @@ private:
     int32_t anchorNote(AAnnotationList* list, int32_t docNumber, int16_t kind, int32_t offset,
                        int32_t position, const char* text);
     AVQDataManager* dataManager() const;
-    // What the file gets from the store, as one text: once the store has saved, its end
-    // writes the file only when this differs from what that save wrote, so that an end on
-    // a full disk does not tell a file unwritten that holds every note already.
-    std::string writtenState();
+    // The bytes the file gets from the store, written into memory by the file's own
+    // writer: each write puts those very bytes in the file. Once the store has saved, its
+    // end writes the file only when they differ from what that save wrote, so that an end
+    // on a full disk does not tell a file unwritten that holds every note already.
+    std::string fileBytes();
+    std::string fLastWrite;
     std::string fStateInFile;
     bool fInFile = false;
 };

@@ -110,10 +110,18 @@ void APostitStore::readContents(AFile& file)
     fLists.read(file, fReadVersion.text(), dataManager());
 }
 
+std::string APostitStore::fileBytes()
+{
+    AMemoryFile memory;
+    writeContents(memory);
+    postit::putNumber(memory, fPrevNotesImported);
+    return memory.bytes();
+}
+
 void APostitStore::write(AFile& file)
 {
-    writeContents(file);
-    postit::putNumber(file, fPrevNotesImported);
+    fLastWrite = fileBytes();
+    postit::putBytes(file, fLastWrite);
 }
 
 void APostitStore::read(AFile& file)

@@ -4,6 +4,7 @@
 #include "app/frame/appservices.h"
 #include "base/errors/berror.h"
 #include "base/files/jqfile.h"
+#include "base/files/jqfile_ops.h"
 #include "base/strings/bstrutil.h"
 #include "document/model/gnotes.h"
 
@@ -20,6 +21,15 @@ AAnnotationList* newList(const char* text)
 void putLine(AFile& file, const char* text)
 {
     if (JQF_PutLine(text, file.file()) < 0)
+        AFileError("Postit", __LINE__, static_cast<uint32_t>(JQF_ERRSYSTEM)).raise();
+}
+
+void putBytes(AFile& file, const std::string& bytes)
+{
+    // Through the file's own operations, its cache, as its lines went.
+    if (bytes.size() > static_cast<size_t>(INT32_MAX) ||
+        jqfWrite(file.file(), bytes.data(), static_cast<int32_t>(bytes.size())) !=
+            static_cast<int32_t>(bytes.size()))
         AFileError("Postit", __LINE__, static_cast<uint32_t>(JQF_ERRSYSTEM)).raise();
 }
 

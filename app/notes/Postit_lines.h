@@ -6,6 +6,7 @@
 #include "base/strings/bstring.h"
 
 #include <cstdint>
+#include <string>
 
 class AAnnotationList;
 
@@ -16,6 +17,7 @@ namespace postit {
 AAnnotationList* newList(const char* text);
 
 void putLine(AFile& file, const char* text);
+void putBytes(AFile& file, const std::string& bytes);
 void putNumber(AFile& file, int32_t value);
 AString readLine(AFile& file, short* end = nullptr);
 int32_t tell(AFile& file);

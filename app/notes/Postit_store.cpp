@@ -77,7 +77,7 @@ APostitStore::~APostitStore()
 {
     // A destructor cannot pass an error on: a failed write leaves the old file whole. What
     // the last save wrote is not written again.
-    if (!fInFile || writtenState() != fStateInFile)
+    if (!fInFile || fileBytes() != fStateInFile)
         saveOrLog();
     fLists.releaseAll();
     // The text still showing a document must not call a callback that is gone.
@@ -89,30 +89,10 @@ APostitStore::~APostitStore()
 void APostitStore::save()
 {
     APersistentFile::save();
-    fStateInFile = writtenState();
-    fInFile = !fReadOnly;
-}
-
-std::string APostitStore::writtenState()
-{
-    std::string state = std::string(fWriteVersion.text()) + '\n' + std::to_string(fPrevNotesImported);
-    for (Pix p = fNoteTable.fNotes.first(); p; fNoteTable.fNotes.next(p))
-        if (const auto* note = static_cast<const APostitNote*>(fNoteTable.fNotes.contents(p)))
-            state += "\nnote " + std::to_string(note->fNumber) + ' ' + std::to_string(note->fText.length()) +
-                     ' ' + std::string(note->fText.text(), note->fText.length());
-    for (Pix p = fLists.first(); p; fLists.next(p)) {
-        // The write drops an empty list.
-        const auto* list = reinterpret_cast<const AAnnotationList*>(fLists.contentsRef(p));
-        if (!list || list->isEmpty())
-            continue;
-        state += std::string("\nlist ") + fLists.keyRef(p).text();
-        for (const auto& [offset, ids] : list->fEntries)
-            state += ' ' + std::to_string(offset) + ':' + ids.text();
-    }
-    for (const APostitUnresolved& entry : fLists.fUnresolved)
-        state += "\nkept " + std::to_string(entry.fKind) + ' ' + entry.fLabel.text() + '\n' +
-                 entry.fAnchors.text();
-    return state;
+    if (fReadOnly)
+        return;
+    fStateInFile = std::move(fLastWrite);
+    fInFile = true;
 }
 
 void APostitStore::writeAs(AFile& file, const APath&)

@@ -13,6 +13,7 @@
 #include "platform/kernel/kernel_file.h"
 
 #include <cstdint>
+#include <string>
 
 // ===================================================================== paths and folders
 
@@ -232,6 +233,34 @@ public:
     JQF_File* file() const { return fFile; }
 
     JQF_File* fFile;
+};
+
+// A file of the file layer held in memory, written only: what a writer of files puts in it
+// (lines as a binary file ends them, with LF alone) goes to its bytes, so that the same
+// writer gives a file's bytes before they go to disk, where a full disk cannot refuse
+// them. It has no file to close: only the writes of the layer's operations reach it.
+class AMemoryFile : public AFile
+{
+public:
+    AMemoryFile();
+    AMemoryFile(const AMemoryFile&) = delete;
+    AMemoryFile& operator=(const AMemoryFile&) = delete;
+    ~AMemoryFile() override;
+    const std::string& bytes() const { return fBytes; }
+
+private:
+    // The layer's record first, so that an operation finds its file from the record.
+    struct Held
+    {
+        JQF_File file;
+        AMemoryFile* owner;
+    };
+    static const JQF_FileOps kOps;
+    static AMemoryFile& of(JQF_File* file);
+    int32_t put(const void* buffer, int32_t n);
+    Held fHeld;
+    std::string fBytes;
+    int32_t fPosition = 0;
 };
 
 // ===================================================================== data streams

@@ -5,6 +5,7 @@
 #include "base/text/charfilter.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 const ACacheParams kDefaultCache{1, 2048, 3};
@@ -281,4 +282,68 @@ int32_t AFile::copyTo(AFile& destination)
         return JQF_ERRNULL;
     fFile->fOps->seek(fFile, 0, 0);
     return copyFileData(destination.fFile, fFile, JQF_GetSize(fFile));
+}
+
+// ===================================================================== AMemoryFile
+
+// Written only: a read finds nothing. The writes go where the position is, as a file's.
+const JQF_FileOps AMemoryFile::kOps = {
+    [](JQF_File*, void*, int32_t) -> int32_t { return -1; },
+    [](JQF_File* file, const void* buffer, int32_t n) { return of(file).put(buffer, n); },
+    [](JQF_File* file, int32_t offset, int32_t origin) -> int32_t {
+        AMemoryFile& f = of(file);
+        const int64_t base = origin == 1   ? f.fPosition
+                             : origin == 2 ? static_cast<int64_t>(f.fBytes.size())
+                                           : 0;
+        if (base + offset < 0 || base + offset > INT32_MAX)
+            return -1;
+        return f.fPosition = static_cast<int32_t>(base + offset);
+    },
+    [](JQF_File* file) { return of(file).fPosition; },
+    [](JQF_File*) -> int32_t { return -1; },
+    [](int32_t, JQF_File*) -> int32_t { return -1; },
+    [](int32_t c, JQF_File* file) -> int32_t {
+        const char byte = static_cast<char>(c);
+        return of(file).put(&byte, 1) == 1 ? (c & 0xFF) : -1;
+    },
+    [](char*, int32_t, JQF_File*) -> char* { return nullptr; },
+    [](const char* text, JQF_File* file) -> int32_t {
+        return text ? of(file).put(text, static_cast<int32_t>(std::strlen(text))) : -1;
+    },
+};
+
+AMemoryFile::AMemoryFile()
+{
+    std::memset(&fHeld.file, 0, sizeof fHeld.file);
+    fHeld.owner = this;
+    // As "w+" opens a file: written, its lines ended by LF alone.
+    fHeld.file.fMode = JQF_MODE_READWRITE | JQF_MODE_BINARY;
+    fHeld.file.fHandle = -1;
+    fHeld.file.fPlainOps = &kOps;
+    fHeld.file.fOps = &kOps;
+    fFile = &fHeld.file;
+}
+
+AMemoryFile::~AMemoryFile()
+{
+    // No file of the layer to release.
+    fFile = nullptr;
+}
+
+AMemoryFile& AMemoryFile::of(JQF_File* file)
+{
+    return *reinterpret_cast<Held*>(file)->owner;
+}
+
+int32_t AMemoryFile::put(const void* buffer, int32_t n)
+{
+    if (n < 0 || (!buffer && n > 0) || n > INT32_MAX - fPosition)
+        return -1;
+    const size_t at = static_cast<size_t>(fPosition);
+    if (fBytes.size() < at + static_cast<size_t>(n))
+        fBytes.resize(at + static_cast<size_t>(n));
+    if (n > 0)
+        std::memcpy(fBytes.data() + at, buffer, static_cast<size_t>(n));
+    fPosition += n;
+    return n;
 }

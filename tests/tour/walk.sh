@@ -446,8 +446,9 @@ draw_step() {
     sorts)
       draw 5
       local what=$drawn_value
-      # Words whose keyword block is short: their full-text list stands where the verb clicks.
-      pick canal vapeur prédire invente étaient gravitation
+      # Words that name no keyword: their full-text list stands where the verb clicks, where
+      # a keyword's rows ("gravitation") push it below.
+      pick canal vapeur prédire invente étaient
       action="walk_sorts $what '$picked'"
       ;;
     video)

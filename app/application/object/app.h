@@ -697,8 +697,10 @@ public:
     AStyleSheetTable* fStyleSheets = nullptr;
     AString fUserFileVersion;
     int16_t fQuitConfirmed = 0;
-    // The quit's question answered yes while a print held the quit back: the next quit
-    // asks the windows, not the person.
+    // The quit's question answered yes while a print held the quit back (set by the window
+    // the print keeps): once no print runs, the next quit asks the windows, not the person.
+    // Any quit clears it; one asked while the print still runs asks again, and Annuler there
+    // takes the yes back.
     int16_t fQuitAnswered = 0;
     int16_t fResultsTimer = 0;
     int16_t fToldResultsUnwritten = 0;

@@ -7,6 +7,7 @@
 #include "document/docbase/jqdocbase.h"
 #include "framework/files/fextras.h"
 #include "framework/files/fresourc.h"
+#include "framework/printing/fprinting.h"
 
 namespace {
 
@@ -80,9 +81,9 @@ int16_t TheApp::canQuit(int16_t ask)
         writeValidQuit("1");
         return 1;
     }
-    // The person's yes, given while a window held the quit back until its work ended: the
+    // The person's yes, given while a print held the quit back, once the print ended: the
     // windows are asked again, the person not.
-    const bool answered = fQuitAnswered != 0;
+    const bool answered = fQuitAnswered != 0 && !isPrintJobRunning();
     fQuitAnswered = 0;
     AString question;
     getResourceString(question, 1400, 4);

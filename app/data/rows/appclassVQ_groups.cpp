@@ -7,6 +7,7 @@
 #include "document/docbase/jqdocbase.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -17,7 +18,8 @@ constexpr int16_t kPxrTable = 20;
 
 // One TAB item of the heading of a country-statistics entry, the numbers of its groups
 // joined by commas or blanks; empty when it has none. A heading whose item is not such
-// numbers (a file zeroed or turned over) reads as none, its file named once.
+// numbers (a file zeroed or turned over) reads as none, its file named once. A heading is a
+// line of Windows text: its line end (CR LF, LF or CR) closes its last item, not a damage.
 AString& pxrHeadingItem(AString& out, JQAccessor* dataSet, int32_t key, int16_t item)
 {
     AString heading;
@@ -27,7 +29,12 @@ AString& pxrHeadingItem(AString& out, JQAccessor* dataSet, int32_t key, int16_t 
         return out;
     }
     dataSet->getTextField(heading, 0, key, 0);
-    const ASplitString items(heading.text(), '\t', 0);
+    std::string line(heading.text(), heading.length());
+    if (line.ends_with('\n'))
+        line.pop_back();
+    if (line.ends_with('\r'))
+        line.pop_back();
+    const ASplitString items(line.c_str(), '\t', 0);
     out = items.item(item);
     if (std::strspn(out.text(), "0123456789, ") != out.length()) {
         dataSet->tellDamagedField(0, key, 0);

@@ -397,12 +397,13 @@ void LROptionsDVDPane::setQuery(const char* text)
         configureList(0);
         setResultCount(getResultCount(), 0);
         updateOptions(0);
+        updateOptionsLayout();
         return;
     }
     clearList();
     releaseSortOrder();
     setResultCount(0, 0);
-    postChange(0);
+    updateOptionsLayout();
 }
 
 int16_t LROptionsDVDPane::loadStoredList(const char* reference)

@@ -181,6 +181,7 @@ void LROptionsNetPane::setQuery(const char* name)
     configureList(0);
     updateOptions(0);
     setResultCount(count, 0);
+    updateOptionsLayout();
 }
 
 ACommand* LROptionsNetPane::doMenuCommand(int16_t command, AActionEvent* value)

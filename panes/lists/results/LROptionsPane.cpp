@@ -214,12 +214,14 @@ void LROptionsAfficherDVDPane::setQuery(const char* text)
         const int32_t count = getResultCount();
         updateOptions(0);
         setResultCount(count, 0);
+        updateOptionsLayout();
         return;
     }
     if (ARenderer* list = renderer())
         list->setModel(nullptr);
     clearList();
     setResultCount(0, 0);
+    updateOptionsLayout();
 }
 
 void LROptionsAfficherDVDPane::restoreOptions(APaneState* state)

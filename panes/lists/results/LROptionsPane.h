@@ -42,7 +42,9 @@ public:
     virtual int16_t canShowOptions();
     virtual AString getOptionsLabel() { return AString("Todo"); }
 
-    // Shows or hides the options area and moves the list area under it.
+    // Shows or hides the options area and moves the list area under it. A new list given
+    // (setQuery) lays it out again: the refresh before it saw the list still empty, and the
+    // area stayed closed under a ticked button.
     void updateOptionsLayout();
     void updateOptionsLabel();
 

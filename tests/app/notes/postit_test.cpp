@@ -271,6 +271,37 @@ TEST_F(Notes, FilesOfEveryVersionRead)
     }
 }
 
+// A file of notes, lists and an entry kept as read (an article's label, which no base
+// resolves here) is written back byte for byte, by a save and by the end alike.
+TEST_F(Notes, AFileOfEveryKindOfEntryIsWrittenBackByteForByte)
+{
+    const std::string a = std::to_string(number(9, 1)), b = std::to_string(number(9, 2)),
+                      c = std::to_string(number(10, 1));
+    const auto note = [](const std::string& text, const std::string& n) {
+        return joinLines({"POSTIT:13.0:13", text, n});
+    };
+    // The notes in signed number order, the documents' keys in text order, the kept entry last.
+    const std::string file =
+        joinLines({"NOTES:13.0:13", "3"}) + note("ligne\x02\x01suite", a) + note("\xe9t\xe9", c) +
+        note("seconde", b) + joinLines({"3", "2", "10", "8," + c + ","}) +
+        joinLines({"2", "9", "4," + a + ",30," + b + ","}) + joinLines({"0", "ART1", "4,11+12,", "1"});
+    for (const bool saved : {true, false}) {
+        SCOPED_TRACE(saved ? "saved" : "at the end");
+        dir.write("every", file);
+        {
+            APostitStore store(nullptr, folder(), "every", 0, "", 0);
+            ASSERT_EQ(store.noteTable().count(), 3);
+            ASSERT_EQ(store.fLists.fUnresolved.size(), 1u);
+            if (saved) {
+                store.save();
+                EXPECT_EQ(read("every"), file);
+                dir.write("every", "stranger");
+            }
+        }
+        EXPECT_EQ(read("every"), saved ? "stranger" : file);
+    }
+}
+
 TEST_F(Notes, ALaterEntryOfTheSameDocumentReplacesTheEarlier)
 {
     dir.write("twice", joinLines({"NOTES:13.0:13", "0", "2", "2", "9", "4,11,", "2", "9", "8,12+13,", "0"}));

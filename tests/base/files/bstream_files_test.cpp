@@ -3,6 +3,7 @@
 #include "base/errors/pathlog.h"
 #include "base/files/bstream.h"
 #include "base/files/jqfadd.h"
+#include "base/files/jqfile_ops.h"
 #include "base/text/charfilter.h"
 #include "support/capture.h"
 #include "support/isolated_home.h"
@@ -114,6 +115,35 @@ TEST_F(Files, ClosedFilesAnswerQuietly)
     dst.close();
     EXPECT_EQ(vqtest::TempDir::read(fHome.dir().file("c2.txt")), "copy me");
     EXPECT_STREQ(spec("c.txt").getFolder().path().text(), vqtest::windowsPath(fHome.dir().path()).c_str());
+}
+
+// A memory file takes what a file opened "w+" takes, byte for byte: lines ended by LF
+// alone, bytes as they are, a write after a seek back over what was there; it reads nothing.
+TEST_F(Files, AMemoryFileHoldsTheBytesAFileWouldGet)
+{
+    const auto writeInto = [](AFile& f) {
+        JQF_File* file = f.file();
+        EXPECT_EQ(JQF_PutLine("NOTES:13.0:13", file), 14);
+        EXPECT_EQ(JQF_PutLine("", file), 1);
+        EXPECT_EQ(jqfWrite(file, "\xe9\x01\x02\r\n", 5), 5);
+        EXPECT_EQ(file->fOps->putChar('z', file), 'z');
+        EXPECT_EQ(file->fOps->tell(file), 21);
+        EXPECT_TRUE(jqfSeek(file, 6, 0));
+        EXPECT_EQ(file->fOps->putString("AB", file), 2);
+        EXPECT_TRUE(jqfSeek(file, 21, 0));
+        EXPECT_EQ(file->fOps->putString("fin", file), 3);
+    };
+    {
+        AFile onDisk(spec("w.txt"), "w+");
+        writeInto(onDisk);
+        onDisk.close();
+    }
+    AMemoryFile memory;
+    writeInto(memory);
+    EXPECT_EQ(memory.bytes(), vqtest::TempDir::read(fHome.dir().file("w.txt")));
+    EXPECT_EQ(memory.bytes(), std::string("NOTES:AB.0:13\n\n\xe9\x01\x02\r\nzfin"));
+    char byte = 0;
+    EXPECT_EQ(jqfRead(memory.file(), &byte, 1), -1);
 }
 
 TEST(MemStream, NumbersTextsAndBounds)

@@ -313,6 +313,36 @@ TEST_F(BrowserPrint, AQuitWhileTheMoviesPagePrintsWaitsForTheJob)
     app->fFrame->setFlashPrintSource(nullptr, "", 0);
 }
 
+// The quit answered yes while the page printed, then asked again and answered Annuler: the
+// person's last word keeps the reader once the page is printed, where the first yes still
+// quit it, unasked; and the next quit asks its question.
+TEST_F(BrowserPrint, AQuitTakenBackWhileThePagePrintsKeepsTheReader)
+{
+    AVQFlashPreviewDlg* dialog = printMovie(-1);
+    ASSERT_NE(dialog, nullptr);
+    AMozillaView* view = dialog->fBrowserView;
+    engineOf(view)->fPrintTurns = 6;
+    size_t asked = 0;
+    engineOf(view)->fWhilePrinting = [&] { asked = vqtest::shownMessageBoxes().size(); };
+    vqtest::resetDisplayRecords();
+    vqtest::answerNextMessageBox(IDOK);
+    vqtest::answerNextMessageBox(IDCANCEL);
+    PostMessageA(app->getFrameWindow(), WM_COMMAND, 22, 0);
+    PostMessageA(app->getFrameWindow(), WM_COMMAND, 22, 0);
+    run([&] { return dialog->doMenuCommand(1010, nullptr); });
+    drain();
+    EXPECT_EQ(asked, 2u) << "both quits asked while the page printed";
+    EXPECT_EQ(openUnder<AVQFlashPreviewDlg>(movieView), nullptr) << "closed once printed";
+    EXPECT_FALSE(app->isQuitting()) << "the last answer was Annuler";
+
+    vqtest::answerNextMessageBox(IDCANCEL);
+    PostMessageA(app->getFrameWindow(), WM_COMMAND, 22, 0);
+    drain();
+    EXPECT_EQ(vqtest::shownMessageBoxes().size(), 3u) << "the next quit asks";
+    EXPECT_FALSE(app->isQuitting());
+    app->fFrame->setFlashPrintSource(nullptr, "", 0);
+}
+
 // The export command on a web page saves the page through its own save dialog.
 TEST_F(BrowserPrint, TheExportOfAWebPageIsItsOwnSave)
 {

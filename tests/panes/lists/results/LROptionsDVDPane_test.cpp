@@ -772,6 +772,29 @@ TEST_F(SearchOptionsPane, SearchResultIsOfferedInEachDisplayMode)
     EXPECT_EQ(rows(), count) << "the list mode keeps every document";
 }
 
+// The options opened stay open for the next search's list, which the pane is refreshed for
+// while it is still empty: the area shows them as the ticked button says, where the button
+// stayed ticked over a list without them (its click then hid nothing). A list without
+// documents closes the area and hides the button.
+TEST_F(SearchOptionsPane, TheOptionsAreaFollowsItsButtonFromOneListToTheNext)
+{
+    // The list area starts under the options while they are open, at the top otherwise.
+    const auto optionsOpen = [this] { return pane->fListArea->getResizeFrame()[1].fValue != 0; };
+    showLargestList();
+    ASSERT_EQ(status(Pane::kOptionsButton), 1);
+    ASSERT_FALSE(optionsOpen());
+    run(Pane::kOptionsButton);
+    ASSERT_TRUE(optionsOpen());
+    pane->clearList();
+    showLargestList();
+    EXPECT_EQ(status(Pane::kOptionsButton), 5);
+    EXPECT_TRUE(optionsOpen());
+    pane->setQuery("0:-1");
+    drain();
+    EXPECT_EQ(status(Pane::kOptionsButton), 2);
+    EXPECT_FALSE(optionsOpen());
+}
+
 TEST_F(SearchOptionsPane, EmptyListShowsEmptyWithoutAnOrder)
 {
     for (const char* ref : {"0:-1", "", "-1:3", "0:-7"}) {

@@ -9,7 +9,9 @@
 #include "app/lists/sfeeders_concrete.h"
 #include "fw_support.h"
 #include "panes_support.h"
+#include "tools/samplebase/samplebase.h"
 
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <utility>
@@ -233,26 +235,61 @@ TEST_F(GroupTrees, LayoutTreeLinerShowsCountedGroupsInOrder)
 // years ..." (tools/samplebase), items 2 and 1.
 class PxrSources : public panestest::SampleAppTest
 {
+protected:
+    struct Items
+    {
+        int32_t entry;
+        const char *item2, *item1;
+    };
+    static void expectItems(std::initializer_list<Items> cases)
+    {
+        APxrItem2Source second;
+        APxrItem1Source first;
+        for (const Items& c : cases) {
+            AString text;
+            EXPECT_STREQ(second.getText(text, c.entry).text(), c.item2) << c.entry;
+            EXPECT_STREQ(first.getText(text, c.entry).text(), c.item1) << c.entry;
+        }
+    }
 };
 
 TEST_F(PxrSources, HeadingItemsOfTheSample)
 {
     ASSERT_TRUE(start());
+    expectItems(
+        {{0, "2003", "1"}, {1, "2003", "2"}, {2, "2004", "3"}, {3, "2004", "1,2"}, {4, "2003,2004", "3"}});
     APxrItem2Source second;
-    APxrItem1Source first;
-    struct Case
-    {
-        int32_t entry;
-        const char *item2, *item1;
-    } cases[] = {
-        {0, "2003", "1"}, {1, "2003", "2"}, {2, "2004", "3"}, {3, "2004", "1,2"}, {4, "2003,2004", "3"}};
-    for (const Case& c : cases) {
-        AString text;
-        EXPECT_STREQ(second.getText(text, c.entry).text(), c.item2) << c.entry;
-        EXPECT_STREQ(first.getText(text, c.entry).text(), c.item1) << c.entry;
-    }
     EXPECT_NE(second.fDataSet.get(), nullptr);
     EXPECT_EQ(second.fDataSet.get(), app->getDataManager()->getDataSet(20));
+}
+
+// Headings stored as lines of Windows text: the line end closes the last item, whichever
+// it is, and is no damage; a heading whose groups hold another byte is still named.
+TEST_F(PxrSources, AHeadingsLineEndClosesItsLastItem)
+{
+    fProgramsWorld = true;
+    const std::string stem = home.home() + "/installation/data/pxr_hdg";
+    ASSERT_EQ(samplebase::writeDataFile(stem + ".hdg", stem + ".hd7",
+                                        {"0\t1\r\n", "1\t2\t2003\r\n", "2\t3\t2004\n", "3\t1,2\t2004\r",
+                                         "4\t3\t2003,2004\tEgypte\r\n"}),
+              "");
+    ASSERT_TRUE(start());
+    expectItems(
+        {{0, "", "1"}, {1, "2003", "2"}, {2, "2004", "3"}, {3, "2004", "1,2"}, {4, "2003,2004", "3"}});
+    EXPECT_EQ(apptest::boxesNaming(stem + ".hdg"), 0u);
+    EXPECT_FALSE(app->isQuitting());
+}
+
+TEST_F(PxrSources, AStrayCarriageReturnInTheGroupsIsADamage)
+{
+    fProgramsWorld = true;
+    const std::string stem = home.home() + "/installation/data/pxr_hdg";
+    ASSERT_EQ(samplebase::writeDataFile(stem + ".hdg", stem + ".hd7", {"0\t1\r2\t2003\r\n"}), "");
+    ASSERT_TRUE(start());
+    APxrItem1Source first;
+    AString text;
+    EXPECT_STREQ(first.getText(text, 0).text(), "");
+    EXPECT_EQ(apptest::boxesNaming(stem + ".hdg", "Une partie de Vastoria n'est pas disponible"), 1u);
 }
 
 } // namespace
