@@ -833,12 +833,15 @@ public:
         return kVqBrowserOk;
     }
     // The main resource's bytes as they came; the wait runs the display's events for at
-    // most a few seconds.
+    // most a few seconds. A body shorter than the length its server announced is a
+    // connection that dropped midway: the engine shows what came, but that is no document
+    // to keep.
     bool documentData(std::string* data) override
     {
         WebKitWebResource* resource = fView ? webkit_web_view_get_main_resource(fView) : nullptr;
         if (!data || !resource)
             return false;
+        const guint64 announced = announcedLength(webkit_web_resource_get_response(resource));
         auto* pending = new PendingAnswer{this, false, true, {}};
         webkit_web_resource_get_data(
             resource, nullptr,
@@ -855,7 +858,27 @@ public:
                 answerCame(p);
             },
             pending);
-        return awaitAnswer(pending, 5 * G_USEC_PER_SEC, data);
+        if (!awaitAnswer(pending, 5 * G_USEC_PER_SEC, data))
+            return false;
+        if (data->size() < announced) {
+            std::fprintf(stderr, "browser: the page came cut short (%zu of %llu bytes)\n", data->size(),
+                         static_cast<unsigned long long>(announced));
+            data->clear();
+            return false;
+        }
+        return true;
+    }
+    // The length of the body a response announced, or 0 where the bytes the engine keeps
+    // are not the ones counted (a compressed body).
+    static guint64 announcedLength(WebKitURIResponse* response)
+    {
+        if (!response)
+            return 0;
+        SoupMessageHeaders* headers = webkit_uri_response_get_http_headers(response);
+        const char* coding = headers ? soup_message_headers_get_one(headers, "Content-Encoding") : nullptr;
+        if (coding && g_ascii_strcasecmp(coding, "identity") != 0)
+            return 0;
+        return webkit_uri_response_get_content_length(response);
     }
 
     // An answer the engine gives later. The waiter keeps it until it came or the time ran

@@ -2732,6 +2732,22 @@ home_anew() {
 }
 # The reader's folder holds a day's copy of the complement ("DDMMYY.htm").
 day_copy_there() { compgen -G "${XDG_DATA_HOME:?}/VastoriaV13/[0-9][0-9][0-9][0-9][0-9][0-9].htm" >/dev/null; }
+# service_cut PATH: the local service sends its answers at PATH cut short from now on, the
+# header announcing the whole, as a connection that drops midway; service_whole PATH again.
+service_control() {
+  [ -n "$failed" ] && return 1
+  curl -sf --cacert "${VQ_SERVICE_CA:?}" "${VQ_SERVICE_URL:?}/control/$1?path=$2" >/dev/null ||
+    fail "the local service did not take the request to send $2 $1"
+}
+service_cut() { service_control cut-short "$1"; }
+service_whole() { service_control whole "$1"; }
+# no_day_copy: the reader's folder holds no day's copy of the complement (a page that did
+# not come whole is no copy to keep).
+no_day_copy() {
+  [ -n "$failed" ] && return 1
+  day_copy_there && fail "a day's copy was saved: $(head -c 300 "$(compgen -G "${XDG_DATA_HOME:?}/VastoriaV13/[0-9][0-9][0-9][0-9][0-9][0-9].htm" | head -1)" | tr '\n' ' ')"
+  return 0
+}
 # complement_copy: the day's copy of the complement saved as the reader saves it, from the
 # service's page shown with the update by Internet automatic; then the update on demand
 # again, so that a connected home screen shows the copy.

@@ -4,7 +4,8 @@
 // account's login, subscription, password change and reminder, the service messages, the
 // update information, the update page (whose buttons ask the reader for these operations and
 // download the update package, whose files it serves, and a fix whose notes come whole and
-// whose file comes cut short, as over a connection that drops midway), the readers'
+// whose file comes cut short, as over a connection that drops midway; any other answer a test
+// asks to cut comes so too), the readers'
 // remarks, the connection test and the online pages (the day's complements, the web
 // directory, online documents) and the searches and documents of its online base with texts
 // of its own. With --account only that identifier and password log in; without it any
@@ -47,6 +48,9 @@ std::mutex gAnswering;
 // handed out since the start.
 std::string gAccount;
 std::set<std::string> gSessions;
+// The paths whose answers go out cut short from now on, as over a connection that drops
+// midway: asked by a test with "/control/cut-short?path=PATH", and "/control/whole" again.
+std::set<std::string> gCutShort;
 
 using vqservice::Answer;
 
@@ -363,7 +367,17 @@ void serve(int client, gnutls_certificate_credentials_t credentials)
         else if (end != std::string::npos && request[end] == '?')
             form = request.substr(end + 1, request.find(' ', end) - end - 1);
         std::unique_lock<std::mutex> answering(gAnswering);
-        const Answer a = answerFor(method, path, form);
+        Answer a = answerFor(method, path, form);
+        if (path == "/control/cut-short" || path == "/control/whole") {
+            if (path == "/control/whole")
+                gCutShort.erase(field(form, "path"));
+            else
+                gCutShort.insert(field(form, "path"));
+            a = {200, "text/plain; charset=windows-1252", "OK\n"};
+        } else if (a.status == 200 && !a.announced && gCutShort.count(path)) {
+            a.announced = a.body.size();
+            a.body.resize(a.body.size() / 2);
+        }
         std::string reply = "HTTP/1.0 " + std::to_string(a.status) +
                             (a.status == 200   ? " OK"
                              : a.status == 400 ? " Bad Request"
