@@ -335,10 +335,12 @@ TEST_F(GeneratedBase, InflectedFormsFindEitherFormThroughTheTextsIndex)
 
 // The advanced search's proximities find two words as the texts' places put them: in
 // words ("P/", four digits at most) as far apart as the distance, across sentences, whose
-// places lie 256 apart; in paragraphs ("PARA/") in the same paragraph, whose places share
-// their bits from the 17th up. A builder that numbered the places otherwise (drawing the
-// paragraphs together so that a step takes fewer bits, say) would answer otherwise. The
-// two words are planted in a generated corpus, whose articles hold neither.
+// places lie 256 apart, and in the same sentence for a whole number of sentences' places
+// (256, 512 ...), whose places share their bits from the 9th up; in paragraphs ("PARA/")
+// in the same paragraph, whose places share their bits from the 17th up. A builder that
+// numbered the places otherwise (drawing the paragraphs together so that a step takes
+// fewer bits, say) would answer otherwise. The two words are planted in a generated
+// corpus, whose articles hold neither.
 TEST_F(GeneratedBase, ProximitiesFindTheWordsAsFarApartAsTheirPlaces)
 {
     std::vector<vqindex::Document> planted = vqindex::articleCorpus(list, 40, 9);
@@ -385,14 +387,18 @@ TEST_F(GeneratedBase, ProximitiesFindTheWordsAsFarApartAsTheirPlaces)
     const auto within = [&](int64_t words) {
         return where([words](int64_t x, int64_t y) { return std::abs(y - x) <= words; });
     };
-    const std::set<int32_t> oneParagraph = where([](int64_t x, int64_t y) { return x >> 16 == y >> 16; });
+    const std::set<int32_t> oneSentence = where([](int64_t x, int64_t y) { return x >> 8 == y >> 8; }),
+                            oneParagraph = where([](int64_t x, int64_t y) { return x >> 16 == y >> 16; });
     ASSERT_EQ(within(9999), (std::set<int32_t>{10, 11, 12, 16})) << "the words lie where the cases mean";
     ASSERT_EQ(within(9998), (std::set<int32_t>{10, 11, 12}));
+    ASSERT_EQ(oneSentence, (std::set<int32_t>{10, 11}));
     ASSERT_EQ(oneParagraph, (std::set<int32_t>{10, 11, 12, 16, 17}));
 
     std::vector<std::pair<std::string, std::set<int32_t>>> cases;
     for (const int words : {1, 2, 3, 300, 509, 510, 1000, 9998, 9999})
         cases.emplace_back("P/" + std::to_string(words), within(words));
+    for (const int words : {256, 512, 9984})
+        cases.emplace_back("P/" + std::to_string(words), oneSentence);
     for (const int paragraphs : {1, 2, 3, 300})
         cases.emplace_back("PARA/" + std::to_string(paragraphs), oneParagraph);
     withExpertSearch([&](JQ_QueryRef* q) {
