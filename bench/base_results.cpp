@@ -6,7 +6,8 @@
 //   vq_base_results <base folder> [words=400] [base id, or id:request: only its forms or that
 //   request, and no articles]
 // The words are the base's index keys, taken evenly over their order, with their other
-// forms (a plural in S, a singular without it) whether the texts hold them or not.
+// forms (a plural in S, a singular without it) whether the texts hold them or not, and, in
+// the advanced form, pairs of them within a proximity.
 #include "app/data/records/udataman.h"
 #include "bench/sample_reader.h"
 #include "document/description/darora.h"
@@ -101,6 +102,12 @@ int main(int argc, char** argv)
     }
     for (size_t i = 0; i + 1 < keys.size(); i += 7)
         words.push_back(keys[i] + " " + keys[i + 1]);
+    // The advanced search's proximities of two keys, in words (within one sentence, a few
+    // sentences, a paragraph's reach) and in paragraphs: they read the words' places.
+    std::vector<std::string> near;
+    for (size_t i = 0; i + 1 < keys.size(); i += 7)
+        for (const char* proximity : {"P/3", "P/600", "P/9999", "PARA/1"})
+            near.push_back(keys[i] + " " + proximity + " " + keys[i + 1]);
     int failures = 0;
     // The simple and the illustrated forms; the advanced search's first field (the words as
     // typed) and its thirteenth (with their inflected forms).
@@ -122,7 +129,10 @@ int main(int argc, char** argv)
             ++failures;
             continue;
         }
-        for (const std::string& w : words) {
+        std::vector<std::string> typed = words;
+        if (std::string(a.base) == "EXPERT")
+            typed.insert(typed.end(), near.begin(), near.end());
+        for (const std::string& w : typed) {
             const int32_t set = JQ_SetRequest(q, a.request, 0, 0, w.c_str(), 0);
             const int32_t ran = set ? set : JQ_RunQuery(q, 0, nullptr, 1);
             std::printf("%s %s %d [%s] %s\n", a.base, a.form, a.request, w.c_str(),

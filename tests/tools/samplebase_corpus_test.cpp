@@ -158,6 +158,33 @@ protected:
         }
     }
 
+    // The advanced search's query of the built base, handed to use and closed after.
+    void withExpertSearch(const std::function<void(JQ_QueryRef*)>& use) const
+    {
+        JQ_CommonRef* record = nullptr;
+        ASSERT_NO_FATAL_FAILURE(openBuilt(&record));
+        JQ_BaseRef* opened = nullptr;
+        ASSERT_EQ(JQ_OpenBase(record, "EXPERT", &opened), 0) << JQ_LastErrorText;
+        JQ_QueryRef* q = nullptr;
+        ASSERT_EQ(JQ_OpenQuery(opened, "SEARCH", &q, nullptr), 0);
+        use(q);
+        EXPECT_EQ(JQ_CloseQuery(&q), 0);
+        EXPECT_EQ(JQ_CloseBase(opened), 0);
+        EXPECT_EQ(JQ_CloseDescFile(&record), 0);
+    }
+    // The documents one of its requests finds for a text typed (none when it fails), the
+    // request emptied after; the run's code.
+    static int32_t searched(JQ_QueryRef* q, int16_t request, const std::string& typed, std::set<int32_t>* got)
+    {
+        got->clear();
+        EXPECT_EQ(JQ_SetRequest(q, request, 0, 0, typed.c_str(), 0), 0);
+        const int32_t ran = JQ_RunQuery(q, 0, nullptr, 1);
+        if (ran == 0)
+            found(q, got);
+        JQ_SetRequest(q, request, 0, 0, "", 0);
+        return ran;
+    }
+
     std::string list;
     vqtest::IsolatedHome home;
     vqtest::TempDir dir;
@@ -296,25 +323,93 @@ TEST_F(GeneratedBase, InflectedFormsFindEitherFormThroughTheTextsIndex)
         {13, "vras", {13, 14, 15}}, {1, "vras", {15}},          {13, "glimbe", {16}},
         {13, "glimbes", {16}},      {1, "glimbes", {}},         {13, "glimb*", {16}},
     };
-    JQ_CommonRef* record = nullptr;
-    ASSERT_NO_FATAL_FAILURE(openBuilt(&record));
-    JQ_BaseRef* opened = nullptr;
-    ASSERT_EQ(JQ_OpenBase(record, "EXPERT", &opened), 0) << JQ_LastErrorText;
-    JQ_QueryRef* q = nullptr;
-    ASSERT_EQ(JQ_OpenQuery(opened, "SEARCH", &q, nullptr), 0);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.request << " " << c.typed);
-        ASSERT_EQ(JQ_SetRequest(q, c.request, 0, 0, c.typed, 0), 0);
-        const int32_t ran = JQ_RunQuery(q, 0, nullptr, 1);
-        std::set<int32_t> got;
-        if (ran == 0)
-            ASSERT_NO_FATAL_FAILURE(found(q, &got));
-        EXPECT_EQ(got, c.want) << "code " << ran;
-        ASSERT_EQ(JQ_SetRequest(q, c.request, 0, 0, "", 0), 0);
-    }
-    EXPECT_EQ(JQ_CloseQuery(&q), 0);
-    EXPECT_EQ(JQ_CloseBase(opened), 0);
-    EXPECT_EQ(JQ_CloseDescFile(&record), 0);
+    withExpertSearch([&](JQ_QueryRef* q) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.request << " " << c.typed);
+            std::set<int32_t> got;
+            const int32_t ran = searched(q, c.request, c.typed, &got);
+            EXPECT_EQ(got, c.want) << "code " << ran;
+        }
+    });
+}
+
+// The advanced search's proximities find two words as the texts' places put them: in
+// words ("P/", four digits at most) as far apart as the distance, across sentences, whose
+// places lie 256 apart, and in the same sentence for a whole number of sentences' places
+// (256, 512 ...), whose places share their bits from the 9th up; in paragraphs ("PARA/")
+// in the same paragraph, whose places share their bits from the 17th up. A builder that
+// numbered the places otherwise (drawing the paragraphs together so that a step takes
+// fewer bits, say) would answer otherwise. The two words are planted in a generated
+// corpus, whose articles hold neither.
+TEST_F(GeneratedBase, ProximitiesFindTheWordsAsFarApartAsTheirPlaces)
+{
+    std::vector<vqindex::Document> planted = vqindex::articleCorpus(list, 40, 9);
+    const auto repeated = [](int count, const std::string& text) {
+        std::string out;
+        for (int i = 0; i < count; ++i)
+            out += text;
+        return out;
+    };
+    // Article n's text; its title is its first three words.
+    const std::vector<std::pair<size_t, std::string>> texts = {
+        {10, "mot mot mot zarbaque zorbulon mot."},
+        {11, "mot mot mot zarbaque mot mot zorbulon mot."},
+        {12, "mot mot mot zarbaque mot. mot mot. mot zorbulon mot."},
+        {13, "mot mot mot mot mot zarbaque.\nzorbulon mot mot."},
+        {14, "mot mot mot.\n" + repeated(8, "mot mot mot. ") + "zarbaque.\nmot.\nmot zorbulon."},
+        {15, "zorbulon mot mot.\nmot.\nmot.\nzarbaque mot mot."},
+        // 39 sentences and 15 words apart: 9,999 places; then one more.
+        {16, "mot mot mot.\nzarbaque " + repeated(39, "mot. ") + repeated(15, "mot ") + "zorbulon."},
+        {17, "mot mot mot.\nzarbaque " + repeated(39, "mot. ") + repeated(16, "mot ") + "zorbulon."},
+    };
+    for (const auto& [n, text] : texts)
+        planted[n].fields[0].text = text;
+    ASSERT_EQ(buildCorpus(planted, dir.path(), &articles), "");
+
+    // The articles where the two words' places, as the texts number them, are near enough.
+    const auto placesOf = [](const samplebase::Article& a, const char* word) {
+        std::vector<int64_t> places;
+        for (const vqindex::Token& t :
+             vqindex::tokenize(vqindex::Document{0, {{1, a.title}, {2, samplebase::plainText(a.text)}}}, 7))
+            if (t.word == word)
+                places.push_back(t.pos);
+        return places;
+    };
+    const auto where = [&](const std::function<bool(int64_t, int64_t)>& near) {
+        std::set<int32_t> found;
+        for (size_t n = 0; n < articles.size(); ++n)
+            for (int64_t x : placesOf(articles[n], "zarbaque"))
+                for (int64_t y : placesOf(articles[n], "zorbulon"))
+                    if (near(x, y))
+                        found.insert(int32_t(n));
+        return found;
+    };
+    const auto within = [&](int64_t words) {
+        return where([words](int64_t x, int64_t y) { return std::abs(y - x) <= words; });
+    };
+    const std::set<int32_t> oneSentence = where([](int64_t x, int64_t y) { return x >> 8 == y >> 8; }),
+                            oneParagraph = where([](int64_t x, int64_t y) { return x >> 16 == y >> 16; });
+    ASSERT_EQ(within(9999), (std::set<int32_t>{10, 11, 12, 16})) << "the words lie where the cases mean";
+    ASSERT_EQ(within(9998), (std::set<int32_t>{10, 11, 12}));
+    ASSERT_EQ(oneSentence, (std::set<int32_t>{10, 11}));
+    ASSERT_EQ(oneParagraph, (std::set<int32_t>{10, 11, 12, 16, 17}));
+
+    std::vector<std::pair<std::string, std::set<int32_t>>> cases;
+    for (const int words : {1, 2, 3, 300, 509, 510, 1000, 9998, 9999})
+        cases.emplace_back("P/" + std::to_string(words), within(words));
+    for (const int words : {256, 512, 9984})
+        cases.emplace_back("P/" + std::to_string(words), oneSentence);
+    for (const int paragraphs : {1, 2, 3, 300})
+        cases.emplace_back("PARA/" + std::to_string(paragraphs), oneParagraph);
+    withExpertSearch([&](JQ_QueryRef* q) {
+        for (const auto& [proximity, want] : cases) {
+            const std::string typed = "zarbaque " + proximity + " zorbulon";
+            SCOPED_TRACE(typed);
+            std::set<int32_t> got;
+            const int32_t ran = searched(q, 1, typed, &got);
+            EXPECT_EQ(got, want) << "code " << ran;
+        }
+    });
 }
 
 // The articles' titles and the pictures are stored once: the text data set, the list
