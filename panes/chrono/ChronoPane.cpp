@@ -488,9 +488,7 @@ void ChronoPane::scrollTimeline(const AScrollSpec& horizontal, const AScrollSpec
 
 int16_t ChronoPane::themeFilterStatus(ADisplayComponent* item)
 {
-    // Theme 0 is the whole timeline (an article's context, the events' first entry): it
-    // greys nothing out, so there is nothing for the button to hide or show.
-    if (fTheme <= 0) {
+    if (fTheme == -1) {
         if (item)
             item->setVisible(false);
         return 2;

@@ -279,11 +279,6 @@ TEST_F(ChronoTest, TheThemeFilterHidesWithoutAThemeAndTogglesInPlace)
     EXPECT_EQ(pane->fTheme, -1);
     EXPECT_EQ(pane->themeFilterStatus(item), 2);
     EXPECT_FALSE(item->isShown());
-    // Theme 0, an article's context, greys nothing out: no button that would change nothing.
-    pane->gotoYear(1450, -1, 0);
-    drain();
-    EXPECT_EQ(pane->themeFilterStatus(item), 2);
-    EXPECT_FALSE(item->isShown());
 
     pane->gotoYear(1450, -1, 2);
     drain();
