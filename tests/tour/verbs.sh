@@ -2000,6 +2000,32 @@ pdf_lines() {
   shift
   poll pdf_has_lines "$file" "$@" || fail "$file lacks a line of its own ($seen)"
 }
+# pdf_page FILE PAGE TEXT RRGGBB: the PDF file's page holds the text, and drawn at 50 dots
+# an inch no pixel of the colour (a mark of the screen, such as a list's chosen row, that is
+# no part of the paper).
+pdf_page_shows() {
+  [ -s "$1" ] || return 1
+  pdftotext -f "$2" -l "$2" "$1" - 2>/dev/null | grep -qF -- "$3" || {
+    seen="no text '$3' on page $2"
+    return 1
+  }
+  rm -f "$shots"/pdf-page-*.ppm
+  pdftoppm -r 50 -f "$2" -l "$2" "$1" "$shots/pdf-page" 2>/dev/null || return 1
+  local page n
+  for page in "$shots"/pdf-page-*.ppm; do
+    [ -e "$page" ] || break
+    n=$("$TOUR_PROBE" colour "$page" 0 0 99999 99999 "$4")
+    seen="$n pixels of #$4 on page $2"
+    [ "$n" = 0 ] 2>/dev/null
+    return
+  done
+  seen="page $2 not drawn"
+  return 1
+}
+pdf_page() {
+  [ -n "$failed" ] && return 1
+  poll pdf_page_shows "$@" || fail "$1: $seen"
+}
 # gone: the window titled last found is no longer shown, as after a click on one of its
 # buttons; a box of the same title that follows it is another window.
 gone() {

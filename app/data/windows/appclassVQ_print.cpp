@@ -163,7 +163,10 @@ bool AHistoryListRenderer::prepareBody(int16_t part, ARenderer* content)
     case Part::kSummary: {
         ARenderer* renderer = summaryRenderer();
         setOutline(renderer->model(), true);
-        setView(renderer);
+        ARenderer* copy = copyOverOwnModel(renderer);
+        copy->redraw(0, false);
+        setView(copy);
+        ARefCounted::release(copy);
         return true;
     }
     case Part::kNotes: {
@@ -195,13 +198,23 @@ void AHistoryListRenderer::setTextBody(ARenderer* content, const AString& markup
     ARefCounted::release(copy);
 }
 
-void AHistoryListRenderer::setArticleBody(ARenderer* content, int32_t open, int32_t size)
+ARenderer* AHistoryListRenderer::copyOverOwnModel(ARenderer* content)
 {
     ARenderer* copy = checkAlloc(cloneRenderer(content), kAppclassVQUnit, __LINE__);
     ARefCounted::addRef(copy);
-    // The screen's model keeps its sections as the reader left them.
+    // The screen's model keeps what the reader made of it (its sections, the row a summary
+    // marks). On paper no row is the chosen one: a list makes its first row current when it
+    // is given a model, and its fill would print as a dark bar.
     auto* model = checkAlloc(dynamic_cast<ADocModel*>(content->model()->clone()), kAppclassVQUnit, __LINE__);
     copy->setModel(model);
+    model->setItemsSelected(ARange{0, model->sourceLength()}, false, 0);
+    return copy;
+}
+
+void AHistoryListRenderer::setArticleBody(ARenderer* content, int32_t open, int32_t size)
+{
+    ARenderer* copy = copyOverOwnModel(content);
+    ADocModel* model = copy->model();
     setOutline(model, open != 0);
     if (AStyleSheet* current = copy->styleSheet()) {
         auto* sheet = checkAlloc(new AStyleSheet(*current), kAppclassVQUnit, __LINE__);

@@ -64,6 +64,8 @@ public:
 private:
     void setTextBody(ARenderer* content, const AString& markup, bool withTables);
     void setArticleBody(ARenderer* content, int32_t open, int32_t size);
+    // A device copy of the content over a copy of its model, held once for the caller.
+    ARenderer* copyOverOwnModel(ARenderer* content);
 };
 
 // A medium's printed page: with the media choice (key 10) set, one page of its picture,

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/application/shared/app_textobj.h"
@@ -13,6 +14,7 @@
 #include "app/data/windows/appclassVQ_print.h"
 #include "app/frame/appclass.h"
 #include "app/frame/frame1.h"
+#include "app/frame/statepane.h"
 #include "app/notes/Postit.h"
 #include "document/export/gexport.h"
 #include "document/lines/glines.h"
@@ -20,6 +22,7 @@
 #include "document/model/gparser.h"
 #include "document/model/greader.h"
 #include "document/model/gstyles.h"
+#include "document/views/glist.h"
 #include "document/views/gviews.h"
 #include "framework/files/fextras.h"
 #include "framework/printing/fprintprofiles.h"
@@ -347,6 +350,74 @@ TEST_F(ArticleExport, ThePrintedPartsFollowTheChoicesAndWhatTheDocumentOffers)
     EXPECT_EQ(copied->margin(), 58);
     ARefCounted::release(copy);
     EXPECT_EQ(lines->margin(), 7);
+}
+
+namespace {
+
+// The article pane as the frame prints through it: the view of its summary.
+class SummaryPane : public AStatePane
+{
+public:
+    explicit SummaryPane(ARendererView* view) : fView(view) {}
+    bool isActive() override { return true; }
+    bool isShown() override { return true; }
+    void setVisible(int16_t) override {}
+    void refresh() override {}
+    void saveState(APaneState*) override {}
+    void saveChildStates(APaneState*) override {}
+    void redisplay() override {}
+    ARendererView* getSummaryView() override { return fView; }
+
+private:
+    ARendererView* fView;
+};
+
+} // namespace
+
+// The summary printed at the article's head lists its sections alike: the row the screen
+// marks for the section in view prints with no fill behind it (a dark bar with the title
+// black on it), and the screen's summary keeps its mark.
+TEST_F(ArticleExport, ThePrintedSummaryCarriesNoRowTheScreenMarks)
+{
+    // The summary is a list of one chosen row, as the article's right dock shows it.
+    auto* summaryView = initObject(new AStandardView(window->view, 0, AResizeRect(ARect(0, 0, 300, 120))));
+    app->createTextObject(summaryView, nullptr, 3);
+    auto* summary = new ALineList(summaryView, ARect(0, 0, 300, 120), nullptr);
+    ARefCounted::addRef(summary);
+    summaryView->getRendererLayer()->setRenderer(summary);
+    const std::string sections = "Intro\n{XTitre#Sous\n}dernier\n";
+    auto* reader = new AStringReader(sections.c_str(), static_cast<int32_t>(sections.size()));
+    auto* summaryModel = new AOutlineModel(new AOutlineParser(reader), new AFragParser('/'), nullptr);
+    summary->setModel(summaryModel);
+    // The section in view is the first, the row the list makes current with its model.
+    const int32_t marked = 0;
+    ASSERT_TRUE(summaryModel->isItemSelected(marked));
+    SummaryPane pane(summaryView);
+    frame->fActiveDocPane = &pane;
+    ASSERT_EQ(summaryRenderer(), summary);
+
+    APrintProfile* printed = frame->getPrintProfile();
+    EXPECT_EQ(frame->printComponent(9, view), gNoChangeCommand);
+    auto* pages = dynamic_cast<AHistoryListRenderer*>(view->getRendererLayer()->renderItem());
+    ASSERT_NE(pages, nullptr);
+    // A summary offered and asked for, the whole text, no notes.
+    const std::pair<int32_t, int32_t> choices[] = {{2, 1}, {5, 0}, {6, 1}, {7, 0}, {8, 1}, {9, 1}};
+    for (const auto& [key, value] : choices)
+        printed->set(key, value);
+    ARenderer* content = view->getRendererLayer()->getRenderer();
+    ASSERT_TRUE(pages->prepareBody(0, content));
+    const std::string text = bodyText(pages);
+    EXPECT_NE(text.find("Titre"), std::string::npos) << text;
+    EXPECT_NE(text.find("Sous"), std::string::npos) << "every section opened: " << text;
+    ADocModel* body = pages->fBody->model();
+    EXPECT_EQ(body->selectedItemCount(), 0) << "no row of the printed summary is marked";
+    EXPECT_TRUE(summaryModel->isItemSelected(marked)) << "the screen's summary keeps its mark";
+    ASSERT_TRUE(pages->prepareBody(1, content));
+    EXPECT_NE(bodyText(pages).find("dernier"), std::string::npos) << "the article after it";
+    pages->releaseBody();
+    frame->fActiveDocPane = nullptr;
+    ARefCounted::release(summary);
+    deleteObject(summaryView);
 }
 
 namespace {
