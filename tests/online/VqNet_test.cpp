@@ -198,7 +198,9 @@ TEST_F(NetDialog, IdentificationGuardsTheLevelWhichOkKeepsAndEscapePutsBack)
         shown = dialog();
         ASSERT_NE(shown, nullptr);
         steps->typeInto(shown, 6061, "s3cret");
-        steps->click(shown, 6215);
+        // Return in the password box is the page's Ok, not another page's default button.
+        steps->key(VK_RETURN);
+        ASSERT_EQ(dialog(), shown) << "the dialog stays up";
         ASSERT_EQ(shown->fPage, 5);
         steps->click(shown, 6101);
         steps->click(shown, 6111);

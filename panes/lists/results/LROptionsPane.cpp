@@ -241,6 +241,16 @@ void LROptionsAfficherDVDPane::restoreShownAndMode(APaneState* state, int32_t sh
     fDisplayMode = static_cast<int16_t>(state->getUserInfo(modeKey, kListMode));
 }
 
+// Grouped by theme, the pane holds no feeder of rows: the outline's tree holds them. Taken
+// for empty, the list lost its "OPTIONS" button while the options stayed open, with
+// nothing left to close them.
+bool LROptionsAfficherDVDPane::isEmpty()
+{
+    if (fGroupTree && fGroupTree->lineCount() > 0)
+        return gTheAppObject && gTheAppObject->fResultCount == 0;
+    return LROptionsPane::isEmpty();
+}
+
 int16_t LROptionsAfficherDVDPane::isDetailedDisplay()
 {
     return fDisplayMode != kListMode && !isEmpty() && getResultCount() != 0 ? 1 : 0;

@@ -77,6 +77,7 @@ public:
     void setQuery(const char* text) override;
     void restoreOptions(APaneState* state) override;
     int16_t isDetailedDisplay() override;
+    bool isEmpty() override;
     // Summaries only for the current search's whole list, not for a written expression.
     void updateOptions(int16_t) override;
     AString getOptionsLabel() override;

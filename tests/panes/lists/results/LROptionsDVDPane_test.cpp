@@ -410,6 +410,15 @@ TEST_F(SearchOptionsPane, ThemeOrderGroupsTheRowsInAnOutline)
     ASSERT_NE(pane->fGroupTree, nullptr);
     EXPECT_NE(dynamic_cast<AOutlineModel*>(pane->renderer()->model()), nullptr);
     EXPECT_EQ(pane->getResultCount(), pane->fList->fCount);
+    // The outline is no empty list: the options stay at hand, the theme order showing the
+    // highlighted "OPTIONS" button (the plain one hidden), which closes and opens them.
+    EXPECT_FALSE(pane->isEmpty());
+    EXPECT_EQ(status(Pane::kOptionsButton), 2);
+    EXPECT_NE(status(Pane::kDetailedOptionsButton), 2);
+    const int16_t shown = pane->fOptionsShown;
+    run(Pane::kDetailedOptionsButton);
+    EXPECT_NE(pane->fOptionsShown, shown);
+    EXPECT_EQ(status(Pane::kDetailedOptionsButton), pane->fOptionsShown ? 5 : 1);
     // Every document under each of its themes, as the list's own documents give them.
     AMultiGroupList byDocument(pane->fList, app->fThemeHeadingLabels, 0xFFFFFF, 24);
     EXPECT_EQ(pane->fGroupTree->fGroupIndex->count(), byDocument.count());
