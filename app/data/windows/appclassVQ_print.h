@@ -69,7 +69,7 @@ private:
 };
 
 // A medium's printed page: with the media choice (key 10) set, one page of its picture,
-// legend and copyright; else the media view itself. Part 0 only.
+// legend and copyright; else the media view itself. Only its part 0 has a body.
 class AExportListRenderer : public ARenderItem
 {
 public:
