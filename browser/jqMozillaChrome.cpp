@@ -3,14 +3,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "base/errors/berror.h"
 #include "base/errors/trace.h"
 #include "browser/jqMozillaConvert.h"
 #include "browser/jqMozillaPrompt.h"
+#include "document/docbase/jqdocbase.h"
 #include "framework/application/fappli.h"
 #include "framework/windows/fwindow.h"
 #include "framework/windows/fwinmgr.h"
+#include "platform/browser/browser_scheme.h"
 #include "platform/browser/browser_windows.h"
 
 namespace {
@@ -426,6 +429,13 @@ void jqMozillaBrowserChrome::OnEditStateChange()
     // As after a mouse-up: the copy, cut and paste commands ask the view again.
     if (fView)
         fView->postChange(2);
+}
+
+void jqMozillaBrowserChrome::OnOwnScriptFailed(const char* script)
+{
+    const std::string file = VqPageSchemeWindowsPathOf(script ? script : "");
+    if (!file.empty())
+        tellDamagedDataFile(file.c_str());
 }
 
 int32_t jqMozillaBrowserChrome::MouseClick(nsIDOMEvent* event)

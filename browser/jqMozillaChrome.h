@@ -61,6 +61,9 @@ public:
     int32_t OnLocationChange(VqBrowserFrame frame, const char* location) override;
     int32_t OnStatusChange(int32_t status, const char16_t* message) override;
     void OnEditStateChange() override;
+    // The reader's own script file that failed is named once, as a damaged file of the
+    // encyclopedia.
+    void OnOwnScriptFailed(const char* script) override;
     int32_t OnSecurityChange() { return kVqBrowserNotImplemented; }
 
     // The embedding window.

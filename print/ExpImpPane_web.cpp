@@ -160,7 +160,9 @@ ACommand* AVQFlashPreviewDlg::doMenuCommand(int16_t command, AActionEvent* value
     {
         ~QuitWhenPrinted()
         {
-            if (gTheAppObject && gTheAppObject->fQuitAnswered && gTheAppObject->getFrameWindow())
+            // A print refused while the first still runs leaves the quit to that one.
+            if (gTheAppObject && gTheAppObject->fQuitAnswered && !isPrintJobRunning() &&
+                gTheAppObject->getFrameWindow())
                 PostMessageA(gTheAppObject->getFrameWindow(), WM_COMMAND, kQuitMenuCommand, 0);
         }
     } quitWhenPrinted;

@@ -297,10 +297,18 @@ std::string VqPageSchemeUrlOf(const std::string& pathOrFileUrl)
     return url + tail;
 }
 
-std::string VqPageSchemeFileUrlOf(const std::string& url)
+std::string VqPageSchemeWindowsPathOf(const std::string& url)
 {
     std::string linux, windows;
     if (!linuxPathOf(url, &linux) || !VqWindowsPathOf(linux, &windows))
+        return "";
+    return windows;
+}
+
+std::string VqPageSchemeFileUrlOf(const std::string& url)
+{
+    std::string windows = VqPageSchemeWindowsPathOf(url);
+    if (windows.empty())
         return "";
     for (char& c : windows)
         if (c == '\\')

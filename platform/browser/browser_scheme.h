@@ -22,7 +22,9 @@ std::string VqPageSchemeMountUrl(const std::string& name);
 // The page address of a file under a mounted folder, given as a Windows path or a
 // "file:" address (its query and fragment kept); "" when it lies under none.
 std::string VqPageSchemeUrlOf(const std::string& pathOrFileUrl);
-// The Windows "file:///" address of a page address, "" when it names no mounted file.
+// The Windows path of the file a page address names, and its "file:///" address (the
+// address's query and fragment kept); "" when it names no mounted file.
+std::string VqPageSchemeWindowsPathOf(const std::string& url);
 std::string VqPageSchemeFileUrlOf(const std::string& url);
 // Folders of the installation whose local files count as the reader's own pages though
 // the scheme does not serve them (the disc's data folder); false when refused.

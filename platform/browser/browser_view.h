@@ -79,6 +79,10 @@ public:
     // What the page's selection allows (copy, cut, paste) changed after its input had been
     // told: an engine that answers those questions late says so here.
     virtual void OnEditStateChange() {}
+    // A script of one of the reader's own pages stopped on its own text (it does not parse,
+    // or names what it never defines), as a file cut or changed on the disk leaves it: the
+    // address, in the page scheme, of the script that failed.
+    virtual void OnOwnScriptFailed(const char*) {}
 };
 
 #define NS_IWEBPROGRESSLISTENER_IID "nsIWebProgressListener"

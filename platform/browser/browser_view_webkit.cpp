@@ -33,6 +33,18 @@ const char* const kSelectionScript =
     "  window.webkit.messageHandlers.vqSelection.postMessage(String(window.getSelection()));"
     "});";
 
+// A script of the reader's own pages that stops on its own text (a file cut or changed on
+// the disk) is told to the program, which names the file: the page would show nothing and
+// say nothing. Other errors (the page's own work failing) are the page's.
+std::string ownScriptFailureScript()
+{
+    return std::string("(function(){if(location.protocol!=='") + kVqPageScheme +
+           ":')return;var h=window.webkit.messageHandlers.vqScriptFailed;"
+           "window.addEventListener('error',function(e){var m=String(e.message||'');"
+           "if(/^(SyntaxError|ReferenceError)\\b/"
+           ".test(m))h.postMessage(String(e.filename||''));},true);})();";
+}
+
 // The program's functions, offered to the reader's own pages (files, the page scheme) and
 // to pages over TLS, in every frame, whose own origin the program judges at each call:
 // JqService.call(name, number, argument) gives a promise of the answer. The message channel
@@ -220,6 +232,13 @@ public:
                                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr));
         g_signal_connect(fManager, "script-message-received::vqSelection", G_CALLBACK(onSelection), this);
         webkit_user_content_manager_register_script_message_handler(fManager, "vqSelection");
+        webkit_user_content_manager_add_script(
+            fManager,
+            webkit_user_script_new(ownScriptFailureScript().c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+        g_signal_connect(fManager, "script-message-received::vqScriptFailed", G_CALLBACK(onOwnScriptFailed),
+                         this);
+        webkit_user_content_manager_register_script_message_handler(fManager, "vqScriptFailed");
         webkit_user_content_manager_add_script(
             fManager, webkit_user_script_new(serviceScript().c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
                                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
@@ -1718,9 +1737,9 @@ private:
     {
         static_cast<WebKitView*>(data)->fFindAnswer = -1;
     }
-    static void onSelection(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
+    // The text a page posted on a message channel, "" for any other value.
+    static std::string postedText(WebKitJavascriptResult* result)
     {
-        auto* self = static_cast<WebKitView*>(data);
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
         // The GTK 3 form of the message channel hands a result object, deprecated but the
@@ -1728,8 +1747,29 @@ private:
         JSCValue* value = webkit_javascript_result_get_js_value(result);
 #pragma GCC diagnostic pop
         gchar* text = value && jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
-        self->fSelection = text ? text : "";
+        const std::string posted = text ? text : "";
         g_free(text);
+        return posted;
+    }
+    static void onSelection(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
+    {
+        static_cast<WebKitView*>(data)->fSelection = postedText(result);
+    }
+
+    // Told once WebKit's signal is over: the program shows a box. Only a script the page
+    // scheme serves is the reader's own file.
+    static void onOwnScriptFailed(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
+    {
+        auto* self = static_cast<WebKitView*>(data);
+        const std::string script = postedText(result);
+        if (script.rfind(std::string(kVqPageScheme) + "://", 0) != 0)
+            return;
+        self->AddRef();
+        VqGtkRunLater([self, script] {
+            if (self->fView && self->fClient)
+                self->fClient->OnOwnScriptFailed(script.c_str());
+            self->Release();
+        });
     }
 
     // A frame calls the program: the answer goes back once WebKit's signal is over, as the

@@ -6,12 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "document/docbase/jqdocbase.h"
 #include "framework/application/fappli.h"
 #include "framework/windows/fwindow.h"
 #include "platform/browser/browser_prefs.h"
+#include "platform/browser/browser_scheme.h"
 #include "platform/browser/browser_windows.h"
 #include "platform/kernel/paths.h"
 #include "platform/testing/testing.h"
+#include "support/isolated_home.h"
+#include "support/tempdir.h"
 #include "view_support.h"
 
 namespace {
@@ -392,6 +396,43 @@ TEST_F(BrowserChrome, TheShowCommandShowsOrActivatesItsWindow)
     other->activateWindow(false);
     deleteObject(other);
     window->activateWindow(true);
+}
+
+// The files the chrome names damaged, through the document base's hook the data manager
+// installs (which tells each file once).
+std::vector<std::string> gNamedDamaged;
+
+// A script of the reader's own pages that failed on its text names its file, whatever
+// address names it in the page scheme; a script of the web, or an address that names no
+// file, names nothing.
+TEST_F(BrowserChrome, AnOwnScriptThatFailsNamesItsFile)
+{
+    vqtest::TempDir dir;
+    dir.write("res/flashMedia.js", "function cut(");
+    ASSERT_TRUE(VqPageSchemeMount("res", vqtest::windowsPath(dir.file("res"))));
+    gNamedDamaged.clear();
+    setBrokenEntryHook([](const char* file) { gNamedDamaged.push_back(file); });
+    jqMozillaBrowserChrome* chrome = makeView(ARect(0, 0, 200, 200))->getChrome();
+    const std::string script = vqtest::windowsPath(dir.file("res/flashMedia.js"));
+    const struct
+    {
+        const char* address;
+        std::string named; // "" for none
+    } cases[] = {
+        {"vqpage://local/res/flashMedia.js", script},
+        {"vqpage://local/res/flashMedia.js?v=2#top", script},
+        {"https://www.example.org/res/flashMedia.js", ""},
+        {"vqpage://local/other/flashMedia.js", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.address);
+        gNamedDamaged.clear();
+        chrome->OnOwnScriptFailed(c.address);
+        EXPECT_EQ(gNamedDamaged, c.named.empty() ? Lines{} : Lines{c.named});
+    }
+    setBrokenEntryHook(nullptr);
+    VqPageSchemeUnmountAll();
 }
 
 TEST(BrowserViewFace, WindowsFileAddressesAndOrigins)

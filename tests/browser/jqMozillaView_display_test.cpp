@@ -11,6 +11,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/browser/browser_engine.h"
@@ -635,6 +636,52 @@ TEST(BrowserViewDisplay, PagesOfTheReaderAndItsSiteOverTlsCallTheProgramsFunctio
     }
     unsetenv("VQ_PROBE_SITE");
     unsetenv("VQ_SERVICE_CA");
+}
+
+// A script of one of the reader's own pages cut short on the disk (it does not parse) or
+// changed (it names what nothing defines) has its file named as a damaged file, where the
+// page showed nothing and said nothing; the same scripts in a page of the web name nothing.
+TEST(BrowserViewDisplay, AnOwnPagesScriptCutOrChangedNamesItsFile)
+{
+    if (const std::string tool = missingTool(); !tool.empty())
+        GTEST_SKIP() << tool << " is missing: install xvfb, xauth, xdotool and imagemagick";
+    const std::pair<const char*, const char*> files[] = {
+        {"page.html", "<html><head><title>avant</title><script src=\"cut.js\"></script>"
+                      "<script src=\"changed.js\"></script><script>document.title = 'fin';</script>"
+                      "</head><body>page</body></html>"},
+        {"cut.js", "function sum(a, b) {\n  return a +"},
+        {"changed.js", "var title = documemt.title;\n"},
+    };
+    vqtest::TempDir own, web;
+    for (const auto& [name, text] : files) {
+        own.write(name, text);
+        web.write(name, text);
+    }
+    std::string ownFolder, webPage;
+    ASSERT_TRUE(VqWindowsPathOf(own.path(), &ownFolder));
+    ASSERT_TRUE(VqWindowsPathOf(web.file("page.html"), &webPage));
+    std::replace(webPage.begin(), webPage.end(), '\\', '/');
+    const auto named = [&](const char* name) {
+        std::string path;
+        EXPECT_TRUE(VqWindowsPathOf(own.file(name), &path));
+        return "damaged " + vqtest::hexOf(path);
+    };
+    setenv("VQ_PROBE_MOUNTS", ("res=" + ownFolder).c_str(), 1);
+    vqtest::LoopbackHttpServer proxy({vqtest::LoopbackHttpServer::reply(200, "", "")});
+    vqtest::TempDir dir;
+    const std::string ended = vqtest::hexOf("fin");
+    drive(dir, "engine " VQ_BUILD_DIR "/tests/browser_probe vqpage://local/res/page.html file:///" + webPage +
+                   " " + std::to_string(proxy.port()) + " " + dir.path() + " - 'A UpdateTitle " + ended +
+                   "' 'B UpdateTitle " + ended + "' '" + named("cut.js") + "' '" + named("changed.js") + "'");
+    unsetenv("VQ_PROBE_MOUNTS");
+    const auto [events, all] = printed(dir);
+    EXPECT_TRUE(lines(dir.file("failures")).empty()) << all;
+    EXPECT_TRUE(has(events, named("cut.js"))) << all;
+    EXPECT_TRUE(has(events, named("changed.js"))) << all;
+    for (const std::string& e : events)
+        if (e.rfind("damaged ", 0) == 0)
+            EXPECT_TRUE(e == named("cut.js") || e == named("changed.js")) << e << "\n" << all;
+    EXPECT_TRUE(has(events, "exit 0")) << all;
 }
 
 // Every frame is judged by its own origin, whatever page holds it: a frame of the trusted

@@ -16,6 +16,8 @@
 //       answer), "fetch URL" (a blocking load of URL: prints "fetched", its result and the body in
 //       hexadecimal), "fetchonobserve URL" (that load when the next notification is heard, inside the
 //       engine's signal), "quit". It prints A's rectangle on the screen first ("rect LEFT TOP RIGHT BOTTOM").
+//       A script of the reader's own pages that fails on its text has its file named as the reader
+//       names a damaged file: "damaged" and the file's Windows path in hexadecimal.
 //       VQ_PROBE_MOUNTS, when set, mounts folders of the page scheme before the first load, as the reader's
 //       page builder does: "NAME=WINDOWSFOLDER" lines. A window a page opens is told as the creator is asked
 //       ("create" and the chrome flags in hexadecimal) and once made ("window", its style bits, minimum width
@@ -41,6 +43,7 @@
 #include "browser/jqMozillaPrompt.h"
 #include "browser/jqMozillaStreamLoad.h"
 #include "browser/jqMozillaView.h"
+#include "document/docbase/jqdocbase.h"
 #include "framework/application/fappli.h"
 #include "framework/commands/fcommand.h"
 #include "framework/components/fitems.h"
@@ -419,6 +422,7 @@ int main(int argc, char** argv)
     b->show();
     a->setObserving(1);
     b->setObserving(1);
+    setBrokenEntryHook([](const char* file) { say("damaged " + vqtest::hexOf(file)); });
     if (const char* mounts = std::getenv("VQ_PROBE_MOUNTS")) {
         std::istringstream lines(mounts);
         for (std::string line; std::getline(lines, line);)
