@@ -119,9 +119,10 @@ public:
     void removeIfEmpty(int32_t docNumber, int16_t kind);
     void releaseAll();
 
-    // The anchor block of the notes file; the data manager resolves article labels.
+    // The anchor block of the notes file; the data manager resolves article labels. By
+    // number, each document is named by its own number, not by a label the base gives.
     void read(AFile& file, const char* version, AVQDataManager* data);
-    void write(AFile& file, const char* version, AVQDataManager* data);
+    void write(AFile& file, const char* version, AVQDataManager* data, bool byNumber = false);
 
     std::vector<APostitUnresolved> fUnresolved;
     bool fOwnsLists = true;
@@ -213,7 +214,7 @@ public:
     AString getWriteVersion() const { return fWriteVersion; }
     int16_t sameReadVersion(const APostitStore& other) const;
 
-    void writeContents(AFile& file);
+    void writeContents(AFile& file, bool labelsByNumber = false);
     void readContents(AFile& file);
     void writeHeader(AFile& file);
     void readHeader(AFile& file);
@@ -243,11 +244,11 @@ private:
                        int32_t position, const char* text);
     AVQDataManager* dataManager() const;
     // The bytes the file gets from the store, written into memory by the file's own
-    // writer: each write puts those very bytes in the file. Once the store has saved, its
-    // end writes the file only when they differ from what that save wrote, so that an end
-    // on a full disk does not tell a file unwritten that holds every note already.
-    std::string fileBytes();
-    std::string fLastWrite;
+    // writer. Once the store has saved, its end writes the file only when the store's bytes
+    // with its documents by number differ from those of that save: an end on a full disk
+    // does not tell a file unwritten that holds every note already, and an end whose base
+    // can no longer be read does not write its documents' labels blank over the saved ones.
+    std::string fileBytes(bool labelsByNumber);
     std::string fStateInFile;
     bool fInFile = false;
 };

@@ -49,7 +49,7 @@ void APostitListMap::read(AFile& file, const char* version, AVQDataManager* data
     }
 }
 
-void APostitListMap::write(AFile& file, const char* version, AVQDataManager* data)
+void APostitListMap::write(AFile& file, const char* version, AVQDataManager* data, bool byNumber)
 {
     postit::putNumber(file, count() + static_cast<int32_t>(fUnresolved.size()));
     for (Pix p = first(); p; next(p)) {
@@ -57,7 +57,9 @@ void APostitListMap::write(AFile& file, const char* version, AVQDataManager* dat
         const int16_t kind = keyKind(key.text()) == kPostitPxrKind ? kPostitPxrKind : kPostitArticleKind;
         const int32_t docNumber = keyNumber(key.text());
         postit::putNumber(file, kind);
-        if (kind == kPostitPxrKind)
+        if (byNumber)
+            postit::putNumber(file, docNumber);
+        else if (kind == kPostitPxrKind)
             postit::putLine(file, data ? data->makeDocRef(docNumber, version).text()
                                        : AString(static_cast<long>(docNumber), "%ld").text());
         else
@@ -90,7 +92,7 @@ void APostitStore::readHeader(AFile& file)
         postit::seek(file, at);
 }
 
-void APostitStore::writeContents(AFile& file)
+void APostitStore::writeContents(AFile& file, bool labelsByNumber)
 {
     removeEmptyLists();
     writeHeader(file);
@@ -100,7 +102,7 @@ void APostitStore::writeContents(AFile& file)
         postit::versionNumber(fWriteVersion.text()) > kTrailerAfter ? fWriteVersion : postit::appVersion();
     fNoteTable.fWriteVersion = version;
     fNoteTable.write(file);
-    fLists.write(file, version.text(), dataManager());
+    fLists.write(file, version.text(), dataManager(), labelsByNumber);
 }
 
 void APostitStore::readContents(AFile& file)
@@ -110,18 +112,17 @@ void APostitStore::readContents(AFile& file)
     fLists.read(file, fReadVersion.text(), dataManager());
 }
 
-std::string APostitStore::fileBytes()
+std::string APostitStore::fileBytes(bool labelsByNumber)
 {
     AMemoryFile memory;
-    writeContents(memory);
+    writeContents(memory, labelsByNumber);
     postit::putNumber(memory, fPrevNotesImported);
     return memory.bytes();
 }
 
 void APostitStore::write(AFile& file)
 {
-    fLastWrite = fileBytes();
-    postit::putBytes(file, fLastWrite);
+    postit::putBytes(file, fileBytes(false));
 }
 
 void APostitStore::read(AFile& file)
