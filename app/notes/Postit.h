@@ -13,6 +13,7 @@
 #include "framework/files/fextras.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -124,8 +125,23 @@ public:
     void read(AFile& file, const char* version, AVQDataManager* data);
     void write(AFile& file, const char* version, AVQDataManager* data, bool byNumber = false);
 
+    // The labels of the lists read or written so far forgotten, the lists emptied.
+    void forgetLabels() { fKnownLabels.clear(); }
+
     std::vector<APostitUnresolved> fUnresolved;
     bool fOwnsLists = true;
+
+private:
+    // The label each article's list was last read or written with, and the version number
+    // it was for: a base that cannot give the label now (its disc away, its file
+    // unreadable) does not have it written blank, the notes losing their article.
+    struct KnownLabel
+    {
+        int32_t version;
+        AString label;
+    };
+    std::map<std::string, KnownLabel> fKnownLabels;
+    AString articleLabel(const AString& key, int32_t docNumber, const char* version, AVQDataManager* data);
 };
 
 // What the text views of the document panes call when the reader adds, opens or deletes a

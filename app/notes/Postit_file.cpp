@@ -45,8 +45,26 @@ void APostitListMap::read(AFile& file, const char* version, AVQDataManager* data
             continue;
         }
         AAnnotationList* list = postit::newList(anchors.text());
-        put(makeKey(docNumber, kind).text(), list);
+        const AString key = makeKey(docNumber, kind);
+        put(key.text(), list);
+        if (kind != kPostitPxrKind)
+            fKnownLabels[key.text()] = KnownLabel{v, label};
     }
+}
+
+AString APostitListMap::articleLabel(const AString& key, int32_t docNumber, const char* version,
+                                     AVQDataManager* data)
+{
+    if (!data)
+        return AString("");
+    const int32_t v = postit::versionNumber(version);
+    AString label = data->getDocLabel(docNumber, version);
+    const auto known = fKnownLabels.find(key.text());
+    if (label.length() != 0)
+        fKnownLabels[key.text()] = KnownLabel{v, label};
+    else if (known != fKnownLabels.end() && known->second.version == v)
+        label = known->second.label;
+    return label;
 }
 
 void APostitListMap::write(AFile& file, const char* version, AVQDataManager* data, bool byNumber)
@@ -63,7 +81,7 @@ void APostitListMap::write(AFile& file, const char* version, AVQDataManager* dat
             postit::putLine(file, data ? data->makeDocRef(docNumber, version).text()
                                        : AString(static_cast<long>(docNumber), "%ld").text());
         else
-            postit::putLine(file, data ? data->getDocLabel(docNumber, version).text() : "");
+            postit::putLine(file, articleLabel(key, docNumber, version, data).text());
         auto* list = reinterpret_cast<AAnnotationList*>(contentsRef(p));
         if (list)
             list->save(file);

@@ -379,6 +379,7 @@ void APostitStore::clearContents()
     fLists.AMap::clear();
     fLists.fOwnsLists = true;
     fLists.fUnresolved.clear();
+    fLists.forgetLabels();
     fNoteTable.deleteAll();
 }
 

@@ -632,8 +632,9 @@ TEST_F(NotesWindowOnAFullDisk, TheQuitWritesTheNotesOnceWithTheirWindowOpen)
 
 // The notes saved, then the encyclopedia's data files unreadable (a disc gone, a disk
 // failing) by the application's end, nothing changed since: the end wrote the file again
-// with the labels the base no longer gave, blank, and each note lost its article. The file
-// keeps what the save wrote.
+// with the labels the base no longer gave, blank, and each note lost its article; so did
+// the end of the next run, which read the file and saved nothing. The file keeps what the
+// save wrote.
 TEST_F(NotesWindowOnAFullDisk, TheEndOfTheNotesOnAnUnreadableDiscKeepsTheSavedFile)
 {
     if (!vqtest::underFailingDisk()) {
@@ -646,12 +647,21 @@ TEST_F(NotesWindowOnAFullDisk, TheEndOfTheNotesOnAnUnreadableDiscKeepsTheSavedFi
     const std::string path = file();
     const std::string saved = readBytes(path);
     ASSERT_FALSE(saved.empty());
-    vqtest::failReadsFromNow(home.home() + "/installation", "*");
-    notes = nullptr;
-    fwtest::endApp(std::exchange(app, nullptr));
-    APersistentFile::tellUnsavedAtQuit();
-    vqtest::stopFailingReads();
-    EXPECT_EQ(readBytes(path), saved);
+    // Saved in this run, then read by the next run, which saves nothing.
+    for (const bool again : {false, true}) {
+        SCOPED_TRACE(again ? "read at the start" : "saved in the run");
+        if (again) {
+            ASSERT_TRUE(start());
+            notes = app->fNotes;
+            ASSERT_NE(notes->findNote(3, kPostitArticleKind), nullptr) << "the note read back";
+        }
+        vqtest::failReadsFromNow(home.home() + "/installation", "*");
+        notes = nullptr;
+        fwtest::endApp(std::exchange(app, nullptr));
+        APersistentFile::tellUnsavedAtQuit();
+        vqtest::stopFailingReads();
+        EXPECT_EQ(readBytes(path), saved);
+    }
 }
 
 // An export of the document's note or of all notes onto a full disk: the box says which
