@@ -13,6 +13,7 @@
 #include "framework/files/fextras.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -119,12 +120,28 @@ public:
     void removeIfEmpty(int32_t docNumber, int16_t kind);
     void releaseAll();
 
-    // The anchor block of the notes file; the data manager resolves article labels.
+    // The anchor block of the notes file; the data manager resolves article labels. By
+    // number, each document is named by its own number, not by a label the base gives.
     void read(AFile& file, const char* version, AVQDataManager* data);
-    void write(AFile& file, const char* version, AVQDataManager* data);
+    void write(AFile& file, const char* version, AVQDataManager* data, bool byNumber = false);
+
+    // The labels of the lists read or written so far forgotten, the lists emptied.
+    void forgetLabels() { fKnownLabels.clear(); }
 
     std::vector<APostitUnresolved> fUnresolved;
     bool fOwnsLists = true;
+
+private:
+    // The label each article's list was last read or written with, and the version number
+    // it was for: a base that cannot give the label now (its disc away, its file
+    // unreadable) does not have it written blank, the notes losing their article.
+    struct KnownLabel
+    {
+        int32_t version;
+        AString label;
+    };
+    std::map<std::string, KnownLabel> fKnownLabels;
+    AString articleLabel(const AString& key, int32_t docNumber, const char* version, AVQDataManager* data);
 };
 
 // What the text views of the document panes call when the reader adds, opens or deletes a
@@ -213,7 +230,7 @@ public:
     AString getWriteVersion() const { return fWriteVersion; }
     int16_t sameReadVersion(const APostitStore& other) const;
 
-    void writeContents(AFile& file);
+    void writeContents(AFile& file, bool labelsByNumber = false);
     void readContents(AFile& file);
     void writeHeader(AFile& file);
     void readHeader(AFile& file);
@@ -243,11 +260,11 @@ private:
                        int32_t position, const char* text);
     AVQDataManager* dataManager() const;
     // The bytes the file gets from the store, written into memory by the file's own
-    // writer: each write puts those very bytes in the file. Once the store has saved, its
-    // end writes the file only when they differ from what that save wrote, so that an end
-    // on a full disk does not tell a file unwritten that holds every note already.
-    std::string fileBytes();
-    std::string fLastWrite;
+    // writer. Once the store has saved, its end writes the file only when the store's bytes
+    // with its documents by number differ from those of that save: an end on a full disk
+    // does not tell a file unwritten that holds every note already, and an end whose base
+    // can no longer be read does not write its documents' labels blank over the saved ones.
+    std::string fileBytes(bool labelsByNumber);
     std::string fStateInFile;
     bool fInFile = false;
 };

@@ -45,11 +45,29 @@ void APostitListMap::read(AFile& file, const char* version, AVQDataManager* data
             continue;
         }
         AAnnotationList* list = postit::newList(anchors.text());
-        put(makeKey(docNumber, kind).text(), list);
+        const AString key = makeKey(docNumber, kind);
+        put(key.text(), list);
+        if (kind != kPostitPxrKind)
+            fKnownLabels[key.text()] = KnownLabel{v, label};
     }
 }
 
-void APostitListMap::write(AFile& file, const char* version, AVQDataManager* data)
+AString APostitListMap::articleLabel(const AString& key, int32_t docNumber, const char* version,
+                                     AVQDataManager* data)
+{
+    if (!data)
+        return AString("");
+    const int32_t v = postit::versionNumber(version);
+    AString label = data->getDocLabel(docNumber, version);
+    const auto known = fKnownLabels.find(key.text());
+    if (label.length() != 0)
+        fKnownLabels[key.text()] = KnownLabel{v, label};
+    else if (known != fKnownLabels.end() && known->second.version == v)
+        label = known->second.label;
+    return label;
+}
+
+void APostitListMap::write(AFile& file, const char* version, AVQDataManager* data, bool byNumber)
 {
     postit::putNumber(file, count() + static_cast<int32_t>(fUnresolved.size()));
     for (Pix p = first(); p; next(p)) {
@@ -57,11 +75,13 @@ void APostitListMap::write(AFile& file, const char* version, AVQDataManager* dat
         const int16_t kind = keyKind(key.text()) == kPostitPxrKind ? kPostitPxrKind : kPostitArticleKind;
         const int32_t docNumber = keyNumber(key.text());
         postit::putNumber(file, kind);
-        if (kind == kPostitPxrKind)
+        if (byNumber)
+            postit::putNumber(file, docNumber);
+        else if (kind == kPostitPxrKind)
             postit::putLine(file, data ? data->makeDocRef(docNumber, version).text()
                                        : AString(static_cast<long>(docNumber), "%ld").text());
         else
-            postit::putLine(file, data ? data->getDocLabel(docNumber, version).text() : "");
+            postit::putLine(file, articleLabel(key, docNumber, version, data).text());
         auto* list = reinterpret_cast<AAnnotationList*>(contentsRef(p));
         if (list)
             list->save(file);
@@ -90,7 +110,7 @@ void APostitStore::readHeader(AFile& file)
         postit::seek(file, at);
 }
 
-void APostitStore::writeContents(AFile& file)
+void APostitStore::writeContents(AFile& file, bool labelsByNumber)
 {
     removeEmptyLists();
     writeHeader(file);
@@ -100,7 +120,7 @@ void APostitStore::writeContents(AFile& file)
         postit::versionNumber(fWriteVersion.text()) > kTrailerAfter ? fWriteVersion : postit::appVersion();
     fNoteTable.fWriteVersion = version;
     fNoteTable.write(file);
-    fLists.write(file, version.text(), dataManager());
+    fLists.write(file, version.text(), dataManager(), labelsByNumber);
 }
 
 void APostitStore::readContents(AFile& file)
@@ -110,18 +130,17 @@ void APostitStore::readContents(AFile& file)
     fLists.read(file, fReadVersion.text(), dataManager());
 }
 
-std::string APostitStore::fileBytes()
+std::string APostitStore::fileBytes(bool labelsByNumber)
 {
     AMemoryFile memory;
-    writeContents(memory);
+    writeContents(memory, labelsByNumber);
     postit::putNumber(memory, fPrevNotesImported);
     return memory.bytes();
 }
 
 void APostitStore::write(AFile& file)
 {
-    fLastWrite = fileBytes();
-    postit::putBytes(file, fLastWrite);
+    postit::putBytes(file, fileBytes(false));
 }
 
 void APostitStore::read(AFile& file)

@@ -77,7 +77,7 @@ APostitStore::~APostitStore()
 {
     // A destructor cannot pass an error on: a failed write leaves the old file whole. What
     // the last save wrote is not written again.
-    if (!fInFile || fileBytes() != fStateInFile)
+    if (!fInFile || fileBytes(true) != fStateInFile)
         saveOrLog();
     fLists.releaseAll();
     // The text still showing a document must not call a callback that is gone.
@@ -91,7 +91,7 @@ void APostitStore::save()
     APersistentFile::save();
     if (fReadOnly)
         return;
-    fStateInFile = std::move(fLastWrite);
+    fStateInFile = fileBytes(true);
     fInFile = true;
 }
 
@@ -379,6 +379,7 @@ void APostitStore::clearContents()
     fLists.AMap::clear();
     fLists.fOwnsLists = true;
     fLists.fUnresolved.clear();
+    fLists.forgetLabels();
     fNoteTable.deleteAll();
 }
 

@@ -630,6 +630,40 @@ TEST_F(NotesWindowOnAFullDisk, TheQuitWritesTheNotesOnceWithTheirWindowOpen)
     EXPECT_NE(readBytes(path).find(typed), std::string::npos);
 }
 
+// The notes saved, then the encyclopedia's data files unreadable (a disc gone, a disk
+// failing) by the application's end, nothing changed since: the end wrote the file again
+// with the labels the base no longer gave, blank, and each note lost its article; so did
+// the end of the next run, which read the file and saved nothing. The file keeps what the
+// save wrote.
+TEST_F(NotesWindowOnAFullDisk, TheEndOfTheNotesOnAnUnreadableDiscKeepsTheSavedFile)
+{
+    if (!vqtest::underFailingDisk()) {
+        vqtest::expectRerunUnderFailingDiskPasses(VQ_ENOSPC_SHIM);
+        return;
+    }
+    anchor(3, kPostitArticleKind, 40);
+    closeWindows();
+    ASSERT_TRUE(notes->saveOrTell());
+    const std::string path = file();
+    const std::string saved = readBytes(path);
+    ASSERT_FALSE(saved.empty());
+    // Saved in this run, then read by the next run, which saves nothing.
+    for (const bool again : {false, true}) {
+        SCOPED_TRACE(again ? "read at the start" : "saved in the run");
+        if (again) {
+            ASSERT_TRUE(start());
+            notes = app->fNotes;
+            ASSERT_NE(notes->findNote(3, kPostitArticleKind), nullptr) << "the note read back";
+        }
+        vqtest::failReadsFromNow(home.home() + "/installation", "*");
+        notes = nullptr;
+        fwtest::endApp(std::exchange(app, nullptr));
+        APersistentFile::tellUnsavedAtQuit();
+        vqtest::stopFailingReads();
+        EXPECT_EQ(readBytes(path), saved);
+    }
+}
+
 // An export of the document's note or of all notes onto a full disk: the box says which
 // file and why, the chosen file keeps its old content, no temporary file is left beside it,
 // and the reader goes on.
