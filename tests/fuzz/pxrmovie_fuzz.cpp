@@ -29,7 +29,8 @@ VQ_FUZZ_HARNESS(pxrmovie)
     const bool accepted = isFlashMovieBytes(bytes);
     const std::string_view signature = bytes.substr(0, 3);
     const bool compressed = signature == "CWS" || signature == "ZWS";
-    const bool whole = bytes.size() >= 8 && (compressed || (signature == "FWS" && statedLength(bytes) <= size));
+    const bool whole =
+        bytes.size() >= 8 && (compressed || (signature == "FWS" && statedLength(bytes) <= size));
     if (accepted != whole)
         std::abort();
     if (accepted && !compressed && statedLength(bytes) > 8 &&
