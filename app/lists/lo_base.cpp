@@ -748,6 +748,16 @@ bool loTextSound(const char* text)
     return true;
 }
 
+bool loArrayTextSound(const char* text)
+{
+    if (!loTextSound(text))
+        return false;
+    const int32_t count = loAtol(text);
+    int32_t numbers = 0;
+    loForEachItem(std::strchr(std::strchr(text, ':') + 1, ':') + 1, [&](int32_t) { ++numbers; });
+    return numbers <= count;
+}
+
 const char* loTextFields(const char* text, int32_t* count, int32_t* maximum, int32_t firstColonLine,
                          int32_t secondColonLine)
 {
