@@ -7,6 +7,7 @@
 
 #include "app/frame/appservices.h"
 #include "app/frame/frame1_popups.h"
+#include "app/frame/frame1_toolmenu.h"
 #include "app/frame/statepane.h"
 #include "base/errors/berror.h"
 #include "base/errors/trace.h"
@@ -35,9 +36,10 @@ const int16_t kPopupButtons[] = {1041, 1042, 1046, 1047, 1048};
 constexpr int16_t kToolMenuDataSet = 0;
 constexpr int16_t kToolMenuBase = 1;
 
-// A pop-up's text as the base gives it: lines of a label, then "#" and a key either empty or
-// of two numbers joined by ":" (a line without "#" is a label alone). Bytes turned over by a
-// disk or a copy break it where they fall.
+constexpr int32_t kDefaultMaxExportList = 100;
+
+} // namespace
+
 bool isToolMenuText(const char* text)
 {
     for (const char* line = text; *line;) {
@@ -61,10 +63,6 @@ bool isToolMenuText(const char* text)
     }
     return true;
 }
-
-constexpr int32_t kDefaultMaxExportList = 100;
-
-} // namespace
 
 void AShowNetDlgCommand::doIt()
 {

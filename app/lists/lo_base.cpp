@@ -748,6 +748,24 @@ bool loTextSound(const char* text)
     return true;
 }
 
+bool loArrayTextSound(const char* text)
+{
+    if (!loTextSound(text))
+        return false;
+    // The numbers as the array reads them: a line feed ends the text's form, but not the
+    // items a comma still ends after it.
+    const int32_t count = loAtol(text);
+    const char* second = std::strchr(std::strchr(text, ':') + 1, ':');
+    const int32_t maximum = std::max(loAtol(std::strchr(text, ':') + 1), 1);
+    int32_t numbers = 0;
+    bool within = true;
+    loForEachItem(second + 1, [&](int32_t n) {
+        ++numbers;
+        within = within && n >= 0 && n <= maximum;
+    });
+    return within && numbers <= count;
+}
+
 const char* loTextFields(const char* text, int32_t* count, int32_t* maximum, int32_t firstColonLine,
                          int32_t secondColonLine)
 {

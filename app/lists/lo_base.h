@@ -210,6 +210,10 @@ const char* loTextFields(const char* text, int32_t* count, int32_t* maximum, int
 // between 0 and the maximum, and ended by ',' (the last by the text's end or a line feed):
 // a damaged data file's bytes do not.
 bool loTextSound(const char* text);
+// Whether such a text reads as an array too: sound, every number the array reads between 0
+// and the maximum, and no more of them than its count, which sizes the array (the set form
+// reads them all).
+bool loArrayTextSound(const char* text);
 // Each number of the text's items in order: every item that a ',' ends, then the rest
 // unless it is empty or begins with a line feed.
 template <class F> void loForEachItem(const char* items, F&& take)

@@ -295,7 +295,8 @@ const JQF_FileOps AMemoryFile::kOps = {
         const int64_t base = origin == 1   ? f.fPosition
                              : origin == 2 ? static_cast<int64_t>(f.fBytes.size())
                                            : 0;
-        if (base + offset < 0 || base + offset > INT32_MAX)
+        // As the layer's files: no position before the start or past the end.
+        if (base + offset < 0 || base + offset > static_cast<int64_t>(f.fBytes.size()))
             return -1;
         return f.fPosition = static_cast<int32_t>(base + offset);
     },

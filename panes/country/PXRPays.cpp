@@ -1,4 +1,5 @@
 #include "panes/country/PXRPays.h"
+#include "panes/country/PXRPays_movie.h"
 
 #include <cstdint>
 #include <cstring>
@@ -34,21 +35,12 @@ const char kMapMount[] = "pxr";
 // The page's close result as the main frame's wait reads it.
 constexpr int16_t kClosed = 2;
 
-// The map's movie as the player reads it: a Flash movie's signature ("FWS", or "CWS" and
-// "ZWS" compressed), and uncompressed no shorter than its header says. A movie missing,
-// unreadable, cut, zeroed or turned over would leave the map undrawn, nothing said.
+// The map's movie as the player reads it. A movie missing, unreadable, cut, zeroed or
+// turned over would leave the map undrawn, nothing said.
 bool isFlashMovie(const char* path)
 {
     std::string linux, bytes;
-    if (!VqLinuxPathOf(path, &linux) || !VqReadWholeFile(linux, &bytes) || bytes.size() < 8)
-        return false;
-    const std::string signature = bytes.substr(0, 3);
-    if (signature == "CWS" || signature == "ZWS")
-        return true;
-    uint32_t length = 0;
-    for (int i = 7; i >= 4; --i)
-        length = length << 8 | static_cast<unsigned char>(bytes[static_cast<size_t>(i)]);
-    return signature == "FWS" && bytes.size() >= length;
+    return VqLinuxPathOf(path, &linux) && VqReadWholeFile(linux, &bytes) && isFlashMovieBytes(bytes);
 }
 
 // The base name of a file name: what comes before its last '.'; false without one.
@@ -62,6 +54,19 @@ bool baseName(const AString& name, AString& base)
 }
 
 } // namespace
+
+bool isFlashMovieBytes(std::string_view bytes)
+{
+    if (bytes.size() < 8)
+        return false;
+    const std::string_view signature = bytes.substr(0, 3);
+    if (signature == "CWS" || signature == "ZWS")
+        return true;
+    uint32_t length = 0;
+    for (int i = 7; i >= 4; --i)
+        length = length << 8 | static_cast<unsigned char>(bytes[static_cast<size_t>(i)]);
+    return signature == "FWS" && bytes.size() >= length;
+}
 
 VQ_IMPLEMENT_CLASS(PXRPaysDlg, AWindow, "PXRPaysDlg", 0)
 VQ_IMPLEMENT_CLASS(PXRPaysFlashPaneCmd, AMozillaFlashCmd, "PXRPaysFlashPaneCmd", 0)

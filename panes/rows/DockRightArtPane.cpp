@@ -244,7 +244,7 @@ void DockRightArtPane::feedListRows(const ADocRecord& source)
         AString text = list.shown ? extensionItem(extension, list.item) : AString();
         // A list that its file's damage made unreadable: told once, and shown as none.
         if (list.storedList && text.length() && std::strcmp(text.text(), " ") != 0 &&
-            !loTextSound(text.text())) {
+            !loArrayTextSound(text.text())) {
             if (!damageTold)
                 tellDamagedExtension(record);
             damageTold = true;

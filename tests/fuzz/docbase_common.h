@@ -26,6 +26,29 @@ inline JQ_CommonRef* openScratchDescription(const char* name, const char* text, 
     return opened;
 }
 
+// The description of one base "B" whose data set "T" is the data file <file>.fmt and its
+// catalogue <file>.of7 in the scratch folder, written as <file>.sgm; null when it does not open.
+inline JQ_CommonRef* openOneDataSetDescription(const std::string& file)
+{
+    const std::string text =
+        "<!-- TESSARUNE -->\n"
+        "<JQDesc name=\"" +
+        file +
+        "\">\n"
+        "<pathinfo><path id=\"D\" type=\"rel\" root=\"_APPLIPATH_\">:</path></pathinfo>\n"
+        "<extinfo></extinfo>\n"
+        "<common>\n"
+        "<base id=\"B\" nbSupports=\"1\">\n"
+        "<data path=\"D\"><db id=\"T\">" +
+        file +
+        "</db></data>\n"
+        "<support num=\"0\" firstdoc=\"0\" nbdoc=\"100000\"></support>\n"
+        "</base>\n"
+        "</common>\n"
+        "</JQDesc>\n";
+    return openScratchDescription((file + ".sgm").c_str(), text.data(), text.size());
+}
+
 // Null when the base refuses it.
 inline std::unique_ptr<JQAccessor> accessorOf(JQDocBase& docBase, const char* dataSet)
 {

@@ -19,22 +19,9 @@
 
 namespace {
 
-const char kDescription[] = "<!-- TESSARUNE -->\n"
-                            "<JQDesc name=\"f\">\n"
-                            "<pathinfo><path id=\"D\" type=\"rel\" root=\"_APPLIPATH_\">:</path></pathinfo>\n"
-                            "<extinfo></extinfo>\n"
-                            "<common>\n"
-                            "<base id=\"B\" nbSupports=\"1\">\n"
-                            "<data path=\"D\"><db id=\"T\">fields</db></data>\n"
-                            "<support num=\"0\" firstdoc=\"0\" nbdoc=\"100000\"></support>\n"
-                            "</base>\n"
-                            "</common>\n"
-                            "</JQDesc>\n";
-
 JQ_CommonRef* description()
 {
-    static JQ_CommonRef* record =
-        vqfuzz::openScratchDescription("fields.sgm", kDescription, sizeof kDescription - 1);
+    static JQ_CommonRef* record = vqfuzz::openOneDataSetDescription("fields");
     return record;
 }
 

@@ -2,6 +2,7 @@
 // array, list files of every kind read back, and the saved form of a keyed map of lists.
 // Whatever is read is walked both ways and filtered, and its rows read as the result lists
 // read them must be its walk's. A failed check is the lists' answer to damaged data.
+// A text the check of a document's lists keeps reads whole, as an array of its numbers in order.
 #include "fuzz_support.h"
 #include "lists_common.h"
 
@@ -11,8 +12,10 @@
 #include "app/lists/lo_map.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -40,6 +43,28 @@ template <class Make> void readAndWalk(Make make)
     });
 }
 
+// A list's text that the check of a document's lists keeps reads as an array of its
+// numbers, in their order.
+void soundTextReadsWhole(const std::string& text)
+{
+    std::vector<int32_t> numbers;
+    loForEachItem(std::strchr(std::strchr(text.c_str(), ':') + 1, ':') + 1,
+                  [&](int32_t n) { numbers.push_back(n); });
+    std::unique_ptr<ALoArray> list;
+    try {
+        list.reset(new ALoArray(text.c_str()));
+    } catch (const AError&) {
+        std::abort();
+    }
+    list->ensureOpen();
+    std::vector<int32_t> walked;
+    for (int32_t d = list->first(); d != -1 && walked.size() <= numbers.size(); d = list->next())
+        walked.push_back(d);
+    list->ensureClosed();
+    if (walked != numbers)
+        std::abort();
+}
+
 } // namespace
 
 VQ_FUZZ_HARNESS(doclist)
@@ -63,6 +88,8 @@ VQ_FUZZ_HARNESS(doclist)
         readAndWalk([&] { return new ALoBitSet(text.c_str()); });
         break;
     case 1:
+        if (loArrayTextSound(text.c_str()))
+            soundTextReadsWhole(text);
         readAndWalk([&] { return new ALoArray(text.c_str()); });
         break;
     case 2:

@@ -1,7 +1,8 @@
 // Lines of the reader's notes file: an annotation list read from its text form, walked
 // with its cursor, cut and edited, and written back; the text written reads back to the
 // same entries. With bit 2 of the first byte the rest is a whole notes file: checked, read
-// into a store and written again; once written, a file reads and writes to the same bytes.
+// into a store and written again; once written, a file reads and writes to the same bytes,
+// and a store that only reads, or is left untouched, ends with its file as it found it.
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -77,9 +78,20 @@ void notesFile(const std::string& bytes)
     const APath folder = file.parent(0, nullptr);
     vqfuzz::gSink += APostitStore::isNotesFile(file);
     rewrite(folder, "notes.in", "notes.1");
+    // A store that only reads its file leaves it as it was, whatever it held.
+    if (scratchBytes("notes.in") != bytes)
+        std::abort();
     rewrite(folder, "notes.1", "notes.2");
     rewrite(folder, "notes.2", "notes.3");
-    if (scratchBytes("notes.2") != scratchBytes("notes.3"))
+    const std::string written = scratchBytes("notes.2");
+    if (written != scratchBytes("notes.3"))
+        std::abort();
+    // A store opened for writing on a file it wrote and left untouched ends with that file
+    // byte for byte as it was.
+    {
+        APostitStore store(nullptr, folder, "notes.2", 0, "", 0);
+    }
+    if (scratchBytes("notes.2") != written)
         std::abort();
 }
 

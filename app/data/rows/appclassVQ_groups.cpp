@@ -74,20 +74,15 @@ AString& AThemeListSource::getText(AString& out, int32_t key)
     return dataSet->getDocField(out, 1, key, 0);
 }
 
-APxrItem2Source::APxrItem2Source()
-{
-    fDataSet = pxrDataSet();
-}
+// The statistics' own data set only: the themes' is none of theirs to require.
+APxrItem2Source::APxrItem2Source() : AThemeListSource(pxrDataSet()) {}
 
 AString& APxrItem2Source::getText(AString& out, int32_t key)
 {
     return pxrHeadingItem(out, fDataSet.get(), key, 2);
 }
 
-APxrItem1Source::APxrItem1Source()
-{
-    fDataSet = pxrDataSet();
-}
+APxrItem1Source::APxrItem1Source() : AThemeListSource(pxrDataSet()) {}
 
 AString& APxrItem1Source::getText(AString& out, int32_t key)
 {

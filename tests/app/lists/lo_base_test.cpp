@@ -343,6 +343,19 @@ TEST_F(LoBaseTest, TheTextFormOfAStoredList)
           "5:50:1,2\x8A"
           "3"})
         EXPECT_FALSE(loTextSound(text)) << text;
+
+    // A document's lists are read as arrays, which refuse more numbers than their count: the
+    // check they pass first answers what the array reads.
+    for (const char* text : {"3:100:9,5,7", "4:10:", "4:20:1,,3\n", "2:100:1,2,3", "2:20: 5,-0,+6", "0:60:9",
+                             "1:60:5,2,9", "2:50:1,51", "nothing", "4:10:1,3\n,32,", "4:10:1,3\n\x9C\x01"}) {
+        bool reads = true;
+        try {
+            ALoArray array(text);
+        } catch (const AAssertError&) {
+            reads = false;
+        }
+        EXPECT_EQ(loArrayTextSound(text), reads) << text;
+    }
 }
 
 } // namespace

@@ -118,7 +118,8 @@ TEST_F(Files, ClosedFilesAnswerQuietly)
 }
 
 // A memory file takes what a file opened "w+" takes, byte for byte: lines ended by LF
-// alone, bytes as they are, a write after a seek back over what was there; it reads nothing.
+// alone, bytes as they are, a write after a seek back over what was there, no seek past its
+// end; it reads nothing.
 TEST_F(Files, AMemoryFileHoldsTheBytesAFileWouldGet)
 {
     const auto writeInto = [](AFile& f) {
@@ -132,6 +133,10 @@ TEST_F(Files, AMemoryFileHoldsTheBytesAFileWouldGet)
         EXPECT_EQ(file->fOps->putString("AB", file), 2);
         EXPECT_TRUE(jqfSeek(file, 21, 0));
         EXPECT_EQ(file->fOps->putString("fin", file), 3);
+        // No move past the end, nor before the start; the position stays where it was.
+        EXPECT_FALSE(jqfSeek(file, 25, 0));
+        EXPECT_FALSE(jqfSeek(file, -25, 1));
+        EXPECT_EQ(file->fOps->putString("!", file), 1);
     };
     {
         AFile onDisk(spec("w.txt"), "w+");
@@ -141,7 +146,7 @@ TEST_F(Files, AMemoryFileHoldsTheBytesAFileWouldGet)
     AMemoryFile memory;
     writeInto(memory);
     EXPECT_EQ(memory.bytes(), vqtest::TempDir::read(fHome.dir().file("w.txt")));
-    EXPECT_EQ(memory.bytes(), std::string("NOTES:AB.0:13\n\n\xe9\x01\x02\r\nzfin"));
+    EXPECT_EQ(memory.bytes(), std::string("NOTES:AB.0:13\n\n\xe9\x01\x02\r\nzfin!"));
     char byte = 0;
     EXPECT_EQ(jqfRead(memory.file(), &byte, 1), -1);
 }
