@@ -32,7 +32,7 @@ chrono atlas lookup media history export phonetic criteria rooms azkeys shortcut
 dictionary move"
 # Verbs newer than the CI's: they join it once walks of their own have passed.
 new_verbs="stats room postit_drag chrono_dock complement pages account remarks savelist updates header find \
-day help sorts video sound azletters"
+day help sorts video sound azletters postit_menu"
 known_verbs="back forward tiny_size frame_minimise"
 case ${WALK_VERBS:-all} in
   all) verbs="$ci_verbs $new_verbs $known_verbs" ;;
@@ -384,6 +384,10 @@ draw_step() {
     postit_drag)
       pick "${mark_drops[@]}"
       action="walk_postit_drag $picked"
+      ;;
+    postit_menu)
+      draw 2
+      action="walk_postit_menu $drawn_value"
       ;;
     chrono_dock)
       draw 6
@@ -1719,12 +1723,7 @@ walk_room() {
 # link, a picture, out of the text), where it was.
 walk_postit_drag() {
   walk_front
-  local limit=10
-  if ! poll colour_pixel 258 160 962 688 132D4D; then
-    walk_note 420 248 "Note $n" || return 0
-    settle
-    poll colour_pixel 258 160 962 688 132D4D || return 0
-  fi
+  postit_mark || return 0
   local x=$((258 + ${seen%,*} + 2)) y=$((160 + ${seen#*,} + 3))
   local to_x=$((x + $1)) to_y=$((y + $2))
   to_x=$((to_x < 0 ? 0 : to_x > 1023 ? 1023 : to_x))
@@ -1737,6 +1736,40 @@ walk_postit_drag() {
   limit=50
   poll colour_pixel 258 160 962 688 132D4D ||
     walk_fault="a note's mark dragged from $x,$y to $to_x,$to_y left the page: the note is gone"
+}
+# walk_postit_menu WHAT: a note's mark in an article's text ("Le canal de Suez" unless an
+# article shows; a note added at a word first when none shows) right-clicked, then its menu's "Supprimer la note" (0), after which the page
+# must show one mark fewer, or "Modifier ou lire la note" (1), which opens "Mes notes".
+walk_postit_menu() {
+  walk_front
+  # An article's page: the home screen's own text holds the marks' navy.
+  article_header || search suez
+  postit_mark || return 0
+  local x=$((258 + ${seen%,*} + 2)) y=$((160 + ${seen#*,} + 3)) marks
+  marks=$(colour_count 258 160 962 688 132D4D)
+  context "$x" "$y" $(($1 + 1)) || return 0
+  if [ "$1" = 1 ]; then
+    titled '^Mes notes$'
+    return 0
+  fi
+  settle
+  alone_over_frame "$window" || return 0
+  local limit=50
+  poll fewer_marks "$marks" ||
+    walk_fault="\"Supprimer la note\" on the note's mark at $x,$y left the page's marks as they were ($marks pixels)"
+}
+# postit_mark: a note's mark shown in the page's text, a note added at a word of the page
+# first when none shows; its place in $seen.
+postit_mark() {
+  local limit=10
+  poll colour_pixel 258 160 962 688 132D4D && return 0
+  walk_note 420 248 "Note $n" || return 1
+  settle
+  poll colour_pixel 258 160 962 688 132D4D
+}
+fewer_marks() {
+  grab 258 160 962 688
+  [ "$(colour_count 258 160 962 688 132D4D)" -lt "$1" ]
 }
 # walk_move TITLE X Y DX DY: the reader's window of that title (opened from the tool bar
 # pop-up at X, item Y, when it is not shown) dragged by its caption by DX, DY, as a person
