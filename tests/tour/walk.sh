@@ -779,7 +779,8 @@ walk_word() {
 # shown), WHAT of: NOUVEAU, DUPLIQUER, the folder deleted (its question answered OK), the
 # folder renamed NAME, a folder's row or a document's row ROW chosen, the document taken out
 # of the folder, the folders exported to a file of the home folder or imported from it, the
-# window closed with FERMER; or a document's row ROW opened and the key KEY pressed (10): the
+# window closed with FERMER (an export must write its file, unless a box says why not); or a
+# document's row ROW opened and the key KEY pressed (10): the
 # window keeps the keys over the document it opened, so Escape must close it.
 walk_folders() {
   walk_window '^Mes dossiers$' 340 58 84 || return 1
@@ -804,8 +805,14 @@ walk_folders() {
       answer '^Dossiers$'
       ;;
     7)
+      # A file of an earlier export is taken away first: its chooser would ask to replace it.
+      rm -f "$HOME/walk.dos"
       click 321 606
-      save_as "$HOME/walk.dos" 'Export d.* dans'
+      save_as "$HOME/walk.dos" 'Export d.* dans' || return 0
+      local limit=50
+      poll file_holds "$HOME/walk.dos" 'DOSSIERS:' && return 0
+      reader_box_shown ||
+        walk_fault="the folders' export closed its chooser on $HOME/walk.dos but wrote no folders' file"
       ;;
     8)
       click 257 606
