@@ -32,7 +32,7 @@ chrono atlas lookup media history export phonetic criteria rooms azkeys shortcut
 dictionary move"
 # Verbs newer than the CI's: they join it once walks of their own have passed.
 new_verbs="stats room postit_drag chrono_dock complement pages account remarks savelist updates header find \
-day help sorts video sound"
+day help sorts video sound azletters postit_menu"
 known_verbs="back forward tiny_size frame_minimise"
 case ${WALK_VERBS:-all} in
   all) verbs="$ci_verbs $new_verbs $known_verbs" ;;
@@ -242,11 +242,15 @@ draw_step() {
       action="walk_notes $what '$picked' $drawn_value"
       ;;
     folders)
-      draw 10
+      draw 11
       local what=$drawn_value
       pick "${words[@]}"
+      local name=$picked
       draw 8
-      action="walk_folders $what '$picked' $drawn_value"
+      local row=$drawn_value
+      # The key after a document opened from the window: Escape twice as often.
+      pick Escape Escape Down Page_Down Return Tab
+      action="walk_folders $what '$name' $row $picked"
       ;;
     chrono)
       draw 8
@@ -269,7 +273,7 @@ draw_step() {
       action="walk_lookup $what '$picked'"
       ;;
     media)
-      draw 15
+      draw 16
       action="walk_media $drawn_value"
       ;;
     history)
@@ -283,17 +287,21 @@ draw_step() {
       action="walk_export $drawn_value"
       ;;
     criteria)
-      draw 8
+      draw 10
       local what=$drawn_value
       pick "${words[@]}"
       local word=$picked
-      # The date typed, or the scope's row in its pop-up.
-      if [ "$what" = 2 ]; then
-        pick 306 326 346
-      else
-        pick "${chrono_years[@]}"
-      fi
-      action="walk_criteria $what '$word' '$picked'"
+      # The date typed, the scope's or the theme's row in its pop-up, or an operator's
+      # button (its X), then a second word.
+      case $what in
+        2) pick 306 326 346 ;;
+        8) pick 22 47 72 97 122 147 172 197 ;;
+        9) pick 329 349 369 389 409 429 ;;
+        *) pick "${chrono_years[@]}" ;;
+      esac
+      local third=$picked
+      pick "${words[@]}"
+      action="walk_criteria $what '$word' '$third' '$picked'"
       ;;
     phonetic)
       # A word of the sample spelt as it sounds, as a person unsure of it types it: the
@@ -316,6 +324,11 @@ draw_step() {
       local row=$drawn_value
       pick "${words[@]}"
       action="walk_rooms $tab $what $row '${picked:0:4}'"
+      ;;
+    azletters)
+      pick "${words[@]}"
+      draw 3
+      action="walk_az_letters '${picked:0:6}' $drawn_value"
       ;;
     azkeys)
       draw 26
@@ -372,6 +385,10 @@ draw_step() {
       pick "${mark_drops[@]}"
       action="walk_postit_drag $picked"
       ;;
+    postit_menu)
+      draw 2
+      action="walk_postit_menu $drawn_value"
+      ;;
     chrono_dock)
       draw 6
       local what=$drawn_value
@@ -393,7 +410,7 @@ draw_step() {
       action="walk_pages $what $((drawn_value + 1))"
       ;;
     account)
-      draw 8
+      draw 10
       local what=$drawn_value
       pick "${words[@]}"
       action="walk_account $what '${picked:0:8}'"
@@ -758,11 +775,13 @@ walk_word() {
     popup_item "$1" "$2" "$3" "double click"
   fi
 }
-# walk_folders WHAT NAME ROW: in "Mes dossiers" (opened from the "..." pop-up when it is not
+# walk_folders WHAT NAME ROW KEY: in "Mes dossiers" (opened from the "..." pop-up when it is not
 # shown), WHAT of: NOUVEAU, DUPLIQUER, the folder deleted (its question answered OK), the
 # folder renamed NAME, a folder's row or a document's row ROW chosen, the document taken out
 # of the folder, the folders exported to a file of the home folder or imported from it, the
-# window closed with FERMER.
+# window closed with FERMER (an export must write its file, unless a box says why not); or a
+# document's row ROW opened and the key KEY pressed (10): the
+# window keeps the keys over the document it opened, so Escape must close it.
 walk_folders() {
   walk_window '^Mes dossiers$' 340 58 84 || return 1
   case $1 in
@@ -786,14 +805,33 @@ walk_folders() {
       answer '^Dossiers$'
       ;;
     7)
+      # A file of an earlier export is taken away first: its chooser would ask to replace it.
+      rm -f "$HOME/walk.dos"
       click 321 606
-      save_as "$HOME/walk.dos" 'Export d.* dans'
+      save_as "$HOME/walk.dos" 'Export d.* dans' || return 0
+      local limit=50
+      poll file_holds "$HOME/walk.dos" 'DOSSIERS:' && return 0
+      reader_box_shown ||
+        walk_fault="the folders' export closed its chooser on $HOME/walk.dos but wrote no folders' file"
       ;;
     8)
       click 257 606
       open_file "$HOME/walk.dos" 'Import des dossiers'
       ;;
     9) close_folders ;;
+    10)
+      local id=$shown_window
+      click 620 $((272 + 20 * $3))
+      settle
+      # Judged where the window stood alone over the frame: a box would take the key.
+      local alone=
+      alone_over_frame "$id" && alone=1
+      key "$4"
+      [ "$4" = Escape ] && [ -n "$alone" ] || return 0
+      local limit=50
+      poll no_window_titled '^Mes dossiers$' ||
+        walk_fault="Escape after the document's row $(($3 + 1)) of 'Mes dossiers' left the window open"
+      ;;
   esac
 }
 # walk_notes WHAT TEXT ROW: in "Mes notes" (opened with "Annoter le document" from the "..."
@@ -832,6 +870,29 @@ walk_notes() {
     11) click 233 317 ;;
   esac
 }
+# walk_az_letters WORD HOW: the A-to-Z index and WORD typed a letter at a time, as a person
+# types, each letter's list stilled before the next; then Return (HOW 0), every letter taken
+# back with BackSpace one at a time and Return (1), or Escape (2).
+walk_az_letters() {
+  local i
+  walk_front
+  az_index
+  for ((i = 0; i < ${#1}; i++)); do
+    type_text "${1:i:1}"
+    settle
+  done
+  case $2 in
+    1)
+      for ((i = 0; i < ${#1}; i++)); do
+        key BackSpace
+        settle
+      done
+      key Return
+      ;;
+    0) key Return ;;
+    2) key Escape ;;
+  esac
+}
 # walk_rooms TAB WHAT ROW LETTERS: the history room's tab at TAB of its movie, then WHAT of:
 # the tree's row ROW, the level-up button, the previous and the next buttons beside the
 # search field, the room's list's row ROW, LETTERS typed in the search field and Return.
@@ -862,14 +923,25 @@ walk_window_size() {
 }
 # walk_print WHAT: in the print preview "Impression" (opened from the tools pop-up when it is
 # not shown), WHAT of: "VOIR LA PAGE ENTIÈRE", the bar beside the page, IMPRIMER and the
-# print dialog's Print, "FORMAT D'IMPRESSION" turned to "Paysage" and applied, "MISE EN
-# PAGE" with the notes at the article's end and OK, ANNULER.
+# print dialog's Print (a text's printed file then read back by pdftotext), "FORMAT
+# D'IMPRESSION" turned to "Paysage" and applied, "MISE EN PAGE" with the notes at the
+# article's end and OK, ANNULER.
 walk_print() {
   walk_window '^Impression$' 268 58 184 || return 1
   case $1 in
     0) click 318 697 ;;
     1) click 997 600 ;;
-    2) print_to_file click 952 741 ;;
+    2)
+      # A text's preview (its "MISE EN PAGE" at the bottom left) prints words pdftotext reads.
+      local text=
+      colour_at_least 22 736 122 748 224477 500 && text=1
+      print_to_file click 952 741 || return 1
+      [ -n "$text" ] && [ -z "${walk_fault:-}" ] && pdf_pages "${VQ_PRINTER_PDF:-}" || return 0
+      local words_read
+      words_read=$(pdftotext "$VQ_PRINTER_PDF" - 2>/dev/null | grep -o '[[:alpha:]]\{3,\}' | wc -l)
+      [ "$words_read" -ge 3 ] ||
+        walk_fault="the text's preview printed $VQ_PRINTER_PDF, but pdftotext reads $words_read words in it"
+      ;;
     3)
       click 224 741
       click_in '^Configuration' 143 170
@@ -925,7 +997,8 @@ walk_pages() {
 # ticked for 1), then OK, or Annuler (2); a wrong password given (WORD) and Ok (4), whose box
 # the checks answer; Annuler at once (5); in "Changer de mot de passe", two new passwords that
 # differ and OK (6), or the same one twice and OK (7), which becomes the account's password
-# the walk then gives.
+# the walk then gives; the same one twice and Return (8), which must then open the parental
+# control; or the parental control's password given and Return (9).
 walk_account() {
   walk_front
   home
@@ -957,16 +1030,65 @@ walk_account() {
     fi
     return 0
   fi
+  if [ "$1" = 9 ]; then
+    parental_return
+    return
+  fi
   menu 304 58 144 || return 1
-  if [ "$1" = 6 ]; then
-    walk_password "w$2" "w${2}x"
+  case $1 in
+    6) walk_password "w$2" "w${2}x" ;;
+    7) walk_password "w$2" "w$2" ;;
+    8)
+      walk_password "r$2" "r$2" Return
+      [ "$account_password" = "r$2" ] || return 0
+      # The service's box that said the password is changed, answered first.
+      answer 'Service Vastoria DISCNET'
+      parental_return "changed with Return"
+      ;;
+  esac
+}
+# parental_return [HOW]: "Contrôle parental" given the account's password and Return, then
+# left from its levels with Annuler. Return presses its Ok: the window must go on to its
+# levels, not close unseen, and take the password the walk last gave (HOW it was given).
+parental_return() {
+  menu 304 58 124 || return 1
+  titled '^Contrôle parental$' || return 1
+  local id=$shown_window
+  settle
+  click_in '^Contrôle parental$' 187 208
+  key ctrl+a BackSpace
+  type_text "$account_password"
+  key Return
+  settle
+  if window_hidden "$id"; then
+    walk_fault="Return on the parental control's password closed its window unseen"
+  elif box_says 'Mot de passe invalide' "$id"; then
+    walk_fault="the parental control refused the account's password '$account_password'${1:+ (${1})}"
   else
-    walk_password "w$2" "w$2"
+    click_in '^Contrôle parental$' 219 442
   fi
 }
-# walk_password NEW AGAIN: in the account's window "Changer le mot de passe", the account's
-# password, NEW and AGAIN typed in its three fields, and OK. The new password is the account's
-# once the window closed on it with no box, or with the service's box that says so.
+# box_says TEXT [ID]: a window of the reader's over the frame (ID apart) copies TEXT with Ctrl+C.
+box_says() {
+  local box
+  for box in $(xdotool search --onlyvisible --classname '^vastoria$' 2>/dev/null | grep -vx "$window"); do
+    [ "$box" = "${2:-}" ] && continue
+    [[ "$(copied_text "$box")" == *"$1"* ]] && return 0
+  done
+  return 1
+}
+# copied_text ID: what Ctrl+C in the window copies (a box's caption, text and buttons).
+copied_text() {
+  printf vide | xclip -i -selection clipboard -loops 1 >/dev/null 2>&1 &
+  nap 0.2
+  xdotool windowfocus --sync "$1" key ctrl+c 2>/dev/null
+  nap 0.3
+  xclip -o -selection clipboard 2>/dev/null
+}
+# walk_password NEW AGAIN [Return]: in the account's window "Changer le mot de passe", the
+# account's password, NEW and AGAIN typed in its three fields, and OK (or Return in the last).
+# The new password is the account's once the window closed on it with no box, or with the
+# service's box that says so.
 walk_password() {
   titled '^Changer le mot de passe$' || return 1
   settle
@@ -977,7 +1099,11 @@ walk_password() {
   type_text "$1"
   click_in '^Changer le mot de passe$' 259 340
   type_text "$2"
-  click_in '^Changer le mot de passe$' 315 442
+  if [ "${3:-}" = Return ]; then
+    key Return
+  else
+    click_in '^Changer le mot de passe$' 315 442
+  fi
   [ "$1" = "$2" ] || return 0
   local limit=100
   poll password_answered || return 0
@@ -985,11 +1111,7 @@ walk_password() {
   if ! reader_box_shown; then
     account_password=$1
   elif window_titled 'Service Vastoria DISCNET'; then
-    printf vide | xclip -i -selection clipboard -loops 1 >/dev/null 2>&1 &
-    nap 0.2
-    xdotool windowfocus --sync "$shown_window" key ctrl+c 2>/dev/null
-    nap 0.3
-    [[ "$(xclip -o -selection clipboard 2>/dev/null)" == *"mot de passe est changé"* ]] && account_password=$1
+    [[ "$(copied_text "$shown_window")" == *"mot de passe est changé"* ]] && account_password=$1
   fi
   return 0
 }
@@ -1296,10 +1418,24 @@ walk_lookup() {
 # Camargue" (8), the video of "Ariane" stopped (9), or the cranes' movie paused and played
 # again (10); or, in the picture's window again, its print button and the preview's IMPRIMER
 # with the print dialog's Print (11), "MASQUER LES EXTENSIONS" and the tab that shows them
-# again (12), the lock beside the title (13), "ajouter à un dossier" (14).
+# again (12), the lock beside the title (13), "ajouter à un dossier" (14); or the lighthouse's
+# movie printed from its media window and Ctrl+Q on the frame while it prints (15), whose
+# question the checks answer with its cancel: the reader must stay once the page is printed.
 walk_media() {
   walk_front
   case $1 in
+    15)
+      search phares
+      click_colour 256 140 986 690 0000FF
+      media_window || return 1
+      click 251 623
+      titled '^Impression$' || return 1
+      # IMPRIMER once the movie's page is drawn (its lit lantern), as flash_print does.
+      movie_holds 207 240 817 550 FADC3C 2000 || return 1
+      click 767 615
+      xdotool windowfocus --sync "$window" key ctrl+q 2>/dev/null
+      return 0
+      ;;
     7)
       search 'Alésia'
       click 1008 150
@@ -1416,15 +1552,17 @@ walk_export() {
     3) click 430 613 ;;
   esac
 }
-# walk_criteria WHAT WORD YEAR: in the advanced search form (from the search tool's pop-up),
+# walk_criteria WHAT WORD YEAR [WORD2]: in the advanced search form (from the search tool's pop-up),
 # WORD typed in its field, then WHAT of: RECHERCHER; YEAR typed as its date and RECHERCHER;
 # the scope at Y=YEAR of its pop-up chosen and RECHERCHER; "FLEXIONS" turned over and RECHERCHER; the
 # lexicon opened, WORD's first letters typed in it and "Choisir", or Escape; or WORD searched
 # from the home screen and its full-text list's options: "résumé" and "liste", or WORD's
-# first letters typed in the narrowing field and its cross.
+# first letters typed in the narrowing field and its cross; or the operator's button at X=YEAR
+# (ET, OU, SAUF, "?", "×", "P/", the quotes, the brackets), WORD2 typed after it and
+# RECHERCHER (8); or the theme at Y=YEAR of the themes' pop-up and RECHERCHER (9).
 walk_criteria() {
   walk_front
-  if [ "$1" -ge 6 ]; then
+  if [ "$1" = 6 ] || [ "$1" = 7 ]; then
     search "$2"
     full_text_options || return 1
     if [ "$1" = 6 ]; then
@@ -1457,6 +1595,14 @@ walk_criteria() {
       settle
       ;;
     3) click 55 359 ;;
+    8)
+      click "$3" 259
+      type_text " $4"
+      ;;
+    9)
+      menu_at 198 309 100 "$3" 180
+      settle
+      ;;
     4 | 5)
       click 179 150
       titled Lexique || return 1
@@ -1584,12 +1730,7 @@ walk_room() {
 # link, a picture, out of the text), where it was.
 walk_postit_drag() {
   walk_front
-  local limit=10
-  if ! poll colour_pixel 258 160 962 688 132D4D; then
-    walk_note 420 248 "Note $n" || return 0
-    settle
-    poll colour_pixel 258 160 962 688 132D4D || return 0
-  fi
+  postit_mark || return 0
   local x=$((258 + ${seen%,*} + 2)) y=$((160 + ${seen#*,} + 3))
   local to_x=$((x + $1)) to_y=$((y + $2))
   to_x=$((to_x < 0 ? 0 : to_x > 1023 ? 1023 : to_x))
@@ -1602,6 +1743,40 @@ walk_postit_drag() {
   limit=50
   poll colour_pixel 258 160 962 688 132D4D ||
     walk_fault="a note's mark dragged from $x,$y to $to_x,$to_y left the page: the note is gone"
+}
+# walk_postit_menu WHAT: a note's mark in an article's text ("Le canal de Suez" unless an
+# article shows; a note added at a word first when none shows) right-clicked, then its menu's "Supprimer la note" (0), after which the page
+# must show one mark fewer, or "Modifier ou lire la note" (1), which opens "Mes notes".
+walk_postit_menu() {
+  walk_front
+  # An article's page: the home screen's own text holds the marks' navy.
+  article_header || search suez
+  postit_mark || return 0
+  local x=$((258 + ${seen%,*} + 2)) y=$((160 + ${seen#*,} + 3)) marks
+  marks=$(colour_count 258 160 962 688 132D4D)
+  context "$x" "$y" $(($1 + 1)) || return 0
+  if [ "$1" = 1 ]; then
+    titled '^Mes notes$'
+    return 0
+  fi
+  settle
+  alone_over_frame "$window" || return 0
+  local limit=50
+  poll fewer_marks "$marks" ||
+    walk_fault="\"Supprimer la note\" on the note's mark at $x,$y left the page's marks as they were ($marks pixels)"
+}
+# postit_mark: a note's mark shown in the page's text, a note added at a word of the page
+# first when none shows; its place in $seen.
+postit_mark() {
+  local limit=10
+  poll colour_pixel 258 160 962 688 132D4D && return 0
+  walk_note 420 248 "Note $n" || return 1
+  settle
+  poll colour_pixel 258 160 962 688 132D4D
+}
+fewer_marks() {
+  grab 258 160 962 688
+  [ "$(colour_count 258 160 962 688 132D4D)" -lt "$1" ]
 }
 # walk_move TITLE X Y DX DY: the reader's window of that title (opened from the tool bar
 # pop-up at X, item Y, when it is not shown) dragged by its caption by DX, DY, as a person
@@ -1685,11 +1860,7 @@ check_boxes() {
     fi
     type=$(xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null)
     [[ "$type" == *_NET_WM_WINDOW_TYPE_DIALOG* ]] || continue
-    printf vide | xclip -i -selection clipboard -loops 1 >/dev/null 2>&1 &
-    nap 0.2
-    xdotool windowfocus --sync "$id" key ctrl+c 2>/dev/null
-    nap 0.3
-    text=$(xclip -o -selection clipboard 2>/dev/null)
+    text=$(copied_text "$id")
     if [[ "$text" == ---* ]]; then
       echo "walk: step $n: box: $(echo "$text" | grep -v '^---' | tr '\n' ' ')" >>"$out/boxes"
       if echo "$text" | grep -qE '(File [^;]*;line [0-9]+|^Line [0-9]+)'; then
