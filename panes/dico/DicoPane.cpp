@@ -207,16 +207,13 @@ void DicoPane::lookUp(const char* word)
     if (entry.length() == 0)
         return;
     // The answer goes through a file of the reader's own temporary folder, never a shared
-    // one.
+    // one. One its disk refuses is told: the pane kept the last entry, and said nothing.
     const APath path(appServices().getTempFolder(), kAnswerFile);
     const AFileSpec spec(path, 1, &kDefaultCache, 0);
-    {
-        AFile out(spec, "w+");
-        const auto length = static_cast<int32_t>(entry.length());
-        if (JQF_Write(out.file(), entry.text(), length) != length)
-            return;
-        out.close();
-    }
+    if (!TheApp::writeTemporaryFile(path, entry,
+                                    "la d\xE9"
+                                    "finition du dictionnaire"))
+        return;
     SgmlEntity entities[kDicoEntityCount];
     makeDicoEntities(entities);
     ADicoMlParser parser(kParserFlags);

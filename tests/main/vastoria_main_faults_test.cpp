@@ -587,6 +587,65 @@ TEST(ProgramFaults, ADescriptionThatFailsToReadIsNamed)
     EXPECT_FALSE(fs::exists(home.home() + "/shot.png")) << "the refused reader showed its frame";
 }
 
+// The installation's own files beside the program gone or damaged (a broken install): the
+// styles and the description's template, each missing, emptied, a folder in their place or
+// one the person may not read. The styles' reading told an internal error, escaped every
+// handler as an unknown exception, or let the start go on with no sheet until a pane
+// stopped it; a template that cannot be read was told twice. One box now: the styles named,
+// the start going on with the styles the data folder holds; the template's start refused.
+TEST(ProgramFaults, AnInstalledFileThatCannotBeReadIsToldOnceAtTheStart)
+{
+    const std::string asPerson =
+        geteuid() == 0 ? "setpriv --inh-caps=-all --bounding-set=-dac_override,-dac_read_search " : "";
+    const struct
+    {
+        const char* file;
+        const char* damage;
+        bool starts;
+    } cases[] = {
+        {"vqstyles.xml", "missing", true}, {"vqstyles.xml", "empty", true},
+        {"vqstyles.xml", "folder", true},  {"vqstyles.xml", "unreadable", true},
+        {"vq.gen", "folder", false},       {"vq.gen", "unreadable", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.damage);
+        vqtest::IsolatedHome home;
+        vqtest::TempDir outside;
+        const std::string prog = outside.file("prog");
+        const std::string make = "bash -c '. \"" VQ_SOURCE_DIR
+                                 "/scripts/network-install.sh\" && program_folder \"" VQ_BUILD_DIR "\" \"" +
+                                 prog + "\" >/dev/null'";
+        ASSERT_EQ(std::system(make.c_str()), 0);
+        vqtest::linkOrCopy(VQ_BUILD_DIR "/vqv13.ini", prog + "/vqv13.ini");
+        const std::string file = prog + "/" + c.file;
+        const std::string original = readAll(file);
+        ASSERT_FALSE(original.empty());
+        fs::remove(file);
+        const std::string how = c.damage;
+        if (how == "empty" || how == "unreadable")
+            std::ofstream(file) << (how == "empty" ? "" : original);
+        if (how == "unreadable")
+            fs::permissions(file, fs::perms::none);
+        if (how == "folder")
+            fs::create_directories(file);
+        const std::string errors = outside.file("errors.txt");
+        const std::string shot = outside.file("shot.png");
+        const std::string command =
+            "env -u DISPLAY -u WAYLAND_DISPLAY VQ_DISPLAY=headless VQ_SNAPSHOT_ON_IDLE='" + shot +
+            "' VQ_ATLAS_PORTS=0:0 " + asPerson + "'" + prog + "/vastoria' > /dev/null 2>'" + errors + "'";
+        const int status = std::system(command.c_str());
+        const std::string told = readAll(errors);
+        ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << told;
+        EXPECT_EQ(WEXITSTATUS(status) == 0, c.starts) << told;
+        EXPECT_EQ(fs::exists(shot), c.starts) << told;
+        EXPECT_EQ(boxesIn(told), 1u) << told;
+        if (c.starts)
+            EXPECT_NE(told.find(prog + "/" + c.file), std::string::npos) << told;
+        EXPECT_EQ(told.find("erreur interne"), std::string::npos) << told;
+        EXPECT_EQ(told.find("exception"), std::string::npos) << told;
+    }
+}
+
 // The program moved into a folder whose name Windows names cannot hold (a double quote, a
 // letter outside the system's character set), or whose path leaves no room for the names
 // of the files it holds: the start said twice that its configuration could not be found,

@@ -13,6 +13,7 @@
 #include "framework/controls/fcontrol.h"
 #include "panes/dico/DicoPane.h"
 #include "platform/testing/testing.h"
+#include "support/failing_disk.h"
 
 namespace {
 
@@ -171,6 +172,59 @@ TEST_F(DictionaryWindow, CtrlASelectsTheWholeWordOfTheField)
     vqtest::pressKey('A', false, true);
     drain();
     EXPECT_EQ(field->getSelection(), std::make_pair(0, 6));
+}
+
+// The reader's temporary folder on a full disk as a word is looked up: the library's answer
+// goes through a file there, which the disk refused. The window kept the last entry and
+// said nothing, the person left to think the word had none. Now one box says why, in the
+// reader's words; nothing cut is left, and once there is room the word shows.
+class DictionaryOnAFullDisk : public DictionaryWindow
+{
+protected:
+    void SetUp() override
+    {
+        if (!vqtest::underFailingDisk())
+            return;
+        fProgramsWorld = true;
+        DictionaryWindow::SetUp();
+    }
+    void TearDown() override
+    {
+        if (!vqtest::underFailingDisk())
+            return;
+        vqtest::stopFailingReads();
+        DictionaryWindow::TearDown();
+    }
+};
+
+TEST_F(DictionaryOnAFullDisk, AWordWhoseAnswerTheDiskRefusesIsToldOnce)
+{
+    if (!vqtest::underFailingDisk()) {
+        vqtest::expectRerunUnderFailingDiskPasses(VQ_ENOSPC_SHIM);
+        return;
+    }
+    frame()->showDictionary("atlas");
+    drain();
+    DicoPane* dico = pane();
+    ASSERT_NE(dico, nullptr);
+    ASSERT_NE(shownText(dico->fEntryView).find("cartes"), std::string::npos) << shownText(dico->fEntryView);
+    ASSERT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
+    const std::string temp = home.privateFolder();
+    vqtest::fillDiskAtCall(temp, "*", 1, home.home() + "/counter");
+    act([&] { frame()->showDictionary("volcan"); });
+    const auto& boxes = vqtest::shownMessageBoxes();
+    ASSERT_EQ(boxes.size(), 1u) << told();
+    EXPECT_NE(boxes[0].text.find("dictionnaire dans son dossier temporaire : le disque est plein"),
+              std::string::npos)
+        << told();
+    EXPECT_FALSE(fLoopEnded) << told();
+    EXPECT_FALSE(app->isQuitting()) << told();
+    EXPECT_EQ(shownText(dico->fEntryView).find("Relief"), std::string::npos) << shownText(dico->fEntryView);
+    vqtest::stopFailingReads();
+    vqtest::resetDisplayRecords();
+    act([&] { frame()->showDictionary("volcan"); });
+    EXPECT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
+    EXPECT_NE(shownText(dico->fEntryView).find("Relief"), std::string::npos) << shownText(dico->fEntryView);
 }
 
 } // namespace

@@ -1810,6 +1810,15 @@ page_line() {
 }
 # service_mark: what the local service has logged so far, for service_not_asked.
 service_mark() { service_lines=$(wc -l < "$out/service.log" 2>/dev/null || echo 0); }
+# service_asked PATH FIELDS: since service_mark, the local service answered PATH with those
+# fields' names (the reader had to ask it again: it kept nothing of an earlier answer).
+service_asked_line() {
+  tail -n +"$((${service_lines:-0} + 1))" "$out/service.log" 2>/dev/null | grep -qxE "[A-Z]+ $1 200 $2"
+}
+service_asked() {
+  [ -n "$failed" ] && return 1
+  poll service_asked_line "$1" "$2" || fail "the local service was not asked for $1 ($2) since the mark"
+}
 # service_not_asked PATH: since service_mark, the local service has had no request for PATH
 # (the reader works offline, or has what it would ask).
 service_not_asked() {

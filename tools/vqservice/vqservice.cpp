@@ -48,9 +48,22 @@ std::mutex gAnswering;
 // handed out since the start.
 std::string gAccount;
 std::set<std::string> gSessions;
-// The paths whose answers go out cut short from now on, as over a connection that drops
-// midway: asked by a test with "/control/cut-short?path=PATH", and "/control/whole" again.
+// The answers that go out cut short from now on, as over a connection that drops midway:
+// asked by a test with "/control/cut-short?path=PATH" (or PATH?FORM, the answers to the
+// forms that begin so), and "/control/whole" again.
 std::set<std::string> gCutShort;
+
+bool cutShort(const std::string& path, const std::string& form)
+{
+    for (const std::string& cut : gCutShort) {
+        const size_t mark = cut.find('?');
+        if (cut.compare(0, mark, path) == 0 &&
+            (mark == std::string::npos ? cut.size() : mark) == path.size() &&
+            (mark == std::string::npos || form.compare(0, cut.size() - mark - 1, cut, mark + 1) == 0))
+            return true;
+    }
+    return false;
+}
 
 using vqservice::Answer;
 
@@ -374,7 +387,7 @@ void serve(int client, gnutls_certificate_credentials_t credentials)
             else
                 gCutShort.insert(field(form, "path"));
             a = {200, "text/plain; charset=windows-1252", "OK\n"};
-        } else if (a.status == 200 && !a.announced && gCutShort.count(path)) {
+        } else if (a.status == 200 && !a.announced && cutShort(path, form)) {
             a.announced = a.body.size();
             a.body.resize(a.body.size() / 2);
         }

@@ -200,14 +200,8 @@ void writeFile(const APath& path, const AString& text)
 AString writeMediaPage(const AString& page)
 {
     const APath output = newOutputFile(".html");
-    AFileErrorsToCaller toCaller;
-    try {
-        writeFile(output, page);
-    } catch (const AJQError&) {
-        DeleteFileA(output.text());
-        TheApp::tellTemporaryCopyRefused("la page de ce document");
+    if (!TheApp::writeTemporaryFile(output, page, "la page de ce document"))
         return AString();
-    }
     return output.path();
 }
 
@@ -361,6 +355,19 @@ void tellCopyRefused(const char* what, const char* cause)
 void TheApp::tellTemporaryCopyRefused(const char* what)
 {
     tellCopyRefused(what, AFileErrorsToCaller::cause());
+}
+
+bool TheApp::writeTemporaryFile(const APath& path, const AString& text, const char* what)
+{
+    AFileErrorsToCaller toCaller;
+    try {
+        writeFile(path, text);
+    } catch (const AJQError&) {
+        DeleteFileA(path.text());
+        tellTemporaryCopyRefused(what);
+        return false;
+    }
+    return true;
 }
 
 void TheApp::tellDocumentCopyRefused(unsigned long systemError)

@@ -101,6 +101,9 @@ void tellResultsRefused(TheApp& app)
     if (gResultsRefused)
         return;
     gResultsRefused = true;
+    // The engine's result files of that search, written once the reader is idle, meet the
+    // same disk: told here, their refusal is only logged until a write goes through again.
+    app.fToldResultsUnwritten = 1;
     // The list is written there and read back: a disk that fails a read is told as one.
     const bool read = AFileErrorsToCaller::systemError() == ERROR_READ_FAULT;
     app.tellWriteRefused(read ? "lire les r\xE9sultats de la recherche dans son dossier temporaire"

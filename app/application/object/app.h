@@ -565,6 +565,9 @@ public:
     // Tells that the disk refused the temporary copy of what is named ("ce document"), and
     // why, as the last file error thrown to its caller gave it.
     static void tellTemporaryCopyRefused(const char* what);
+    // Writes the whole text into that file of the temporary folder; one the disk refuses (a
+    // full disk) is told as the copy of what is named, leaves nothing, and answers false.
+    static bool writeTemporaryFile(const APath& path, const AString& text, const char* what);
     // The one box of a write a disk refused: "Vastoria n'a pas pu <action> : <cause>." and
     // what follows for the person.
     static void tellWriteRefused(const char* action, const char* cause, const char* after);

@@ -269,7 +269,9 @@ int16_t TheApp::canStart()
         forceQuit();
     }
     if (!configurationPath.exists()) {
-        messageBox("Impossible de trouver le fichier de configuration", kErrorCaption, kExclamation);
+        // A description that could not be written was told just above: once is enough.
+        if (written)
+            messageBox("Impossible de trouver le fichier de configuration", kErrorCaption, kExclamation);
         return 0;
     }
     // The base's texts, results and log go to the private work folder, the registry and the

@@ -6,7 +6,9 @@
 #include "base/errors/berror.h"
 #include "base/files/shownpath.h"
 #include "document/model/gstyles.h"
+#include "framework/xml/xmlfile.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -15,11 +17,23 @@ namespace {
 constexpr int32_t kStylesReplacedBox = 0x30;
 
 // A file cut short leaves sheets missing far from it, the installation's as much as the
-// user's: it counts as damaged.
+// user's: it counts as damaged. So does a file gone, one the system will not give (no right
+// to read it) and one that holds no sheet at all (emptied, or a folder in its place): the
+// reading's assertion told an internal error, its file error escaped every handler, and
+// the table without sheets failed later, in the first pane that wanted one.
 JqStyles* readWhole(const APath& path, int16_t step, int32_t line)
 {
-    auto* read = checkAlloc(new JqStyles(path, step), kAppUnit, line);
-    if (read->fCutShort) {
+    JqStyles* read = nullptr;
+    if (path.exists()) {
+        try {
+            read = checkAlloc(new JqStyles(path, step), kAppUnit, line);
+        } catch (const XML::FileException&) {
+            read = nullptr;
+        }
+    }
+    const bool noSheet = read && std::none_of(read->fSheets.begin(), read->fSheets.end(),
+                                              [](const auto& entry) { return entry.second != nullptr; });
+    if (!read || read->fCutShort || noSheet) {
         delete read;
         AError(kAppUnit, 1979).raise();
     }

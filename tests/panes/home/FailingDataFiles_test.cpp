@@ -552,6 +552,30 @@ TEST_P(FullTemporaryFolderSearchTest, TheSearchIsToldOnceAndLeavesNoCutList)
     EXPECT_GT(shownHits(), 0);
 }
 
+// The session's first search on that full disk: once the reader is idle, the result files the
+// engine held for it are written, and fail on the same disk. A second box said that the
+// result (never shown) stays in the reader, named one of the engine's files, and took the keys
+// typed next. The disk is told once, by the search.
+TEST_P(FullTemporaryFolderSearchTest, TheIdleWriteAfterARefusedSearchTellsNoMore)
+{
+    if (!vqtest::underFailingDisk()) {
+        vqtest::expectRerunUnderFailingDiskPasses(VQ_ENOSPC_SHIM);
+        return;
+    }
+    ASSERT_TRUE(start());
+    const std::string temp = home.privateFolder();
+    const std::map<std::string, off_t> before = filesUnder(temp);
+    fillTheDisk(temp, "0");
+    act([&] { app->searchAndShow(1, "suez", 0); });
+    act([&] { vqtest::runFor(50); });
+    expectOneRefusalToldSince(0);
+    giveTheDiskBack(temp, before);
+    act([&] { app->searchAndShow(1, "suez", 0); });
+    act([&] { vqtest::runFor(50); });
+    EXPECT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
+    EXPECT_GT(shownHits(), 0);
+}
+
 // The recent searches saved with no room for their lists: told once in the reader's words,
 // the searches saved without them and no cut list left, where the lists' error lost the
 // whole file of the searches.

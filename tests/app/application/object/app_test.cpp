@@ -391,10 +391,11 @@ TEST_F(TheAppTest, StartUpRefusals)
         std::vector<std::string> boxes; // the texts shown, in order (prefixes)
     };
     const Case cases[] = {
+        // Told once: the start said it twice, the second time for the description it had
+        // just said it could not write.
         {"a data folder that no path block may name, and no earlier description",
          [](TheAppTest& t) { t.writeKeys("InstallType=2\r\nHdDataPath=Z:\\data\\a*b\r\n"); },
-         {"Impossible de trouver le fichier de configuration",
-          "Impossible de trouver le fichier de configuration"}},
+         {"Impossible de trouver le fichier de configuration"}},
         {"a DVD installation whose disc is absent, the prompt cancelled",
          [](TheAppTest& t) {
              t.writeKeys("HdDataPath=" + vqtest::windowsPath(t.installation()) + "\r\n");
