@@ -4,6 +4,7 @@
 #include "base/errors/berror.h"
 #include "base/files/jqfile.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -219,6 +220,17 @@ int32_t CacheGetBlockForWrite(BlockCache* cache, int32_t block, unsigned char** 
 bool CacheHolds(const BlockCache* c, int32_t block)
 {
     return cacheFindSlot(c, block) >= 0;
+}
+
+int64_t CacheDataEnd(const BlockCache* c)
+{
+    int64_t end = 0;
+    for (int32_t i = 0; c && i < c->fUsed; ++i) {
+        const BlockCacheEntry& e = c->fTable[i];
+        if (e.fLength > 0)
+            end = std::max(end, static_cast<int64_t>(e.fBlock) * c->fBlockSize + e.fLength);
+    }
+    return end;
 }
 
 int32_t CacheReadThrough(BlockCache* c, int32_t offset, void* dest, int32_t n)

@@ -51,6 +51,8 @@ int32_t CacheGetBlockForWrite(BlockCache* cache, int32_t block, unsigned char** 
 // Whether the cache holds the block (whose bytes may then differ from the file's: an unread
 // byte, a change not written yet).
 bool CacheHolds(const BlockCache* cache, int32_t block);
+// The end of the bytes the held blocks cover, written back or not; 0 when none holds a byte.
+int64_t CacheDataEnd(const BlockCache* cache);
 // The first slot in use, from the most recent, that holds the block; -1 when none does.
 int32_t cacheFindSlot(const BlockCache* cache, int32_t block);
 // Writes the held blocks [first, end) whole, each at its own offset, to grow the file up to a

@@ -9,6 +9,7 @@
 #include "platform/kernel/kernel_file.h"
 #include "platform/shell/registry.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -218,7 +219,11 @@ int32_t bufSeek(JQF_File* file, int32_t offset, int32_t origin)
         base = s->fPos;
         break;
     case 2:
+        // The end of the data: blocks the cache has not written back count too.
         base = JQF_GetSize(file);
+        if (base < 0)
+            return -1;
+        base = std::max(base, CacheDataEnd(s->fCache));
         break;
     default:
         setError(file, JQF_ERRBADORIGIN);

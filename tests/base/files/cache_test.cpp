@@ -231,4 +231,77 @@ TEST_F(FileLayer, SlotsAreFoundFromTheMostRecentAndTheFileGrowsOverHeldBlocks)
     EXPECT_EQ(read("g.dat"), expected);
 }
 
+std::string pattern(size_t n)
+{
+    std::string s(n, '\0');
+    for (size_t i = 0; i < n; ++i)
+        s[i] = static_cast<char>('a' + i % 26);
+    return s;
+}
+
+// A seek from the end finds the end of the data, written back or still in the cache: a write
+// after it goes after what came before, never over the file's start.
+TEST_F(FileLayer, SeeksFromTheEndCountWhatTheCacheHasNotWritten)
+{
+    struct Case
+    {
+        const char* name;
+        const char* mode;
+        std::string initial; // on disk before the open; empty: no file
+        uint32_t blockSize;
+        int16_t blockCount;
+        bool buffered;
+        int32_t writeAt; // -1: where the open leaves the position
+        std::string written;
+        int32_t seekAfter; // -1: no seek between the write and the seek from the end
+        int32_t fromEnd;
+        int32_t landsAt;
+        std::string tail;
+        std::string expected;
+    };
+    const std::string p3000 = pattern(3000);
+    const std::string p5000 = pattern(5000);
+    const std::string p2000 = pattern(2000);
+    const Case cases[] = {
+        {"w+, nothing written back", "w+b", "", 2048, 3, true, -1, "hello", -1, 0, 5, "XY", "helloXY"},
+        {"w+, the end minus n", "w+b", "", 2048, 3, true, -1, std::string(100, 'a'), -1, -3, 97, "ZZZ",
+         std::string(97, 'a') + "ZZZ"},
+        {"w+, across a block's end", "w+b", "", 2048, 1, true, -1, p3000, -1, 0, 3000, "END", p3000 + "END"},
+        {"w+, some blocks written back", "w+b", "", 1024, 2, true, -1, p3000, 0, 0, 3000, "END",
+         p3000 + "END"},
+        {"w+, full blocks, one written back", "w+b", "", 1024, 1, true, -1, pattern(2048), -1, 0, 2048, "END",
+         pattern(2048) + "END"},
+        {"r+, nothing pending", "r+b", p5000, 2048, 1, true, -1, "", -1, -10, 4990, "0123456789",
+         p5000.substr(0, 4990) + "0123456789"},
+        {"r+, a change inside the data", "r+b", p5000, 2048, 1, true, 0, "AB", -1, 0, 5000, "END",
+         "AB" + p5000.substr(2) + "END"},
+        {"r+, grown and not written back", "r+b", p5000, 2048, 1, true, 5000, std::string(100, 'x'), -1, 0,
+         5100, "END", p5000 + std::string(100, 'x') + "END"},
+        {"r+, grown across a block's end", "r+b", p2000, 2048, 1, true, 2000, std::string(100, 'x'), -1, -4,
+         2096, "END!", p2000 + std::string(96, 'x') + "END!"},
+        {"a+, never buffered", "a+b", "abc", 2048, 1, false, -1, "def", -1, -2, 4, "XY", "abcdefXY"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const std::string name = std::string("e") + std::to_string(&k - cases) + ".dat";
+        if (!k.initial.empty())
+            write(name, k.initial);
+        JQF_File* f = open(name, k.mode, k.blockSize, k.blockCount);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ((f->fState & JQF_STATE_BUFFERED) != 0, k.buffered);
+        if (k.writeAt >= 0)
+            ASSERT_EQ(f->fOps->seek(f, k.writeAt, 0), k.writeAt);
+        const auto n = static_cast<int32_t>(k.written.size());
+        ASSERT_EQ(f->fOps->write(f, k.written.data(), n), n);
+        if (k.seekAfter >= 0)
+            ASSERT_EQ(f->fOps->seek(f, k.seekAfter, 0), k.seekAfter);
+        EXPECT_EQ(f->fOps->seek(f, k.fromEnd, 2), k.landsAt);
+        EXPECT_EQ(f->fOps->tell(f), k.landsAt);
+        const auto t = static_cast<int32_t>(k.tail.size());
+        ASSERT_EQ(f->fOps->write(f, k.tail.data(), t), t);
+        EXPECT_EQ(JQF_ReleaseFile(f), 0);
+        EXPECT_EQ(read(name), k.expected);
+    }
+}
+
 } // namespace
