@@ -436,6 +436,43 @@ TEST_F(DamagedDaysEventsTextTest, TheHomeScreenShowsAndTheFileIsNamedOnce)
     EXPECT_EQ(naming, 1u) << "told once, not at each showing of the home screen";
 }
 
+// The day's events' texts whose file will not open once the reader has started (its rights
+// taken away, gone since) or is cut short before the next event's text, the reader answering
+// errors as the program does: the next event shows without its text, the file named once,
+// and the reader goes on; read, the file layer's error ended the reader.
+class UnreadableDaysEventsTextTest : public HomeTest,
+                                     public ::testing::WithParamInterface<apptest::DataDamage>
+{
+protected:
+    void SetUp() override
+    {
+        fProgramsWorld = true;
+        HomeTest::SetUp();
+    }
+};
+
+TEST_P(UnreadableDaysEventsTextTest, TheNextEventShowsWithoutItsTextAndTheFileIsNamedOnce)
+{
+    startHome();
+    ASSERT_NE(plainText(box->fTextView).find("La prise de la Bastille"), std::string::npos);
+    AFieldList next(10, 0, kJuly14, 1);
+    ADataFileSpec text;
+    app->getDataManager()->getDataSet(10)->getDocFile(text, 1, static_cast<int16_t>(next.fItemPart1), 0);
+    ASSERT_EQ(apptest::damageDataFile(text, GetParam()), "ephemeride_base.fmt");
+    vqtest::resetDisplayRecords();
+    refreshHome();
+    EXPECT_EQ(event(), 1);
+    EXPECT_EQ(plainText(box->fTextView), "");
+    for (int step = 0; step < 5; ++step)
+        refreshHome();
+    EXPECT_FALSE(app->isQuitting());
+    EXPECT_EQ(apptest::boxesTellingUnavailable("ephemeride_base.fmt"), 1u) << "told once, not at each event";
+}
+
+INSTANTIATE_TEST_SUITE_P(DataFile, UnreadableDaysEventsTextTest,
+                         ::testing::Values(apptest::DataDamage::kGone, apptest::DataDamage::kCutShort),
+                         apptest::dataDamageName);
+
 // The events' pictures damaged, the reader answering errors as the program does: the day's
 // event shows without its picture, the person told once which file is at fault.
 class DamagedEventPicturesTest : public HomeTest, public ::testing::WithParamInterface<apptest::Damage>
