@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "panes/home/TopAccueilPane.h"
 #include "panes_support.h"
 #include "platform/testing/testing.h"
+#include "support/persons_rights.h"
 
 namespace {
 
@@ -472,6 +474,38 @@ TEST_P(UnreadableDaysEventsTextTest, TheNextEventShowsWithoutItsTextAndTheFileIs
 INSTANTIATE_TEST_SUITE_P(DataFile, UnreadableDaysEventsTextTest,
                          ::testing::Values(apptest::DataDamage::kGone, apptest::DataDamage::kCutShort),
                          apptest::dataDamageName);
+
+// The same file's rights taken away, as the sweep's mode 000, the tests' root rights dropped
+// as a person has none: the start itself shows the box and goes on.
+class LockedDaysEventsTextTest : public HomeTest
+{
+protected:
+    void SetUp() override
+    {
+        fProgramsWorld = true;
+        HomeTest::SetUp();
+        texts = SampleAppTest::home.home() + "/installation/data/ephemeride_base.fmt";
+        std::filesystem::permissions(texts, std::filesystem::perms::none);
+        vqtest::resetDisplayRecords();
+    }
+    void TearDown() override
+    {
+        std::filesystem::permissions(texts, std::filesystem::perms::owner_all);
+        HomeTest::TearDown();
+    }
+    std::string texts;
+};
+
+TEST_F(LockedDaysEventsTextTest, TheStartShowsTheHomeScreenAndNamesTheFileOnce)
+{
+    const vqtest::PersonsRights person;
+    startHome();
+    EXPECT_EQ(dateTitle(), "14 juillet 1789");
+    EXPECT_EQ(plainText(box->fTextView), "");
+    refreshHome();
+    EXPECT_FALSE(app->isQuitting());
+    EXPECT_EQ(apptest::boxesTellingUnavailable("ephemeride_base.fmt"), 1u);
+}
 
 // The events' pictures damaged, the reader answering errors as the program does: the day's
 // event shows without its picture, the person told once which file is at fault.
