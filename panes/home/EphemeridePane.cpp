@@ -170,8 +170,14 @@ void EphemeridePane::refresh()
         if (events) {
             ADataFileSpec spec;
             events->getDocFile(spec, 1, static_cast<int16_t>(list.fItemPart1), 0);
-            text->setModelFromStream(spec, nullptr);
-            text->setFragmentMaker('#');
+            // A texts' file that will not open (its rights taken away) or is cut short: the
+            // event without its text, told once; read, the file layer's error ended the reader.
+            if (dataFileReadableOrTold(spec, kEphemeridePaneUnit, __LINE__)) {
+                text->setModelFromStream(spec, nullptr);
+                text->setFragmentMaker('#');
+            } else {
+                text->setModelFromText("", nullptr);
+            }
         } else {
             text->setModelFromText("", nullptr);
         }

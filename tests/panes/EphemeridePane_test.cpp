@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "panes/home/TopAccueilPane.h"
 #include "panes_support.h"
 #include "platform/testing/testing.h"
+#include "support/persons_rights.h"
 
 namespace {
 
@@ -434,6 +436,75 @@ TEST_F(DamagedDaysEventsTextTest, TheHomeScreenShowsAndTheFileIsNamedOnce)
         naming += box.text.find("ephemeride_base.fmt") != std::string::npos;
     }
     EXPECT_EQ(naming, 1u) << "told once, not at each showing of the home screen";
+}
+
+// The day's events' texts whose file will not open once the reader has started (its rights
+// taken away, gone since) or is cut short before the next event's text, the reader answering
+// errors as the program does: the next event shows without its text, the file named once,
+// and the reader goes on; read, the file layer's error ended the reader.
+class UnreadableDaysEventsTextTest : public HomeTest,
+                                     public ::testing::WithParamInterface<apptest::DataDamage>
+{
+protected:
+    void SetUp() override
+    {
+        fProgramsWorld = true;
+        HomeTest::SetUp();
+    }
+};
+
+TEST_P(UnreadableDaysEventsTextTest, TheNextEventShowsWithoutItsTextAndTheFileIsNamedOnce)
+{
+    startHome();
+    ASSERT_NE(plainText(box->fTextView).find("La prise de la Bastille"), std::string::npos);
+    AFieldList next(10, 0, kJuly14, 1);
+    ADataFileSpec text;
+    app->getDataManager()->getDataSet(10)->getDocFile(text, 1, static_cast<int16_t>(next.fItemPart1), 0);
+    ASSERT_EQ(apptest::damageDataFile(text, GetParam()), "ephemeride_base.fmt");
+    vqtest::resetDisplayRecords();
+    refreshHome();
+    EXPECT_EQ(event(), 1);
+    EXPECT_EQ(plainText(box->fTextView), "");
+    for (int step = 0; step < 5; ++step)
+        refreshHome();
+    EXPECT_FALSE(app->isQuitting());
+    EXPECT_EQ(apptest::boxesTellingUnavailable("ephemeride_base.fmt"), 1u) << "told once, not at each event";
+}
+
+INSTANTIATE_TEST_SUITE_P(DataFile, UnreadableDaysEventsTextTest,
+                         ::testing::Values(apptest::DataDamage::kGone, apptest::DataDamage::kCutShort),
+                         apptest::dataDamageName);
+
+// The same file's rights taken away, as the sweep's mode 000, the tests' root rights dropped
+// as a person has none: the start itself shows the box and goes on.
+class LockedDaysEventsTextTest : public HomeTest
+{
+protected:
+    void SetUp() override
+    {
+        fProgramsWorld = true;
+        HomeTest::SetUp();
+        texts = SampleAppTest::home.home() + "/installation/data/ephemeride_base.fmt";
+        std::filesystem::permissions(texts, std::filesystem::perms::none);
+        vqtest::resetDisplayRecords();
+    }
+    void TearDown() override
+    {
+        std::filesystem::permissions(texts, std::filesystem::perms::owner_all);
+        HomeTest::TearDown();
+    }
+    std::string texts;
+};
+
+TEST_F(LockedDaysEventsTextTest, TheStartShowsTheHomeScreenAndNamesTheFileOnce)
+{
+    const vqtest::PersonsRights person;
+    startHome();
+    EXPECT_EQ(dateTitle(), "14 juillet 1789");
+    EXPECT_EQ(plainText(box->fTextView), "");
+    refreshHome();
+    EXPECT_FALSE(app->isQuitting());
+    EXPECT_EQ(apptest::boxesTellingUnavailable("ephemeride_base.fmt"), 1u);
 }
 
 // The events' pictures damaged, the reader answering errors as the program does: the day's
