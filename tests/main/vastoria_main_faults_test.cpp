@@ -1019,8 +1019,9 @@ TEST(ProgramFaults, ANetworkReaderStartsFromAShareItCannotWrite)
 // A file of the base that the start cannot do without (a key index missing or a folder in
 // its place, the highlight filter cut short, a description it may not read): the box names that file and the
 // reader ends with a failure status, where the index's box offered a retry that left a frame with no tool bar
-// and no page, idle for good, and the filter's named its data set.
-TEST(ProgramFaults, AFileTheStartNeedsThatCannotBeReadEndsItNamingTheFile)
+// and no page, idle for good, and the filter's named its data set. A file it can do without
+// (the day's event's texts) is named and the start goes on.
+TEST(ProgramFaults, AFileTheStartCannotReadIsNamedAndEndsTheStartOnlyWhereItIsNeeded)
 {
     vqtest::IsolatedHome home;
     const std::string prog = home.home() + "/prog";
@@ -1045,12 +1046,15 @@ TEST(ProgramFaults, AFileTheStartNeedsThatCannotBeReadEndsItNamingTheFile)
     {
         const char* file;
         const char* how;
-    } cases[] = {{"index/classif.abp", "missing"},
-                 {"index/classif.abp", "folder"},
-                 {"res/surligne.rck", "cut"},
-                 // The day's event of the home screen: its box told an error of the reader's own.
-                 {"data/ephemeride_base.fmt", "unreadable"},
-                 {"data/ephemeride_base.fmt", "folder"}};
+        bool ends; // else the start goes on without the file, having named it
+    } cases[] = {{"index/classif.abp", "missing", true},
+                 {"index/classif.abp", "folder", true},
+                 {"res/surligne.rck", "cut", true},
+                 // The day's event of the home screen: its box once told an error of the
+                 // reader's own and ended the start; the home screen goes on without the event's
+                 // text.
+                 {"data/ephemeride_base.fmt", "unreadable", false},
+                 {"data/ephemeride_base.fmt", "folder", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.file) + " " + c.how);
         const std::string damaged = samples + "/" + c.file;
@@ -1079,13 +1083,18 @@ TEST(ProgramFaults, AFileTheStartNeedsThatCannotBeReadEndsItNamingTheFile)
         const int status = std::system(command.c_str());
         const std::string told = readAll(errors);
         ASSERT_TRUE(WIFEXITED(status)) << status << "\n" << told;
-        EXPECT_NE(WEXITSTATUS(status), 0) << told;
         EXPECT_NE(told.find(fs::path(c.file).filename().string()), std::string::npos) << told;
         EXPECT_EQ(told.find("erreur interne"), std::string::npos) << told;
         EXPECT_EQ(told.find("LeakSanitizer"), std::string::npos) << told;
-        EXPECT_FALSE(fs::exists(shot)) << "the reader went idle on its frame";
-        EXPECT_FALSE(fs::exists(home.home() + "/data/VastoriaV13/vq.sgm"))
-            << "the refused start left its description";
+        if (c.ends) {
+            EXPECT_NE(WEXITSTATUS(status), 0) << told;
+            EXPECT_FALSE(fs::exists(shot)) << "the reader went idle on its frame";
+            EXPECT_FALSE(fs::exists(home.home() + "/data/VastoriaV13/vq.sgm"))
+                << "the refused start left its description";
+        } else {
+            EXPECT_EQ(WEXITSTATUS(status), 0) << told;
+            EXPECT_TRUE(fs::exists(shot)) << "the start ended without its frame";
+        }
         // The next case on a whole sample.
         fs::remove_all(damaged);
         vqtest::linkOrCopy(VQ_BUILD_DIR "/samples/" + std::string(c.file), damaged);
