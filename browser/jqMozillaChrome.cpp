@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <strings.h>
 
 #include "base/errors/berror.h"
 #include "base/errors/trace.h"
@@ -434,8 +435,13 @@ void jqMozillaBrowserChrome::OnEditStateChange()
 void jqMozillaBrowserChrome::OnOwnScriptFailed(const char* script)
 {
     const std::string file = VqPageSchemeWindowsPathOf(script ? script : "");
-    if (!file.empty())
-        tellDamagedDataFile(file.c_str());
+    // Only a script file is the damaged one: an error the page itself reports (its inline
+    // call of what a cut script no longer defines, a call sent to a page not yet ready)
+    // names the page, which the reader wrote whole.
+    const size_t dot = file.rfind('.');
+    if (dot == std::string::npos || strcasecmp(file.c_str() + dot, ".js") != 0)
+        return;
+    tellDamagedDataFile(file.c_str());
 }
 
 int32_t jqMozillaBrowserChrome::MouseClick(nsIDOMEvent* event)

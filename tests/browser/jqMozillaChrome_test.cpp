@@ -409,6 +409,7 @@ TEST_F(BrowserChrome, AnOwnScriptThatFailsNamesItsFile)
 {
     vqtest::TempDir dir;
     dir.write("res/flashMedia.js", "function cut(");
+    dir.write("res/flashMedia.html", "<script>cut();</script>");
     ASSERT_TRUE(VqPageSchemeMount("res", vqtest::windowsPath(dir.file("res"))));
     gNamedDamaged.clear();
     setBrokenEntryHook([](const char* file) { gNamedDamaged.push_back(file); });
@@ -423,6 +424,8 @@ TEST_F(BrowserChrome, AnOwnScriptThatFailsNamesItsFile)
         {"vqpage://local/res/flashMedia.js?v=2#top", script},
         {"https://www.example.org/res/flashMedia.js", ""},
         {"vqpage://local/other/flashMedia.js", ""},
+        // The page's own error, reported under the page's address.
+        {"vqpage://local/res/flashMedia.html", ""},
         {"", ""},
     };
     for (const auto& c : cases) {

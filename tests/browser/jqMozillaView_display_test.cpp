@@ -648,6 +648,7 @@ TEST(BrowserViewDisplay, AnOwnPagesScriptCutOrChangedNamesItsFile)
     const std::pair<const char*, const char*> files[] = {
         {"page.html", "<html><head><title>avant</title><script src=\"cut.js\"></script>"
                       "<script src=\"changed.js\"></script><script>document.title = 'fin';</script>"
+                      "<script>sum(1, 2);</script>"
                       "</head><body>page</body></html>"},
         {"cut.js", "function sum(a, b) {\n  return a +"},
         {"changed.js", "var title = documemt.title;\n"},
