@@ -214,8 +214,10 @@ public:
     AVQFlashPreviewDlg* fOwnerDialog;
     // -1: no frame; -2 while its own loads run, whose events it ignores.
     int16_t fGotoFrame;
-    // 1 once the shown page's movie is stopped, until another page is shown.
-    int16_t fPageStopped = 0;
+    // 1 once the shown page's movie is stopped, until another page is shown; 1 too until the
+    // built page is shown: the view's empty page before it (whose status the pointer over it
+    // changes) has no movie to stop, nor its stopPlay().
+    int16_t fPageStopped = 1;
 };
 
 // Loads a text into a browser view.

@@ -133,7 +133,8 @@ public:
 
 private:
     // The label each article's list was last read or written with, and the version number
-    // it was for: a base that cannot give the label now (its disc away, its file
+    // it was for (labels of version 10 are of another numbering, those of the later
+    // versions alike): a base that cannot give the label now (its disc away, its file
     // unreadable) does not have it written blank, the notes losing their article.
     struct KnownLabel
     {

@@ -18,6 +18,8 @@ namespace {
 // version is above these.
 constexpr int32_t kKindLinesAfter = 12;
 constexpr int32_t kTrailerAfter = 10;
+// The one version whose article labels are of another numbering than the later ones'.
+constexpr int32_t kOldLabelsVersion = 10;
 
 } // namespace
 
@@ -47,8 +49,18 @@ void APostitListMap::read(AFile& file, const char* version, AVQDataManager* data
         AAnnotationList* list = postit::newList(anchors.text());
         const AString key = makeKey(docNumber, kind);
         put(key.text(), list);
-        if (kind != kPostitPxrKind)
+        if (kind == kPostitPxrKind)
+            continue;
+        // A version 10 label names the article in the old numbering: the one it will be
+        // written with is asked now, while the base can give it.
+        if (v == kOldLabelsVersion) {
+            const AString current = postit::appVersion();
+            const AString written = data ? data->getDocLabel(docNumber, current.text()) : AString();
+            if (written.length() != 0)
+                fKnownLabels[key.text()] = KnownLabel{postit::versionNumber(current.text()), written};
+        } else {
             fKnownLabels[key.text()] = KnownLabel{v, label};
+        }
     }
 }
 
@@ -62,7 +74,8 @@ AString APostitListMap::articleLabel(const AString& key, int32_t docNumber, cons
     const auto known = fKnownLabels.find(key.text());
     if (label.length() != 0)
         fKnownLabels[key.text()] = KnownLabel{v, label};
-    else if (known != fKnownLabels.end() && known->second.version == v)
+    else if (known != fKnownLabels.end() &&
+             (known->second.version == kOldLabelsVersion) == (v == kOldLabelsVersion))
         label = known->second.label;
     return label;
 }

@@ -178,10 +178,9 @@ void AAtlasLink::postLaunch()
 void AAtlasLink::launch()
 {
     // The environment, not the command line: other users do not see it.
-    const AString link = AString(static_cast<long>(fServer ? fServer->boundPort() : 0), "%ld") + " " + fKey;
-    setenv(kLinkVariable, link.text(), 1);
-    launchExternalProgram(fProgram, nullptr, 1);
-    unsetenv(kLinkVariable);
+    const AString link = AString(kLinkVariable) + "=" +
+                         AString(static_cast<long>(fServer ? fServer->boundPort() : 0), "%ld") + " " + fKey;
+    launchExternalProgram(fProgram, nullptr, 1, nullptr, link.text());
     const Clock::time_point start = Clock::now();
     // The reader stays responsive meanwhile; a program that never shows its window holds
     // the wait no longer than the bound. The timer's ticks end each turn of the loop even

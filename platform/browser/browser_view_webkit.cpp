@@ -34,14 +34,15 @@ const char* const kSelectionScript =
     "});";
 
 // A script of the reader's own pages that stops on its own text (a file cut or changed on
-// the disk) is told to the program, which names the file: the page would show nothing and
+// the disk: it does not parse, names what nothing defines or calls on what it left
+// undefined) is told to the program, which names the file: the page would show nothing and
 // say nothing. Other errors (the page's own work failing) are the page's.
 std::string ownScriptFailureScript()
 {
     return std::string("(function(){if(location.protocol!=='") + kVqPageScheme +
            ":')return;var h=window.webkit.messageHandlers.vqScriptFailed;"
            "window.addEventListener('error',function(e){var m=String(e.message||'');"
-           "if(/^(SyntaxError|ReferenceError)\\b/"
+           "if(/^(SyntaxError|ReferenceError|TypeError)\\b/"
            ".test(m))h.postMessage(String(e.filename||''));},true);})();";
 }
 

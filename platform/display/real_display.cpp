@@ -5,6 +5,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "platform/display/display_environment.h"
 #include "platform/display/display_module.h"
 #include "platform/kernel/module.h"
 #include "platform/user/user.h"
@@ -36,6 +37,7 @@ VqDisplay* VqOpenRealDisplay()
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((!x || !*x) && (!wayland || !*wayland))
         return nullptr;
+    VqSetDisplayEnvironment();
     using Entry = const VqDisplayModule* (*)();
     auto entry = reinterpret_cast<Entry>(VqPlatformModuleEntry(kVqDisplayModuleFile, kVqDisplayModuleEntry));
     const VqDisplayModule* module = entry ? entry() : nullptr;

@@ -166,6 +166,16 @@ std::vector<std::string> splitCommandLine(const char* text)
     return args;
 }
 
+// The "NAME=value" strings of an environment block, each ended by a zero, the block by
+// another.
+std::vector<std::string> blockVariables(const char* block)
+{
+    std::vector<std::string> variables;
+    for (const char* v = block; *v; v += std::strlen(v) + 1)
+        variables.emplace_back(v);
+    return variables;
+}
+
 bool isFolder(const std::string& linuxPath)
 {
     struct stat st;
@@ -189,7 +199,7 @@ BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIB
                     LPSTARTUPINFOA /*startupInfo*/, LPPROCESS_INFORMATION processInformation)
 {
     reapEnded();
-    if (!applicationName || !*applicationName || environment || !processInformation) {
+    if (!applicationName || !*applicationName || !processInformation) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
@@ -227,10 +237,11 @@ BOOL CreateProcessA(LPCSTR applicationName, LPSTR commandLine, LPSECURITY_ATTRIB
         SetLastError(ERROR_TOO_MANY_OPEN_FILES);
         return FALSE;
     }
-    // The person's environment, not the variables the reader set for itself, with the report
-    // descriptor; an inherited one is replaced.
+    // The caller's block, or the person's environment, not the variables the reader set for
+    // itself; with the report descriptor, an inherited one replaced.
     std::vector<std::string> env;
-    for (std::string& e : VqPersonEnvironment())
+    for (std::string& e :
+         environment ? blockVariables(static_cast<const char*>(environment)) : VqPersonEnvironment())
         if (e.compare(0, sizeof kIdleVariable, std::string(kIdleVariable) + "=") != 0)
             env.push_back(std::move(e));
     env.push_back(std::string(kIdleVariable) + "=" + std::to_string(fds[1]));
@@ -334,26 +345,42 @@ DWORD GetCurrentProcessId()
     return static_cast<DWORD>(pid);
 }
 
-void VqReportInputIdle()
+namespace {
+
+// The report descriptor the starter handed this process, or -1. Taken as the program is
+// loaded, before any thread runs: the variable is ours alone and leaves the environment then,
+// so that no program this one starts reports in its place, and the environment is never
+// changed while another thread may read it.
+int takeIdleReport()
 {
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
     const char* value = std::getenv(kIdleVariable);
-    if (!value || !*value)
-        return;
+    if (!value)
+        return -1;
     char* end = nullptr;
     long fd = std::strtol(value, &end, 10);
-    // The variable is ours alone: it leaves the environment so that a program this one starts
-    // does not report in its place.
+    const bool usable =
+        *value && !*end && fd >= 3 && fd <= 65535 && fcntl(static_cast<int>(fd), F_GETFD) >= 0;
     unsetenv(kIdleVariable);
-    if (*end || fd < 3 || fd > 65535 || fcntl(static_cast<int>(fd), F_GETFD) < 0)
+    if (!usable)
+        return -1;
+    fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
+    return static_cast<int>(fd);
+}
+
+int gIdleReport = takeIdleReport();
+
+} // namespace
+
+void VqReportInputIdle()
+{
+    const int fd = gIdleReport;
+    if (fd < 0)
         return;
+    gIdleReport = -1;
     char byte = 1;
     ssize_t n;
     do
-        n = send(static_cast<int>(fd), &byte, 1, MSG_NOSIGNAL);
+        n = send(fd, &byte, 1, MSG_NOSIGNAL);
     while (n < 0 && errno == EINTR);
-    close(static_cast<int>(fd));
+    close(fd);
 }

@@ -61,7 +61,9 @@ using LPPROCESS_INFORMATION = PROCESS_INFORMATION*;
 void GetStartupInfoA(LPSTARTUPINFOA info);
 
 // Starts applicationName (a Windows path of an existing program file). The environment
-// block must be null (the caller's environment); the security attributes and the
+// block ("NAME=value" strings each ended by a zero, the block by another) is the program's
+// whole environment; null gives it the person's (see person_environment.h). The security
+// attributes and the
 // inheritance switch are accepted and have no effect, since the new process inherits no
 // descriptor of this one but its standard ones. FALSE with the last error set when the
 // program or the folder cannot be found or the process cannot be started.

@@ -1,10 +1,10 @@
 #include "platform/kernel/person_environment.h"
 #include "platform/kernel/person_probe.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <cstring>
-
-extern char** environ;
 
 namespace {
 

@@ -639,19 +639,22 @@ TEST(BrowserViewDisplay, PagesOfTheReaderAndItsSiteOverTlsCallTheProgramsFunctio
 }
 
 // A script of one of the reader's own pages cut short on the disk (it does not parse) or
-// changed (it names what nothing defines) has its file named as a damaged file, where the
-// page showed nothing and said nothing; the same scripts in a page of the web name nothing.
+// changed (it names what nothing defines, or calls on what it left undefined) has its file
+// named as a damaged file, where the page showed nothing and said nothing; the same scripts
+// in a page of the web name nothing.
 TEST(BrowserViewDisplay, AnOwnPagesScriptCutOrChangedNamesItsFile)
 {
     if (const std::string tool = missingTool(); !tool.empty())
         GTEST_SKIP() << tool << " is missing: install xvfb, xauth, xdotool and imagemagick";
     const std::pair<const char*, const char*> files[] = {
         {"page.html", "<html><head><title>avant</title><script src=\"cut.js\"></script>"
-                      "<script src=\"changed.js\"></script><script>document.title = 'fin';</script>"
+                      "<script src=\"changed.js\"></script><script src=\"typed.js\"></script>"
+                      "<script>document.title = 'fin';</script>"
                       "<script>sum(1, 2);</script>"
                       "</head><body>page</body></html>"},
         {"cut.js", "function sum(a, b) {\n  return a +"},
         {"changed.js", "var title = documemt.title;\n"},
+        {"typed.js", "var movie;\nmovie.play();\n"},
     };
     vqtest::TempDir own, web;
     for (const auto& [name, text] : files) {
@@ -673,15 +676,19 @@ TEST(BrowserViewDisplay, AnOwnPagesScriptCutOrChangedNamesItsFile)
     const std::string ended = vqtest::hexOf("fin");
     drive(dir, "engine " VQ_BUILD_DIR "/tests/browser_probe vqpage://local/res/page.html file:///" + webPage +
                    " " + std::to_string(proxy.port()) + " " + dir.path() + " - 'A UpdateTitle " + ended +
-                   "' 'B UpdateTitle " + ended + "' '" + named("cut.js") + "' '" + named("changed.js") + "'");
+                   "' 'B UpdateTitle " + ended + "' '" + named("cut.js") + "' '" + named("changed.js") +
+                   "' '" + named("typed.js") + "'");
     unsetenv("VQ_PROBE_MOUNTS");
     const auto [events, all] = printed(dir);
     EXPECT_TRUE(lines(dir.file("failures")).empty()) << all;
     EXPECT_TRUE(has(events, named("cut.js"))) << all;
     EXPECT_TRUE(has(events, named("changed.js"))) << all;
+    EXPECT_TRUE(has(events, named("typed.js"))) << all;
     for (const std::string& e : events)
         if (e.rfind("damaged ", 0) == 0)
-            EXPECT_TRUE(e == named("cut.js") || e == named("changed.js")) << e << "\n" << all;
+            EXPECT_TRUE(e == named("cut.js") || e == named("changed.js") || e == named("typed.js"))
+                << e << "\n"
+                << all;
     EXPECT_TRUE(has(events, "exit 0")) << all;
 }
 

@@ -17,6 +17,8 @@
 //   VQ_ATLAS_PORTS      "commands:reader", the two ports (0 for commands picks a free one)
 //   VQ_ATLAS_COMMANDS   a file to which each command received is added, one a line
 //   VQ_ATLAS_SEND       messages apart by "|", sent after the first command
+//   VQ_ATLAS_ENVIRONMENT  a file to which it writes its environment as its main begins,
+//                       one "NAME=value" a line
 #include "platform/gdi/gdi.h"
 #include "platform/user/user.h"
 #include "tools/standin/standin.h"
@@ -139,6 +141,18 @@ void takeCommands()
     }
 }
 
+// Written whole under a temporary name, so that a reader never sees half of it.
+void writeFile(const char* file, const std::string& text)
+{
+    std::string tmp = std::string(file) + ".part";
+    if (FILE* f = std::fopen(tmp.c_str(), "w")) {
+        std::fputs(text.c_str(), f);
+        bool ok = std::fclose(f) == 0;
+        if (ok)
+            std::rename(tmp.c_str(), file);
+    }
+}
+
 bool flag(const char* name)
 {
     const char* v = std::getenv(name);
@@ -153,14 +167,18 @@ void report()
     char cwd[PATH_MAX];
     if (!getcwd(cwd, sizeof cwd))
         cwd[0] = 0;
-    // Written whole under a temporary name, so that a reader never sees half of it.
-    std::string tmp = std::string(file) + ".part";
-    if (FILE* f = std::fopen(tmp.c_str(), "w")) {
-        std::fprintf(f, "%d\n%s\n%d\n", static_cast<int>(getpid()), cwd, gCommandPort);
-        bool ok = std::fclose(f) == 0;
-        if (ok)
-            std::rename(tmp.c_str(), file);
-    }
+    writeFile(file, std::to_string(getpid()) + "\n" + cwd + "\n" + std::to_string(gCommandPort) + "\n");
+}
+
+void reportEnvironment()
+{
+    const char* file = std::getenv("VQ_ATLAS_ENVIRONMENT");
+    if (!file || !*file)
+        return;
+    std::string text;
+    for (char** e = environ; *e; ++e)
+        text.append(*e).push_back('\n');
+    writeFile(file, text);
 }
 
 // A colour as the drawing calls take it: red in the low byte.
@@ -195,6 +213,7 @@ int main()
     // It ends with the reader that started it: a reader that is ended leaves no atlas behind.
     if (!endWithReader())
         return 0;
+    reportEnvironment();
     openCommandPort();
     report();
     if (flag("VQ_ATLAS_NO_WINDOW")) {

@@ -8,10 +8,12 @@
 #include <cstdint>
 
 // Starts the program file with the command line (null for none), its folder as current
-// folder unless another is given; with wait set, returns once the new process is ready for
-// input, or once the bound of that wait is out. True when the process was started.
+// folder unless another is given, in the person's environment with the variable
+// ("NAME=value", null for none) added for that program alone; with wait set, returns once
+// the new process is ready for input, or once the bound of that wait is out. True when the
+// process was started.
 int16_t launchExternalProgram(const APath& program, const char* commandLine, int16_t wait,
-                              const APath* currentFolder = nullptr);
+                              const APath* currentFolder = nullptr, const char* variable = nullptr);
 
 // Finds a top-level window by class and window name (null: any) and stores its handle in
 // the handle field (null first). With activate set it becomes the foreground window and is

@@ -92,6 +92,14 @@ protected:
     {
         engineOf(view)->deliver([](VqBrowserClient& client) { client.OnStatusChange(0, u""); });
     }
+    // The dialog's page shown in its view, its address told as the engine tells it.
+    static void pageShown(AVQFlashPreviewDlg* dialog)
+    {
+        const std::string url = "file:///" + std::string(dialog->fPagePath.text());
+        engineOf(dialog->fBrowserView)->deliver([url](VqBrowserClient& client) {
+            client.OnLocationChange(VqBrowserFrame::Top, url.c_str());
+        });
+    }
     static std::string linuxPath(const AString& path)
     {
         std::string out;
@@ -146,12 +154,17 @@ TEST_F(BrowserPrint, TheMoviesPageStopsTheMovieAtItsFrameOnceLoaded)
         expected.insert(expected.end(), c.scripts.begin(), c.scripts.end());
         EXPECT_EQ(takeCalls(view, "load"), expected);
 
-        // A page built again while the engine holds its loads: a status text, or a load
-        // still running, sends nothing; the first idle end sends the scripts, once.
+        // A page built again while the engine holds its loads: an idle end before the page is
+        // shown (the view's empty page, which has no stopPlay(), its status changed by the
+        // pointer over it), a status text, or a load still running, sends nothing; the first
+        // idle end of the page sends the scripts, once.
         engineOf(view)->fLoadResult = 1;
         dialog->buildPreview();
         drain();
         takeCalls(view);
+        loadEnds(view);
+        EXPECT_TRUE(takeCalls(view, "load javascript:").empty()) << "no page yet";
+        pageShown(dialog);
         engineOf(view)->deliver([](VqBrowserClient& client) { client.OnStatusChange(0, u"Chargement"); });
         EXPECT_TRUE(takeCalls(view, "load javascript:").empty());
         view->setLoading(1);
@@ -174,7 +187,8 @@ TEST_F(BrowserPrint, TheMoviesPageStopsTheMovieAtItsFrameOnceLoaded)
 }
 
 // The listener answers 1 only when it sent the movie to a frame; an event of another name,
-// a status text, a running load or its own commands in progress send nothing.
+// a status text, a running load, its own commands in progress or a view that does not show
+// a page yet send nothing.
 TEST_F(BrowserPrint, TheListenerAnswersWhetherItSentTheMovieToAFrame)
 {
     const std::string stop = "load javascript:stopPlay()";
@@ -186,16 +200,23 @@ TEST_F(BrowserPrint, TheListenerAnswersWhetherItSentTheMovieToAFrame)
         int16_t loading;
         int16_t result;
         std::vector<std::string> scripts;
+        bool shown = true; // a page shown in the view
     };
     for (const Case& c :
          {Case{-1, "StatusChange", "", 0, 0, {stop}}, Case{0, "StatusChange", "", 0, 1, {stop}},
           Case{7, "StatusChange", "", 0, 1, {stop}}, Case{0, "StatusChange", "Chargement", 0, 0, {}},
           Case{0, "StatusChange", "", 1, 0, {}}, Case{0, "LocationChange", "", 0, 0, {}},
-          Case{-2, "StatusChange", "", 0, 0, {}}}) {
+          Case{-2, "StatusChange", "", 0, 0, {}}, Case{-1, "StatusChange", "", 0, 0, {}, false},
+          Case{7, "StatusChange", "", 0, 0, {}, false}}) {
         SCOPED_TRACE(std::to_string(c.frame) + " " + c.name + " '" + c.status + "' " +
-                     std::to_string(c.loading));
+                     std::to_string(c.loading) + (c.shown ? "" : " before a page"));
         auto* listener = new AFlashPreviewListener(nullptr, c.frame);
         ARefCounted::addRef(listener);
+        if (c.shown) {
+            AMozillaUpdateUrlEvent page;
+            page.fUrl = AString("file:///Y:/vq13.0/JQ0001.html");
+            listener->handleEvent(movieView, &page);
+        }
         AMozillaStatusChangedEvent event(c.name);
         event.fStatus = AString(c.status);
         movieView->setLoading(c.loading);

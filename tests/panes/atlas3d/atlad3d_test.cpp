@@ -200,6 +200,19 @@ protected:
         return condition();
     }
 
+    // Ends the stand-in whose report names it; false when none did.
+    static bool endStandIn(const std::string& report)
+    {
+        std::ifstream in(report);
+        long pid = 0;
+        in >> pid;
+        if (pid <= 0)
+            return false;
+        kill(static_cast<pid_t>(pid), SIGTERM);
+        waitpid(static_cast<pid_t>(pid), nullptr, 0);
+        return true;
+    }
+
     AtlasPort atlas;
     AAtlasLink* link = nullptr;
     int serverPort = 0;
@@ -420,12 +433,7 @@ TEST_F(AtlasLinkTest, ProgramIsStartedAndItsWindowFound)
     drain();
     EXPECT_TRUE(link->findWindow());
     EXPECT_NE(link->fAtlasWindow, nullptr);
-    std::ifstream in(report);
-    long pid = 0;
-    in >> pid;
-    ASSERT_GT(pid, 0);
-    kill(static_cast<pid_t>(pid), SIGTERM);
-    waitpid(static_cast<pid_t>(pid), nullptr, 0);
+    ASSERT_TRUE(endStandIn(report));
 
     // A program that never shows its window holds the reader no longer than the bound.
     setenv("VQ_ATLAS_NO_WINDOW", "1", 1);
@@ -434,11 +442,48 @@ TEST_F(AtlasLinkTest, ProgramIsStartedAndItsWindowFound)
     link->launch();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     AAtlasLink::setWindowWait(bound);
-    std::ifstream again(report);
-    again >> pid;
-    kill(static_cast<pid_t>(pid), SIGTERM);
-    waitpid(static_cast<pid_t>(pid), nullptr, 0);
+    EXPECT_TRUE(endStandIn(report));
     for (const char* v : {"VQ_ATLAS_NO_WINDOW", "VQ_ATLAS_REPORT", "VQ_ATLAS_PORTS"})
+        unsetenv(v);
+}
+
+// The link's port and key reach the program alone, in its own environment: the reader's is
+// never changed while its other threads (the page engine's, the media's) may read it. The
+// program's input-idle report leaves its environment as it is loaded, before any thread of
+// its own runs, so that nothing it starts inherits it.
+TEST_F(AtlasLinkTest, TheLinkReachesTheProgramAloneAndTheReadersEnvironmentStaysAsItWas)
+{
+    vqtest::TempDir scratch;
+    const std::string report = scratch.file("report"), seen = scratch.file("environment");
+    setenv("VQ_ATLAS_REPORT", report.c_str(), 1);
+    setenv("VQ_ATLAS_ENVIRONMENT", seen.c_str(), 1);
+    setenv("VQ_ATLAS_PORTS", ("0:" + std::to_string(serverPort)).c_str(), 1);
+    // An array of the test's own: a change of the environment puts another in its place.
+    static std::vector<char*> own;
+    size_t count = 0;
+    while (environ[count])
+        ++count;
+    own.assign(environ, environ + count + 1);
+    environ = own.data();
+    std::vector<std::string> before(own.begin(), own.end() - 1);
+
+    link->launch();
+    EXPECT_TRUE(link->findWindow());
+    EXPECT_EQ(environ, own.data()) << "the reader's environment was changed";
+    std::vector<std::string> after;
+    for (char** e = environ; *e; ++e)
+        after.emplace_back(*e);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(std::getenv(AAtlasLink::kLinkVariable), nullptr);
+
+    const std::string program = "\n" + vqtest::TempDir::read(seen);
+    const std::string linkLine = std::string("\n") + AAtlasLink::kLinkVariable + "=" +
+                                 std::to_string(serverPort) + " " + link->fKey.text() + "\n";
+    EXPECT_NE(program.find(linkLine), std::string::npos) << program;
+    EXPECT_EQ(program.find("\nVQ_INPUT_IDLE_FD="), std::string::npos) << program;
+    EXPECT_NE(program.find("\nVQ_ATLAS_PORTS="), std::string::npos) << "the rest of the environment";
+    EXPECT_TRUE(endStandIn(report));
+    for (const char* v : {"VQ_ATLAS_REPORT", "VQ_ATLAS_ENVIRONMENT", "VQ_ATLAS_PORTS"})
         unsetenv(v);
 }
 
@@ -469,13 +514,7 @@ TEST_F(AtlasLinkTest, StandInAnnouncesItselfTakesTheViewAndSendsAnObject)
     EXPECT_TRUE(waitFor([&] { return vqtest::TempDir::read(commands) == "view(kzttopo)\n"; }));
     EXPECT_TRUE(waitFor([&] { return shownDocument() == 3; })) << "its object opened the document";
 
-    std::ifstream in(report);
-    long pid = 0;
-    in >> pid;
-    if (pid > 0) {
-        kill(static_cast<pid_t>(pid), SIGTERM);
-        waitpid(static_cast<pid_t>(pid), nullptr, 0);
-    }
+    endStandIn(report);
     for (const char* v : {"VQ_ATLAS_REPORT", "VQ_ATLAS_COMMANDS", "VQ_ATLAS_PORTS", "VQ_ATLAS_SEND"})
         unsetenv(v);
 }

@@ -664,6 +664,58 @@ TEST_F(NotesWindowOnAFullDisk, TheEndOfTheNotesOnAnUnreadableDiscKeepsTheSavedFi
     }
 }
 
+// A notes file of an older version, read at the start: the end writes it in this version,
+// and with the encyclopedia unreadable by then it wrote each article's label blank, the
+// notes losing their articles (a version 10 file's labels are of another numbering, those
+// of versions 11 and 12 are this version's). The end writes what it writes with the base
+// readable.
+TEST_F(NotesWindowOnAFullDisk, AnOlderNotesFileReadAtTheStartKeepsItsArticlesOnAnUnreadableDisc)
+{
+    if (!vqtest::underFailingDisk()) {
+        vqtest::expectRerunUnderFailingDiskPasses(VQ_ENOSPC_SHIM);
+        return;
+    }
+    const std::string path = file();
+    const int32_t id = (1 << 24) | 2;
+    const std::string n = std::to_string(id);
+    struct Case
+    {
+        const char* version;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"10", "1\nvieille\n" + n + "\n1\nV00025\n7," + n + ",\n"},
+        {"12", "NOTES:12.0:12\n1\nvieille\n" + n + "\n1\nR00023\n7," + n + ",\n0\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        // The end with the base readable, then with it unreadable.
+        std::string written;
+        for (const bool unreadable : {false, true}) {
+            notes = nullptr;
+            fwtest::endApp(std::exchange(app, nullptr));
+            apptest::writeText(path, c.bytes);
+            ASSERT_TRUE(start());
+            notes = app->fNotes;
+            ASSERT_NE(notes->findNote(2, kPostitArticleKind), nullptr) << "the note read";
+            if (unreadable)
+                vqtest::failReadsFromNow(home.home() + "/installation", "*");
+            notes = nullptr;
+            fwtest::endApp(std::exchange(app, nullptr));
+            APersistentFile::tellUnsavedAtQuit();
+            vqtest::stopFailingReads();
+            if (!unreadable) {
+                written = readBytes(path);
+                ASSERT_NE(written.find("\nR00023\n"), std::string::npos) << written;
+            } else {
+                EXPECT_EQ(readBytes(path), written);
+            }
+            ASSERT_TRUE(start());
+            notes = app->fNotes;
+        }
+    }
+}
+
 // An export of the document's note or of all notes onto a full disk: the box says which
 // file and why, the chosen file keeps its old content, no temporary file is left beside it,
 // and the reader goes on.
