@@ -79,6 +79,9 @@ public:
     // Runs a message box to its end and answers the button's id, 0 when it cannot show one.
     // Text and caption are Windows-1252; the caption is never null here.
     virtual int messageBox(HWND owner, const char* text, const char* caption, UINT type) = 0;
+    // Whether the last box was answered by the display itself, no one being there to see it
+    // (the headless display answers a box nobody answers with its default button).
+    virtual bool lastBoxUnseen() { return false; }
     virtual void beep(UINT type) = 0;
     // Lets the user choose from a menu (a pop-up at a screen point, or a menu bar or
     // system menu opened from the keyboard or the mouse) and answers the command id
@@ -119,6 +122,9 @@ public:
 
 // The display chosen at start-up (the headless one when no real display is present).
 VqDisplay& VqCurrentDisplay();
+// Whether nobody saw the last message box: a box that waits for something done in the
+// world (a disc put in its drive) would be asked again for ever.
+bool VqLastBoxUnseen();
 
 // The screen's size in pixels (the headless display's can be set by tests and by the
 // VQ_SCREEN setting, "1024x768", or several monitors side by side, the primary one first:

@@ -239,7 +239,8 @@ VqHeadlessDisplay::VqHeadlessDisplay()
 int VqHeadlessDisplay::messageBox(HWND owner, const char* text, const char* caption, UINT type)
 {
     vqtest::ShownMessageBox shown{owner, text ? text : "", caption, type, 0};
-    if (fBoxAnswers.empty()) {
+    fLastBoxUnseen = fBoxAnswers.empty();
+    if (fLastBoxUnseen) {
         shown.answer = defaultButton(type);
         std::fprintf(stderr, "vastoria: message box \"%s\": %s [answered %d]\n",
                      VqCp1252ToUtf8(shown.caption).c_str(), VqCp1252ToUtf8(shown.text).c_str(), shown.answer);
@@ -347,6 +348,11 @@ VqDisplay& VqCurrentDisplay()
             chosen = &VqHeadless();
     }
     return *chosen;
+}
+
+bool VqLastBoxUnseen()
+{
+    return VqCurrentDisplay().lastBoxUnseen();
 }
 
 SIZE VqScreenSize()

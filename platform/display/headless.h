@@ -65,6 +65,7 @@ public:
     VqHeadlessDisplay();
 
     int messageBox(HWND owner, const char* text, const char* caption, UINT type) override;
+    bool lastBoxUnseen() override { return fLastBoxUnseen; }
     void beep(UINT type) override;
     UINT trackMenu(HWND owner, HMENU menu, bool popup, POINT at) override;
     bool fileDialog(const VqFileDialogRequest& request, std::string* chosen) override;
@@ -78,6 +79,7 @@ public:
     std::vector<VqMonitor> fMonitors; // when set, the primary one first; else the screen alone
     std::deque<std::function<int(const vqtest::ShownMessageBox&)>> fBoxAnswers;
     std::vector<vqtest::ShownMessageBox> fShownBoxes;
+    bool fLastBoxUnseen = false; // answered with its default button, no answer waiting
     std::vector<UINT> fBeeps;
     std::deque<std::function<UINT(HWND, HMENU)>> fMenuAnswers;
     std::vector<vqtest::ShownMenu> fShownMenus;

@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -262,6 +263,10 @@ bool ask(int32_t pid, const std::string& request, std::string* reply)
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return false;
+    // An instance that takes no calls (busy, or hung) lets its queue fill: the connect would
+    // wait for it for ever, deaf to the session's end. The send time-out bounds it.
+    const timeval bound{kTimeoutMs / 1000, (kTimeoutMs % 1000) * 1000};
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &bound, sizeof bound);
     if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
         if (errno == ECONNREFUSED)
             unlink(path.c_str()); // nobody listens there any more

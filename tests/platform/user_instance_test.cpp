@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace vqtest {
 namespace {
@@ -100,6 +101,14 @@ Forked forkReady(const std::function<void(int ready, int hold)>& body)
     return f;
 }
 
+sockaddr_un socketAddress(const std::string& path)
+{
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", path.c_str());
+    return addr;
+}
+
 TEST_F(InstanceTest, SecondInstanceFindsTheFirstAndBringsItForward)
 {
     Forked child = forkReady(runFirstInstance);
@@ -159,13 +168,38 @@ TEST_F(InstanceTest, RuntimeFolderIsPrivateAndNeverALink)
     setenv("VQ_RUNTIME_DIR", dir.path().c_str(), 1);
     std::string stale = dir.file("win-999999.sock");
     int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", stale.c_str());
-    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    const sockaddr_un addr = socketAddress(stale);
+    ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
     close(fd); // bound, never listening: like a crashed instance
     EXPECT_EQ(FindWindowA("NoSuchClass", nullptr), nullptr);
     EXPECT_NE(lstat(stale.c_str(), &st), 0);
+}
+
+// An instance that takes no calls (busy, or hung) fills its socket's queue: a lookup gives
+// it up and goes on, where it waited on its connect for ever, deaf to the session's end.
+TEST_F(InstanceTest, AnInstanceTakingNoCallsIsGivenUp)
+{
+    std::string path = dir.file("win-999998.sock");
+    int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    const sockaddr_un addr = socketAddress(path);
+    ASSERT_EQ(bind(listener, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(listen(listener, 0), 0);
+    // Calls nobody takes, until the queue refuses another.
+    std::vector<int> waiting;
+    for (int i = 0; i < 16; ++i) {
+        int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        const bool queued = connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) == 0;
+        waiting.push_back(fd);
+        if (!queued)
+            break;
+    }
+    EXPECT_EQ(FindWindowA("JQ_MDIFrameWindow", "Vastoria"), nullptr);
+    // Still listening: given up, not taken for gone.
+    struct stat st;
+    EXPECT_EQ(lstat(path.c_str(), &st), 0);
+    for (int fd : waiting)
+        close(fd);
+    close(listener);
 }
 
 // Whether a socket of that process lies in the folder.

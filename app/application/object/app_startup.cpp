@@ -20,6 +20,7 @@
 #include "document/docbase/jqhttpcalls.h"
 #include "document/model/rwsgm.h"
 #include "platform/browser/browser_scheme.h"
+#include "platform/display/display.h"
 #include "platform/kernel/cp1252.h"
 #include "platform/kernel/kernel_error.h"
 #include "platform/kernel/module.h"
@@ -354,7 +355,9 @@ int16_t TheApp::openDocBase()
     if (disc != -1) {
         while (!hasDisc(0)) {
             AString caption = getAppTitle();
-            if (messageBox(prompt.text(), caption.text(), kQuestion, 0) == kCancel) {
+            // A box nobody saw (no screen) is no one putting the disc in: it ends the
+            // start as Cancel does, else it would be asked again for ever.
+            if (messageBox(prompt.text(), caption.text(), kQuestion, 0) == kCancel || VqLastBoxUnseen()) {
                 forceQuit();
                 return 0;
             }

@@ -403,6 +403,11 @@ TEST_F(TheAppTest, StartUpRefusals)
          },
          {"Veuillez ins\xE9rez le DVD Encyclop\xE6"
           "dia Vastoria 13 et attendre qu'il d\xE9marre.\nCliquez sur OK"}},
+        // Nobody to answer the box (no screen): it was asked again for ever.
+        {"a DVD installation whose disc is absent, the prompt seen by nobody",
+         [](TheAppTest& t) { t.writeKeys("HdDataPath=" + vqtest::windowsPath(t.installation()) + "\r\n"); },
+         {"Veuillez ins\xE9rez le DVD Encyclop\xE6"
+          "dia Vastoria 13 et attendre qu'il d\xE9marre.\nCliquez sur OK"}},
         {"a description whose data folder is missing",
          [](TheAppTest& t) {
              t.writeKeys("InstallType=2\r\nHdDataPath=" + vqtest::windowsPath(t.installation() + "/absent") +
