@@ -44,6 +44,7 @@
 #include "panes/doc/DocMozillaPane.h"
 #include "panes/doc/doctext.h"
 #include "panes/docks/DockLCRPane.h"
+#include "panes/search/DockTopLeftRechPane.h"
 #include "panes_support.h"
 #include "platform/testing/testing.h"
 #include "support/failing_disk.h"
@@ -908,6 +909,32 @@ TEST_F(DocJqcfPaneTest, ALongArticleScrollsByWheelBarAndKeys)
     drain();
     EXPECT_EQ(text()->getTopOffset(), 0);
     snapshot("railway_home");
+}
+
+// Without the mouse, the article's text is a stop of Tab and Shift+Tab, as the lists are:
+// Tab from the search field above it and Shift+Tab from the extensions' list beside it
+// reach it, and there Page Down scrolls it.
+TEST_F(DocJqcfPaneTest, TheKeysTabToTheArticleAndPageThroughIt)
+{
+    show(kRailwayArticle);
+    auto* top = dynamic_cast<DockTopLeftRechPane*>(frame()->fDockTopLeftRechPane);
+    ASSERT_NE(top, nullptr);
+    ASSERT_NE(top->fEditBox, nullptr);
+    EXPECT_EQ(frame()->nextFocusItemWrapped(top->fEditBox, false), pane->fView) << "Tab from the field";
+    AClusterItem* beside = frame()->nextFocusItemWrapped(pane->fView, false);
+    ASSERT_NE(beside, nullptr);
+    EXPECT_TRUE(beside->hasAncestor(dock()->fDockRightPane)) << "Tab from the article";
+    EXPECT_EQ(frame()->previousFocusItemWrapped(beside, false), pane->fView) << "Shift+Tab back to it";
+
+    clickAt(pane->fView, 20, 20);
+    drain();
+    ASSERT_EQ(gApp->getTarget(), pane->fView);
+    vqtest::pressKey(VK_HOME, false, true);
+    drain();
+    ASSERT_EQ(text()->getTopOffset(), 0);
+    vqtest::pressKey(VK_NEXT);
+    drain();
+    EXPECT_GT(text()->getTopOffset(), 0);
 }
 
 TEST_F(DocJqcfPaneTest, DefinitionOnASelectedWordOpensItInTheDictionary)

@@ -396,6 +396,44 @@ TEST_F(BottomDockTest, TheArticleStripStepsThroughHitsAndSwitchesTheirHighlight)
     EXPECT_EQ(strip->commandStatus(DockBottomJqcfPane::kNextHit, nullptr), 2);
 }
 
+// In a frame of 800 x 600 beside the right dock the centre is at its narrowest: every
+// button of the article strip still shows whole, none cut off by the group that holds it.
+TEST_F(BottomDockTest, TheArticleStripsButtonsShowWholeInASmallFrame)
+{
+    HWND window = frame()->findNativeHwnd();
+    ShowWindow(window, SW_RESTORE);
+    MoveWindow(window, 0, 0, 800, 600, TRUE);
+    drain();
+    vqtest::runUntilIdle();
+    constexpr int32_t kRailwayArticle = 50;
+    AppState* state = push(kScreenModeRech, 0, 2, true, kRailwayArticle);
+    state->setSearchState(savedSearch({"vapeur"}));
+    frame()->showCurrentState();
+    drain();
+    DockBottomJqcfPane* strip = article();
+    ASSERT_NE(strip, nullptr);
+    ASSERT_TRUE(strip->fHitGroup->isShown());
+    ASSERT_LT(strip->getGlobalBounds().right - strip->getGlobalBounds().left, 554)
+        << "the strip is not narrow";
+    for (int16_t id :
+         {DockBottomJqcfPane::kPreviousHit, DockBottomJqcfPane::kHighlight, DockBottomJqcfPane::kNextHit,
+          DockBottomJqcfPane::kSmallerFont, DockBottomJqcfPane::kLargerFont, DockBottomJqcfPane::kAddToFolder,
+          DockBottomJqcfPane::kAddNote, DockBottomJqcfPane::kPrint, DockBottomJqcfPane::kFindInText}) {
+        SCOPED_TRACE(id);
+        auto* button = objectCast<ADisplayComponent>(strip->getItem(id));
+        ASSERT_NE(button, nullptr);
+        const ARect bounds = button->getGlobalBounds();
+        for (AComponent* up = button->getParent(); up && up != strip; up = up->getParent()) {
+            auto* holder = objectCast<ADisplayComponent>(up);
+            if (!holder)
+                continue;
+            const ARect room = holder->getGlobalBounds();
+            EXPECT_GE(bounds.left, room.left);
+            EXPECT_LE(bounds.right, room.right);
+        }
+    }
+}
+
 // The text size steps down to its limit; the folder, note and find buttons follow the
 // document on screen; the dictionary button opens the dictionary window.
 TEST_F(BottomDockTest, TheArticleStripsOtherButtons)
