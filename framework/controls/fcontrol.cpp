@@ -468,6 +468,10 @@ ACommand* AEditBox::handleEvent2(AKeyEvent& event)
         return gNoChangeCommand;
     if (c == '\n' || c == '\r')
         return (fItemFlags & kMultiLineKeys) ? gPassThroughCommand : gNoChangeCommand;
+    // Tab moves the keys between the window's items: where it cannot (the ends of the
+    // order), a field of several lines took its character into the words.
+    if (c == '\t')
+        return gNoChangeCommand;
     return gPassThroughCommand;
 }
 

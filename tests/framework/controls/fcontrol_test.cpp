@@ -410,6 +410,33 @@ TEST_F(AppTest, AnEditBoxIsOneOrSeveralLinesByItsHeightAndFiltersWhatComesIn)
     closeWindow(window);
 }
 
+// Tab and Shift+Tab are the window's keys between its items: a field of several lines at
+// either end of the order, where the keys stay, types no tab into its text.
+TEST_F(AppTest, TabAtTheEndsOfTheOrderTypesNoTabIntoAFieldOfSeveralLines)
+{
+    ASSERT_TRUE(start());
+    AWindow* window = makeWindow(app);
+    auto* box = initObject(
+        new AEditBox(window, 30, AResizeRect(ARect(10, 10, 200, 80)), AEditBox::kAlwaysMultiLine, ""));
+    box->show();
+    window->activateWindow(true);
+    box->becomeTarget(true);
+    drain();
+    ASSERT_EQ(app->getTarget(), box);
+    ASSERT_EQ(GetFocus(), box->getHwnd());
+    vqtest::typeText("Nil");
+    drain();
+    ASSERT_STREQ(box->getText().text(), "Nil");
+    for (bool shift : {true, false}) {
+        SCOPED_TRACE(shift ? "Shift+Tab" : "Tab");
+        vqtest::pressKey(VK_TAB, shift);
+        drain();
+        EXPECT_EQ(app->getTarget(), box);
+        EXPECT_STREQ(box->getText().text(), "Nil");
+    }
+    closeWindow(window);
+}
+
 TEST_F(AppTest, APasswordFieldNeverGivesItsTextToTheClipboard)
 {
     ASSERT_TRUE(start());
