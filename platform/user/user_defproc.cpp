@@ -1,6 +1,7 @@
 // The default window procedure: what Windows does with a message the window leaves alone.
 #include "platform/gdi/gdi.h"
 #include "platform/user/controls.h"
+#include "platform/user/menu.h"
 #include "platform/user/user_internal.h"
 
 #include <algorithm>
@@ -150,6 +151,18 @@ HCURSOR cursorForHit(int hit)
     default:
         return LoadCursorA(nullptr, IDC_ARROW);
     }
+}
+
+// Whether the screen point lies on a title of the window's menu bar.
+bool onBarTitle(Window* w, POINT screen)
+{
+    HMENU bar = w->menu;
+    for (int i = 0, n = bar ? GetMenuItemCount(bar) : 0; i < n; ++i) {
+        RECT r{};
+        if (GetMenuItemRect(w->handle, bar, static_cast<UINT>(i), &r) && PtInRect(&r, screen))
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -370,7 +383,10 @@ LRESULT DefWindowProcA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
             SendMessageA(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU | HTSYSMENU, lParam);
             return 0;
         case HTMENU:
-            SendMessageA(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU, lParam);
+            // The bar's empty part right of its titles opens nothing, as on the system the
+            // reader was written for; the keyboard's way in opens the first title.
+            if (onBarTitle(w, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}))
+                SendMessageA(hwnd, WM_SYSCOMMAND, SC_MOUSEMENU, lParam);
             return 0;
         case HTCLOSE:
             SendMessageA(hwnd, WM_SYSCOMMAND, SC_CLOSE, lParam);

@@ -43,18 +43,18 @@ void onParentGone(void*)
     PostQuitMessage(0);
 }
 
-// The first instance: a minimised frame that serves requests until its parent lets go.
-[[noreturn]] void runFirstInstance(int ready, int hold)
+// The frame's window class, as the reader registers it.
+void registerFrameClass()
 {
-    useRealClock();
     WNDCLASSA wc{};
     wc.lpfnWndProc = DefWindowProcA;
     wc.lpszClassName = "JQ_MDIFrameWindow";
     RegisterClassA(&wc);
-    HWND frame = CreateWindowExA(0, "JQ_MDIFrameWindow", "Vastoria", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10,
-                                 300, 200, nullptr, nullptr, nullptr, nullptr);
-    ShowWindow(frame, SW_MINIMIZE);
-    SetActiveWindow(nullptr);
+}
+
+// Tells the parent it is ready, then serves requests until the parent lets go.
+void serveUntilLetGo(int ready, int hold)
+{
     VqAddInputSource(hold, onParentGone, nullptr);
     char byte = 1;
     if (write(ready, &byte, 1) != 1)
@@ -64,6 +64,18 @@ void onParentGone(void*)
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
+}
+
+// The first instance: a minimised frame that serves requests until its parent lets go.
+[[noreturn]] void runFirstInstance(int ready, int hold)
+{
+    useRealClock();
+    registerFrameClass();
+    HWND frame = CreateWindowExA(0, "JQ_MDIFrameWindow", "Vastoria", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10,
+                                 300, 200, nullptr, nullptr, nullptr, nullptr);
+    ShowWindow(frame, SW_MINIMIZE);
+    SetActiveWindow(nullptr);
+    serveUntilLetGo(ready, hold);
     int result = (IsIconic(frame) ? 0 : 1) | (GetActiveWindow() == frame ? 2 : 0);
     _exit(result);
 }
@@ -143,6 +155,43 @@ TEST_F(InstanceTest, SecondInstanceFindsTheFirstAndBringsItForward)
     // Gone with its process.
     EXPECT_FALSE(IsWindow(first));
     EXPECT_EQ(FindWindowA("JQ_MDIFrameWindow", "Vastoria"), nullptr);
+}
+
+// The first instance with a window of its own up that holds its frame disabled (a modal
+// window), the keys gone to another program: it reports, once let go, which of its windows a
+// request to come forward made active.
+[[noreturn]] void runHeldInstance(int ready, int hold)
+{
+    useRealClock();
+    registerFrameClass();
+    HWND frame = CreateWindowExA(0, "JQ_MDIFrameWindow", "Vastoria", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10,
+                                 300, 200, nullptr, nullptr, nullptr, nullptr);
+    HWND held = CreateWindowExA(0, "JQ_MDIFrameWindow", "Glossaire", WS_POPUP | WS_CAPTION | WS_VISIBLE, 40,
+                                40, 200, 100, frame, nullptr, nullptr, nullptr);
+    EnableWindow(frame, FALSE);
+    SetActiveWindow(nullptr);
+    serveUntilLetGo(ready, hold);
+    const HWND active = GetActiveWindow();
+    _exit(active == held ? 0 : active == frame ? 1 : 2);
+}
+
+// A second start while the first one's frame is held by a modal window brings that window
+// forward with the keys: Escape then closes it, where the frame made active would take none.
+TEST_F(InstanceTest, AFrameHeldByAModalWindowComesForwardWithIt)
+{
+    Forked child = forkReady(runHeldInstance);
+    ASSERT_NE(child.byte, 0) << "the first instance never became ready";
+    HWND first = FindWindowA("JQ_MDIFrameWindow", "Vastoria");
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(SetForegroundWindow(first));
+    close(child.hold);
+    int status = 0;
+    ASSERT_EQ(waitpid(child.pid, &status, 0), child.pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << (WEXITSTATUS(status) == 1 ? "the disabled frame was made active"
+                                     : "no window of the first instance is active");
+    close(child.ready);
 }
 
 TEST_F(InstanceTest, RuntimeFolderIsPrivateAndNeverALink)

@@ -418,6 +418,28 @@ TEST_F(MenuTest, ThePointerOnAnotherTitleOpensItsMenu)
     }
 }
 
+// A click on a title of the bar opens its menu; one on the bar's empty part right of the
+// titles opens none (it opened the first title's).
+TEST_F(MenuTest, TheBarOpensOnlyUnderATitle)
+{
+    HWND w = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, RECT{0, 0, 500, 300});
+    HMENU bar = appMenu();
+    SetMenu(w, bar);
+    runUntilIdle();
+    RECT edit{};
+    ASSERT_TRUE(GetMenuItemRect(w, bar, 1, &edit));
+    RECT last{};
+    ASSERT_TRUE(GetMenuItemRect(w, bar, 2, &last));
+    const int y = (edit.top + edit.bottom) / 2;
+    click(last.right + 60, y);
+    runUntilIdle();
+    EXPECT_TRUE(shownMenus().empty()) << "a click right of the titles opened a menu";
+    click((edit.left + edit.right) / 2, y);
+    runUntilIdle();
+    ASSERT_EQ(shownMenus().size(), 1u);
+    EXPECT_EQ(shownMenus()[0].menu, bar);
+}
+
 TEST_F(MenuTest, AcceleratorsTurnKeysIntoCommands)
 {
     ACCEL table[] = {
