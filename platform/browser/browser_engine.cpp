@@ -177,6 +177,14 @@ bool profilesRoot(std::string* windowsPath)
     return true;
 }
 
+// One plain name of a folder: a name read from the list or given that could not be one
+// (a path, a line break, longer than any file name) is no profile.
+bool validProfileName(const std::string& name)
+{
+    return !name.empty() && name.size() <= 255 && name.find_first_of("\\/:\n") == std::string::npos &&
+           name != "." && name != "..";
+}
+
 bool readProfiles(ProfileList* list)
 {
     std::string root;
@@ -195,8 +203,7 @@ bool readProfiles(ProfileList* list)
         start = end + 1;
         if (line.rfind("current=", 0) == 0)
             list->current = line.substr(8);
-        else if (!line.empty() && line.find_first_of("\\/:") == std::string::npos && line != "." &&
-                 line != "..")
+        else if (validProfileName(line))
             list->names.push_back(line);
     }
     return true;
@@ -212,11 +219,6 @@ bool writeProfiles(const ProfileList& list)
     for (const std::string& name : list.names)
         text += name + "\n";
     return VqReplaceFileAtomically(linux, text);
-}
-
-bool validProfileName(const std::string& name)
-{
-    return !name.empty() && name.find_first_of("\\/:\n") == std::string::npos && name != "." && name != "..";
 }
 
 } // namespace

@@ -177,6 +177,29 @@ TEST_F(EngineTest, FirstRunMakesTheDefaultProfileAndLaterRunsKeepTheCurrentOne)
     EXPECT_EQ(readText(profiles + "/profiles.ini"), "current=other\ndefault\nother\n");
 }
 
+// A list whose names no folder can bear (longer than any file name) is read as if they
+// were not there: the start keeps a profile whose folder the pages' data can go in, where
+// it once chose the long name, whose folder cannot be made.
+TEST_F(EngineTest, AProfileNameLongerThanAnyFileNameIsNoProfile)
+{
+    const std::string profiles = dataFolder() + "/Profiles";
+    fs::create_directories(profiles);
+    const std::string tooLong(256, 'x');
+    for (const std::string& list : {"current=" + tooLong + "\n" + tooLong + "\n",
+                                    "current=" + tooLong + "\n" + tooLong + "\nother\n"}) {
+        SCOPED_TRACE(list.substr(0, 20));
+        std::ofstream(profiles + "/profiles.ini", std::ios::binary) << list;
+        ASSERT_EQ(start(), 1);
+        const std::string expected = list.find("other") != std::string::npos ? "other" : "default";
+        EXPECT_EQ(readText(profiles + "/profiles.ini"), "current=" + expected + "\n" + expected + "\n");
+        const std::string folder = VqCurrentProfileFolder();
+        EXPECT_EQ(folder.substr(folder.rfind('\\') + 1), expected);
+        stop();
+        NS_ShutdownXPCOM(nullptr);
+        XPCOMGlueShutdown();
+    }
+}
+
 TEST_F(EngineTest, ComponentsAreRegisteredAndTheirConstructorsRefuseWhatTheyCannotBe)
 {
     ASSERT_EQ(start(), 1);
