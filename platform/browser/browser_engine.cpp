@@ -178,11 +178,13 @@ bool profilesRoot(std::string* windowsPath)
 }
 
 // One plain name of a folder: a name read from the list or given that could not be one
-// (a path, a line break, longer than any file name) is no profile.
+// (a path, a line break, longer than any file name) is no profile, nor one holding a NUL
+// (a file of zeros), which the engine's names would cut short.
 bool validProfileName(const std::string& name)
 {
-    return !name.empty() && name.size() <= 255 && name.find_first_of("\\/:\n") == std::string::npos &&
-           name != "." && name != "..";
+    return !name.empty() && name.size() <= 255 &&
+           name.find_first_of(std::string_view("\\/:\n\0", 5)) == std::string::npos && name != "." &&
+           name != "..";
 }
 
 bool readProfiles(ProfileList* list)
