@@ -4,6 +4,7 @@
 #include "platform/browser/browser_view.h"
 #include "platform/browser/browser_windows.h"
 #include "platform/display/display_module.h"
+#include "platform/kernel/cp1252.h"
 #include "platform/kernel/kernel_file.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/paths.h"
@@ -178,11 +179,12 @@ bool profilesRoot(std::string* windowsPath)
 }
 
 // One plain name of a folder: a name read from the list or given that could not be one
-// (a path, a line break, longer than any file name) is no profile, nor one holding a NUL
-// (a file of zeros), which the engine's names would cut short.
+// (a path, a line break, longer than any file name once written for Linux, where an 8-bit
+// character takes two or three bytes) is no profile, nor one holding a NUL (a file of
+// zeros), which the engine's names would cut short.
 bool validProfileName(const std::string& name)
 {
-    return !name.empty() && name.size() <= 255 &&
+    return !name.empty() && VqCp1252ToUtf8(name).size() <= 255 &&
            name.find_first_of(std::string_view("\\/:\n\0", 5)) == std::string::npos && name != "." &&
            name != "..";
 }

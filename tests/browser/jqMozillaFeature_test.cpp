@@ -177,8 +177,8 @@ TEST_F(EngineTest, FirstRunMakesTheDefaultProfileAndLaterRunsKeepTheCurrentOne)
     EXPECT_EQ(readText(profiles + "/profiles.ini"), "current=other\ndefault\nother\n");
 }
 
-// A list whose names no folder can bear (longer than any file name, or holding a NUL, as a
-// file of zeros does) is read as if they were not there: the start
+// A list whose names no folder can bear (longer than any file name, in the Linux name's
+// bytes, or holding a NUL, as a file of zeros does) is read as if they were not there: the start
 // keeps a profile whose folder the pages' data can go in, where it once chose the long
 // name, whose folder cannot be made, or, for a name holding a NUL, ended with none.
 TEST_F(EngineTest, AProfileNameNoFolderCanBearIsNoProfile)
@@ -194,6 +194,8 @@ TEST_F(EngineTest, AProfileNameNoFolderCanBearIsNoProfile)
     const Case cases[] = {
         {"current=" + tooLong + "\n" + tooLong + "\n", "default"},
         {"current=" + tooLong + "\n" + tooLong + "\nother\n", "other"},
+        // 200 bytes here, 400 once each "\xE9" is written for Linux.
+        {std::string(200, '\xE9') + "\nother\n", "other"},
         {std::string(64, '\0'), "default"},
         {std::string("c\x1c\0\0nt=other\ndefault\nother\n", 27), "default"},
     };
