@@ -4,6 +4,7 @@
 #include "platform/browser/browser_view.h"
 #include "platform/browser/browser_windows.h"
 #include "platform/display/display_module.h"
+#include "platform/kernel/cp1252.h"
 #include "platform/kernel/kernel_file.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/paths.h"
@@ -177,6 +178,17 @@ bool profilesRoot(std::string* windowsPath)
     return true;
 }
 
+// One plain name of a folder: a name read from the list or given that could not be one
+// (a path, a line break, longer than any file name once written for Linux, where an 8-bit
+// character takes two or three bytes) is no profile, nor one holding a NUL (a file of
+// zeros), which the engine's names would cut short.
+bool validProfileName(const std::string& name)
+{
+    return !name.empty() && VqCp1252ToUtf8(name).size() <= 255 &&
+           name.find_first_of(std::string_view("\\/:\n\0", 5)) == std::string::npos && name != "." &&
+           name != "..";
+}
+
 bool readProfiles(ProfileList* list)
 {
     std::string root;
@@ -195,8 +207,7 @@ bool readProfiles(ProfileList* list)
         start = end + 1;
         if (line.rfind("current=", 0) == 0)
             list->current = line.substr(8);
-        else if (!line.empty() && line.find_first_of("\\/:") == std::string::npos && line != "." &&
-                 line != "..")
+        else if (validProfileName(line))
             list->names.push_back(line);
     }
     return true;
@@ -212,11 +223,6 @@ bool writeProfiles(const ProfileList& list)
     for (const std::string& name : list.names)
         text += name + "\n";
     return VqReplaceFileAtomically(linux, text);
-}
-
-bool validProfileName(const std::string& name)
-{
-    return !name.empty() && name.find_first_of("\\/:\n") == std::string::npos && name != "." && name != "..";
 }
 
 } // namespace

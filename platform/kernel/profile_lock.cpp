@@ -34,11 +34,14 @@ std::string& lastPath()
 }
 
 // The process id the holder wrote: decimal digits and a line end, no more than a process
-// id can be; 0 for anything else.
+// id can be; 0 for anything else. A file that fills the piece read is longer than any
+// holder writes, and its first bytes alone would name another process.
 int32_t holderOf(int fd)
 {
     char text[16] = {};
-    const ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
+    const ssize_t n = ::pread(fd, text, sizeof text, 0);
+    if (n >= static_cast<ssize_t>(sizeof text))
+        return 0;
     int64_t pid = 0;
     ssize_t i = 0;
     for (; i < n && text[i] >= '0' && text[i] <= '9' && pid <= INT32_MAX; ++i)

@@ -177,6 +177,44 @@ TEST_F(EngineTest, FirstRunMakesTheDefaultProfileAndLaterRunsKeepTheCurrentOne)
     EXPECT_EQ(readText(profiles + "/profiles.ini"), "current=other\ndefault\nother\n");
 }
 
+// A list whose names no folder can bear (longer than any file name, in the Linux name's
+// bytes, or holding a NUL, as a file of zeros does) is read as if they were not there: the start
+// keeps a profile whose folder the pages' data can go in, where it once chose the long
+// name, whose folder cannot be made, or, for a name holding a NUL, ended with none.
+TEST_F(EngineTest, AProfileNameNoFolderCanBearIsNoProfile)
+{
+    const std::string profiles = dataFolder() + "/Profiles";
+    fs::create_directories(profiles);
+    const std::string tooLong(256, 'x');
+    struct Case
+    {
+        std::string list;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"current=" + tooLong + "\n" + tooLong + "\n", "default"},
+        {"current=" + tooLong + "\n" + tooLong + "\nother\n", "other"},
+        // 200 bytes here, 400 once each "\xE9" is written for Linux.
+        {std::string(200, '\xE9') + "\nother\n", "other"},
+        {std::string(64, '\0'), "default"},
+        {std::string("c\x1c\0\0nt=other\ndefault\nother\n", 27), "default"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list.substr(0, 20));
+        std::ofstream(profiles + "/profiles.ini", std::ios::binary) << c.list;
+        ASSERT_EQ(start(), 1);
+        const std::string kept = c.kept;
+        const std::string others =
+            kept == "default" && c.list.find("other") != std::string::npos ? "other\n" : "";
+        EXPECT_EQ(readText(profiles + "/profiles.ini"), "current=" + kept + "\n" + kept + "\n" + others);
+        const std::string folder = VqCurrentProfileFolder();
+        EXPECT_EQ(folder.substr(folder.rfind('\\') + 1), kept);
+        stop();
+        NS_ShutdownXPCOM(nullptr);
+        XPCOMGlueShutdown();
+    }
+}
+
 TEST_F(EngineTest, ComponentsAreRegisteredAndTheirConstructorsRefuseWhatTheyCannotBe)
 {
     ASSERT_EQ(start(), 1);

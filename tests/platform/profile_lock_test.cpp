@@ -190,6 +190,10 @@ TEST(ProfileLock, TheHoldersNumberIsTakenOnlyWhenItIsOne)
         {"99999999999999\n", 0},
         {"\n7\n", 0},
         {"7\n8\n", 0},
+        // Longer than the piece read: its first bytes alone would read as another number.
+        {"0000000000000012", 0},
+        {"00000000000012\nx", 0},
+        {"000000012\n", 12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.written);
