@@ -28,6 +28,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -1663,6 +1664,58 @@ TEST_F(RealDisplay, TheSaveChooserShowsWholeOnTheScreen)
 TEST_F(SmallRealDisplay, TheSaveChooserShowsWholeOnTheScreen)
 {
     saveChooserShowsWhole(800, 600);
+}
+
+// A person's desktop: the tests' window manager (support/test_wm.c) frames, places, focuses
+// and stacks the windows and takes Alt+F4 for itself, as desktops do.
+class ManagedRealDisplay : public RealDisplay
+{
+protected:
+    void SetUp() override
+    {
+        RealDisplay::SetUp();
+        if (IsSkipped() || fDisplay.empty())
+            return;
+        fManager = std::make_unique<Child>(std::vector<std::string>{VQ_BUILD_DIR "/tests/vq_test_wm"},
+                                           std::map<std::string, std::string>{{"DISPLAY", fDisplay}},
+                                           std::vector<std::string>{}, fHome.dir().file("manager.log"));
+        ASSERT_TRUE(within(20s, [&] {
+            return x("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
+        })) << "the window manager did not start";
+    }
+    void TearDown() override
+    {
+        fManager.reset();
+        RealDisplay::TearDown();
+    }
+    std::unique_ptr<Child> fManager;
+};
+
+// The manager's Alt+F4 takes the F4 and leaves the Alt to the reader. The quit question it
+// asks, answered Annuler with Escape, left that Alt to be let go as a tap of its own, which
+// opened the menu of "Fichier": its grab held the desktop's keyboard and pointer, and the
+// manager's next Alt+F4 never came. It asks again instead.
+TEST_F(ManagedRealDisplay, TheManagersCloseAnsweredAnnulerLeavesTheKeyboardToTheDesktop)
+{
+    Child reader({VQ_BUILD_DIR "/vastoria"}, realEnv());
+    const std::string frame = windowNamed(kReaderTitle);
+    ASSERT_FALSE(frame.empty());
+    for (int round = 1; round <= 2; ++round) {
+        x("xdotool windowactivate --sync " + frame);
+        // A reader still starting on a loaded machine may not hear the first close: asked again.
+        ASSERT_TRUE(within(60s,
+                           [&] {
+                               x("xdotool key alt+F4");
+                               return within(5s, [&] { return windowsNamed(kReaderTitle).size() == 2; });
+                           }))
+            << "round " << round << ": no quit question; shown: " << shownNames("vastoria");
+        x("xdotool key Escape");
+        ASSERT_TRUE(within(30s, [&] { return windowsNamed(kReaderTitle).size() == 1; }))
+            << "round " << round << ": the question stayed";
+    }
+    x("xdotool key alt+F4");
+    confirmQuit(frame);
+    EXPECT_EQ(reader.waitExit(30s), 0);
 }
 
 } // namespace
