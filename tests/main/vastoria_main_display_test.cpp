@@ -12,8 +12,10 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -1664,6 +1666,35 @@ TEST_F(RealDisplay, TheSaveChooserShowsWholeOnTheScreen)
 TEST_F(SmallRealDisplay, TheSaveChooserShowsWholeOnTheScreen)
 {
     saveChooserShowsWhole(800, 600);
+}
+
+// On a Wayland desktop, which runs an X server beside it, the reader opens on that X
+// server, where it can place its windows and read the pointer on the screen. Its
+// compositor here is a socket that takes the connection and never answers: the reader,
+// going to Wayland first, waited on it for ever and showed nothing.
+TEST_F(RealDisplay, OnAWaylandDesktopTheReaderOpensOnTheXServerBesideIt)
+{
+    const std::string socketPath = fHome.dir().file("wayland-silent");
+    int compositor = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(compositor, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    ASSERT_EQ(bind(compositor, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(compositor, 4), 0);
+    auto env = realEnv();
+    env["WAYLAND_DISPLAY"] = socketPath;
+    env["XDG_SESSION_TYPE"] = "wayland";
+    // A Wayland session always has one; without it the Wayland library tries no socket.
+    const std::string runtime = fHome.home() + "/xdg-run";
+    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+    env["XDG_RUNTIME_DIR"] = runtime;
+    Child reader({VQ_BUILD_DIR "/vastoria"}, env);
+    EXPECT_FALSE(windowNamed(kReaderTitle).empty()) << "the reader showed nothing on the X server";
+    kill(reader.pid(), SIGTERM);
+    EXPECT_EQ(reader.waitExit(60s), 0);
+    close(compositor);
 }
 
 // A person's desktop: the tests' window manager (support/test_wm.c) frames, places, focuses
