@@ -138,8 +138,22 @@ void keepTheDataRules()
     setlocale(LC_NUMERIC, "C");
 }
 
+// The reader places its windows itself and reads the pointer in screen coordinates: its
+// own caption moves the frame, its boxes, menus, drop-down lists and media windows lie
+// where it puts them, and a click is hit-tested against where it put them. Wayland gives a
+// program none of that (no place on the screen, no move, no warp of the pointer), and GTK
+// takes Wayland first on a Wayland desktop: clicks then land off by the frame's place and
+// the frame cannot be moved. The X server such desktops run beside (XWayland) is taken
+// where the session has one, Wayland only where it is the only display; a person's own
+// GDK_BACKEND stands, as "*" allows any.
+void preferX11()
+{
+    gdk_set_allowed_backends("x11,*");
+}
+
 VqDisplay* openDisplay()
 {
+    preferX11();
     if (!gtk_init_check(nullptr, nullptr))
         return nullptr;
     speakFrenchInDialogs();

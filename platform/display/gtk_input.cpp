@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,13 +55,19 @@ POINT rootPoint(double x, double y)
     return POINT{static_cast<LONG>(x < 0 ? x - 0.5 : x + 0.5), static_cast<LONG>(y < 0 ? y - 0.5 : y + 0.5)};
 }
 
-void postKey(int vk, bool down, int ch = 0)
+void postKey(int vk, bool down, int ch = 0, bool letGo = false)
 {
     InputEvent e{};
     e.kind = down ? InputEvent::KeyDown : InputEvent::KeyUp;
     e.vk = vk;
     e.ch = ch;
+    e.letGo = letGo;
     postInput(e);
+}
+
+void letGoKey(int vk)
+{
+    postKey(vk, false, 0, true);
 }
 
 // Keys that type no character, by GDK name.
@@ -212,6 +219,9 @@ struct Keys
     GtkIMContext* im = nullptr;
     std::string committed;
     std::map<guint16, int> down; // hardware keycode -> the key posted for it
+    // Keys down when the keyboard left our windows: the window manager's Alt+F4 takes the F4
+    // and leaves the Alt, whose release is no tap that opens the menu bar.
+    std::set<guint16> downWhileAway;
     // The character the last key typed, as long as nothing came after it: an accent sent
     // after its letter joins it.
     gunichar lastTyped = 0;
@@ -363,6 +373,7 @@ gboolean onKeyPress(GtkWidget* widget, GdkEventKey* e, gpointer)
     if (!vk)
         return FALSE;
     k.down[e->hardware_keycode] = vk;
+    k.downWhileAway.erase(e->hardware_keycode);
     postKey(vk, true);
     return TRUE;
 }
@@ -378,9 +389,10 @@ gboolean onKeyRelease(GtkWidget*, GdkEventKey* e, gpointer)
     int vk = it != k.down.end() ? it->second : namedKey(e->keyval);
     if (it != k.down.end())
         k.down.erase(it);
+    const bool away = k.downWhileAway.erase(e->hardware_keycode) > 0;
     if (!vk)
         return FALSE;
-    postKey(vk, false);
+    postKey(vk, false, 0, away);
     return TRUE;
 }
 
@@ -389,12 +401,13 @@ void releaseEverything()
 {
     Keys& k = keys();
     for (auto& [code, vk] : k.down)
-        postKey(vk, false);
+        letGoKey(vk);
     k.down.clear();
+    k.downWhileAway.clear();
     k.lastTyped = 0;
     for (int vk : {VK_SHIFT, VK_CONTROL, VK_MENU})
         if (state().asyncKeys[vk] & 0x80)
-            postKey(vk, false);
+            letGoKey(vk);
     if (k.im)
         gtk_im_context_reset(k.im);
 }
@@ -570,6 +583,8 @@ gboolean onFocusIn(GtkWidget* widget, GdkEventFocus*, gpointer)
 
 gboolean onFocusOut(GtkWidget*, GdkEventFocus*, gpointer)
 {
+    for (auto& [code, vk] : keys().down)
+        keys().downWhileAway.insert(code);
     if (keys().im)
         gtk_im_context_focus_out(keys().im);
     if (gModalDepth == 0 && !gDeactivateCheck)
@@ -647,12 +662,13 @@ void resyncKeyboard()
             ++it;
             continue;
         }
-        postKey(it->second, false);
+        letGoKey(it->second);
+        k.downWhileAway.erase(it->first);
         it = k.down.erase(it);
     }
     for (int vk : {VK_SHIFT, VK_CONTROL, VK_MENU})
         if ((state().asyncKeys[vk] & 0x80) && !held(vk))
-            postKey(vk, false);
+            letGoKey(vk);
     // Ups that reached the queue while no window could take them changed nothing: the
     // state read by GetKeyState is brought in line too.
     BYTE* now = state().keys;

@@ -166,6 +166,8 @@ bool cookKey(QueuedMessage& q)
         if (!down)
             s.joinRefused = false;
     }
+    if (!down && e.letGo)
+        s.altTapped = false;
     UINT msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys ? WM_SYSKEYUP : WM_KEYUP);
     q.msg = MSG{target->handle, msg, static_cast<WPARAM>(e.vk), keyLParam(e, down), e.time, e.pt};
     q.cooked = true;

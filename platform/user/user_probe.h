@@ -44,6 +44,9 @@ struct InputEvent
     // the joined character carry the letter (Windows-1252); `alone` is the accent by itself.
     char joins = 0;
     char alone = 0;
+    // A key let go after the keyboard went elsewhere while it was down (a box, the window
+    // manager's own keys): its Alt was no tap.
+    bool letGo = false;
 };
 void postInput(const InputEvent& e);
 // Forgets queued input, the keys and buttons held, the Alt tap and the last click, as at

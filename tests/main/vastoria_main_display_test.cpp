@@ -12,8 +12,10 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -28,6 +30,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -1663,6 +1666,87 @@ TEST_F(RealDisplay, TheSaveChooserShowsWholeOnTheScreen)
 TEST_F(SmallRealDisplay, TheSaveChooserShowsWholeOnTheScreen)
 {
     saveChooserShowsWhole(800, 600);
+}
+
+// On a Wayland desktop, which runs an X server beside it, the reader opens on that X
+// server, where it can place its windows and read the pointer on the screen. Its
+// compositor here is a socket that takes the connection and never answers: the reader,
+// going to Wayland first, waited on it for ever and showed nothing.
+TEST_F(RealDisplay, OnAWaylandDesktopTheReaderOpensOnTheXServerBesideIt)
+{
+    const std::string socketPath = fHome.dir().file("wayland-silent");
+    int compositor = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(compositor, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    ASSERT_EQ(bind(compositor, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(compositor, 4), 0);
+    auto env = realEnv();
+    env["WAYLAND_DISPLAY"] = socketPath;
+    env["XDG_SESSION_TYPE"] = "wayland";
+    // A Wayland session always has one; without it the Wayland library tries no socket.
+    const std::string runtime = fHome.home() + "/xdg-run";
+    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+    env["XDG_RUNTIME_DIR"] = runtime;
+    Child reader({VQ_BUILD_DIR "/vastoria"}, env);
+    EXPECT_FALSE(windowNamed(kReaderTitle).empty()) << "the reader showed nothing on the X server";
+    kill(reader.pid(), SIGTERM);
+    EXPECT_EQ(reader.waitExit(60s), 0);
+    close(compositor);
+}
+
+// A person's desktop: the tests' window manager (support/test_wm.c) frames, places, focuses
+// and stacks the windows and takes Alt+F4 for itself, as desktops do.
+class ManagedRealDisplay : public RealDisplay
+{
+protected:
+    void SetUp() override
+    {
+        RealDisplay::SetUp();
+        if (IsSkipped() || fDisplay.empty())
+            return;
+        fManager = std::make_unique<Child>(std::vector<std::string>{VQ_BUILD_DIR "/tests/vq_test_wm"},
+                                           std::map<std::string, std::string>{{"DISPLAY", fDisplay}},
+                                           std::vector<std::string>{}, fHome.dir().file("manager.log"));
+        ASSERT_TRUE(within(20s, [&] {
+            return x("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
+        })) << "the window manager did not start";
+    }
+    void TearDown() override
+    {
+        fManager.reset();
+        RealDisplay::TearDown();
+    }
+    std::unique_ptr<Child> fManager;
+};
+
+// The manager's Alt+F4 takes the F4 and leaves the Alt to the reader. The quit question it
+// asks, answered Annuler with Escape, left that Alt to be let go as a tap of its own, which
+// opened the menu of "Fichier": its grab held the desktop's keyboard and pointer, and the
+// manager's next Alt+F4 never came. It asks again instead.
+TEST_F(ManagedRealDisplay, TheManagersCloseAnsweredAnnulerLeavesTheKeyboardToTheDesktop)
+{
+    Child reader({VQ_BUILD_DIR "/vastoria"}, realEnv());
+    const std::string frame = windowNamed(kReaderTitle);
+    ASSERT_FALSE(frame.empty());
+    for (int round = 1; round <= 2; ++round) {
+        x("xdotool windowactivate --sync " + frame);
+        // A reader still starting on a loaded machine may not hear the first close: asked again.
+        ASSERT_TRUE(within(60s,
+                           [&] {
+                               x("xdotool key alt+F4");
+                               return within(5s, [&] { return windowsNamed(kReaderTitle).size() == 2; });
+                           }))
+            << "round " << round << ": no quit question; shown: " << shownNames("vastoria");
+        x("xdotool key Escape");
+        ASSERT_TRUE(within(30s, [&] { return windowsNamed(kReaderTitle).size() == 1; }))
+            << "round " << round << ": the question stayed";
+    }
+    x("xdotool key alt+F4");
+    confirmQuit(frame);
+    EXPECT_EQ(reader.waitExit(30s), 0);
 }
 
 } // namespace

@@ -3,12 +3,20 @@
 # The server chooses a free display number itself (-displayfd), so suites started side by
 # side never meet on one display, and the command starts only once a client has reached the
 # server; a server that cannot be reached is replaced by another. The server's messages go
-# to $XVFB_LOG when it is set. Usage: xvfb_session.sh COMMAND [ARG...]
+# to $XVFB_LOG when it is set. With XVFB_WINDOW_MANAGER (a program and its arguments, the
+# tests' vq_test_wm), that window manager runs on the server, as on a person's desktop, and
+# the command starts once it manages the screen. Usage: xvfb_session.sh COMMAND [ARG...]
 set -u
 . "$(dirname "$0")/nap.sh"
 dir=$(mktemp -d "${TMPDIR:-/tmp}/vq-xvfb.XXXXXX") || exit 1
 server=
+manager=
 stop_server() {
+  if [ -n "$manager" ]; then
+    kill "$manager" 2>/dev/null
+    wait "$manager" 2>/dev/null
+    manager=
+  fi
   if [ -n "$server" ]; then
     kill "$server" 2>/dev/null
     wait "$server" 2>/dev/null
@@ -44,6 +52,20 @@ for attempt in 1 2 3; do
     xauth add "$DISPLAY" . "$cookie" 2>>"$log"
     for _ in $(seq 50); do
       if xdotool getdisplaygeometry >/dev/null 2>>"$log"; then
+        if [ -n "${XVFB_WINDOW_MANAGER:-}" ]; then
+          # shellcheck disable=SC2086 # a program and its arguments
+          $XVFB_WINDOW_MANAGER >"$dir/manager" 2>>"$log" &
+          manager=$!
+          for _ in $(seq 100); do
+            grep -q ready "$dir/manager" 2>/dev/null && break
+            kill -0 "$manager" 2>/dev/null || break
+            nap 0.05
+          done
+          if ! grep -q ready "$dir/manager" 2>/dev/null; then
+            echo "xvfb_session: the window manager $XVFB_WINDOW_MANAGER did not start" >&2
+            exit 1
+          fi
+        fi
         "$@"
         status=$?
         # A server that went away under the command explains a client that could not open it.

@@ -61,6 +61,19 @@ if [ "$group" = disc ]; then
   reader=$prog/vastoria
   cd "$prog" || exit 1
 fi
+# TOUR_WINDOW_MANAGER=vqwm runs the group under the tests' window manager, as on a person's
+# desktop (vq_test_wm, built beside the probe's folder); =decorated under the same, framing
+# even the windows that ask for no frame. Off by default.
+manager=
+case ${TOUR_WINDOW_MANAGER:-} in
+'') ;;
+vqwm) manager=$(dirname "$TOUR_PROBE")/../vq_test_wm ;;
+decorated) manager="$(dirname "$TOUR_PROBE")/../vq_test_wm --decorate-all" ;;
+*)
+  echo "tour: TOUR_WINDOW_MANAGER is vqwm or decorated, not $TOUR_WINDOW_MANAGER"
+  exit 1
+  ;;
+esac
 run=(bash "$here/tour.sh" "$reader" "$group" "$out")
 case $group in
 sweep-*)
@@ -80,6 +93,7 @@ env -u VQ_DISPLAY -u VQ_SNAPSHOT_ON_IDLE -u VQ_SCREEN HOME="$home" XDG_CONFIG_HO
   XDG_STATE_HOME="$state" XDG_DATA_HOME="$home/data" XDG_CACHE_HOME="$home/cache" \
   VQ_RUNTIME_DIR="$home/run" VQ_PAGE_CONSOLE=1 VQ_PRINTER_PDF="$out/printed.pdf" VQ_SOUND_WAV="$out/heard.wav" VQ_PROJECTOR_REPORT="$out/projector.txt" NO_AT_BRIDGE=1 \
   GSETTINGS_BACKEND=memory ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 XVFB_LOG="$out/xvfb.log" \
+  XVFB_WINDOW_MANAGER="$manager" \
   bash "$here/../support/xvfb_session.sh" "${run[@]}"
 status=$?
 # The reader's log, for a failure's reading, and any movie's player that stalled (the pages'

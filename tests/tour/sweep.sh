@@ -95,7 +95,7 @@ box_shown() {
   for id in $(xdotool search --onlyvisible --classname '^vastoria$' 2>/dev/null); do
     [ "$id" = "${window:-}" ] && continue
     [[ "$(xdotool getwindowname "$id" 2>/dev/null)" =~ ^(Vastoria|Erreur|Attention|Avertissement|.*Vastoria\ Version\ 13|)$ ]] || continue
-    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
+    eval "$(window_geometry "$id" 2>/dev/null)"
     [ "${HEIGHT:-0}" -gt 40 ] && [ "${WIDTH:-0}" -lt 1000 ] || continue
     box=$id
     return 0
@@ -226,7 +226,7 @@ started() {
     boxes_answered
     if [ -z "$window" ]; then
       for id in $(xdotool search --onlyvisible --name "$title" 2>/dev/null); do
-        eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
+        eval "$(window_geometry "$id" 2>/dev/null)"
         [ "${WIDTH:-0}" -ge 1000 ] && window=$id
       done
     fi

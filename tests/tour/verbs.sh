@@ -75,6 +75,14 @@ colour_below() {
   seen=$(colour_count "$1" "$2" "$3" "$4" "$5")
   [ -n "$seen" ] && [ "$seen" -lt "$6" ] 2>/dev/null
 }
+# window_geometry ID: the window's place and size on the screen as X= Y= WIDTH= HEIGHT= SCREEN=
+# lines, for eval. xdotool's own counts the offset of a window in a window manager's frame
+# twice (the title bar's height too low); xwininfo reads the place on the screen itself.
+window_geometry() {
+  xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X:/ { print "X=" $4 }
+    /Absolute upper-left Y:/ { print "Y=" $4 } / Width:/ { print "WIDTH=" $2 }
+    / Height:/ { print "HEIGHT=" $2 } END { print "SCREEN=0" }'
+}
 window_titled() {
   shown_window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | grep -vx "$window" | head -1)
   [ -n "$shown_window" ]
@@ -91,7 +99,7 @@ popup_at() {
   local id X Y HEIGHT WIDTH SCREEN
   for id in $(xdotool search --onlyvisible --classname '^vastoria$' 2>/dev/null); do
     [ "$id" = "$window" ] && continue
-    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
+    eval "$(window_geometry "$id" 2>/dev/null)"
     if [ "${HEIGHT:-0}" -gt 30 ] && [ "$X" -le "$1" ] && [ "$X" -ge $(($1 - ${3:-80})) ] &&
       [ "$Y" -ge $(($2 - 5)) ] && [ "$Y" -le $(($2 + 40)) ]; then
       return 0
@@ -356,7 +364,7 @@ popup_text_room() {
   local id X Y HEIGHT WIDTH SCREEN found=
   for id in $(xdotool search --onlyvisible --classname '^vastoria$' 2>/dev/null); do
     [ "$id" = "$window" ] && continue
-    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
+    eval "$(window_geometry "$id" 2>/dev/null)"
     if [ "${HEIGHT:-0}" -gt 30 ] && [ "$X" -le "$1" ] && [ "$X" -ge $(($1 - 80)) ]; then
       found=1
       break
@@ -709,7 +717,7 @@ window_text() {
 titled_with_text() {
   local X Y WIDTH HEIGHT SCREEN
   window_titled "${titled_as:-.}" || return 1
-  eval "$(xdotool getwindowgeometry --shell "$shown_window" 2>/dev/null)"
+  eval "$(window_geometry "$shown_window" 2>/dev/null)"
   [ -n "${WIDTH:-}" ] || return 1
   dark_at_least "$X" $((Y + 20)) $((X + WIDTH)) $((Y + HEIGHT - 40)) 20
 }
@@ -1043,7 +1051,7 @@ other_reader_window() {
   local id HEIGHT X Y WIDTH SCREEN
   for id in $(xdotool search --onlyvisible --classname '^vastoria$' 2>/dev/null); do
     [ "$id" = "$window" ] && continue
-    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
+    eval "$(window_geometry "$id" 2>/dev/null)"
     [ "${HEIGHT:-0}" -gt 40 ] || continue
     shown_window=$id
     dark_at_least "$X" "$Y" $((X + WIDTH)) $((Y + HEIGHT - 40)) 50 && return 0
@@ -1063,7 +1071,7 @@ phonetic_choice() {
   [ -n "$failed" ] && return 1
   local try X Y WIDTH HEIGHT SCREEN
   titled 'Forme approchante' || return 1
-  eval "$(xdotool getwindowgeometry --shell "$shown_window" 2>/dev/null)"
+  eval "$(window_geometry "$shown_window" 2>/dev/null)"
   shows_text $((X + 16)) $((Y + 61)) $((X + 243)) $((Y + 232)) 20
   for try in 1 2 3; do
     window_titled 'Forme approchante' || return 0
@@ -1080,7 +1088,7 @@ phonetic_word_reads() {
   [ -n "$failed" ] && return 1
   local X Y WIDTH HEIGHT SCREEN
   titled 'Forme approchante' || return 1
-  eval "$(xdotool getwindowgeometry --shell "$shown_window" 2>/dev/null)"
+  eval "$(window_geometry "$shown_window" 2>/dev/null)"
   holds $((X + 18)) $((Y + 84)) $((X + 243)) $((Y + 104)) FFFFFF 15
   lacks $((X + 18)) $((Y + 84)) $((X + 243)) $((Y + 104)) 0000FF
 }
@@ -1759,7 +1767,7 @@ modal_over_frame() {
   titled "$1" || return 1
   window_text || return 1
   local X Y WIDTH HEIGHT SCREEN
-  eval "$(xdotool getwindowgeometry --shell "$shown_window" 2>/dev/null)"
+  eval "$(window_geometry "$shown_window" 2>/dev/null)"
   mark front
   click 268 58
   click 655 133
@@ -2208,7 +2216,7 @@ tall_windows() {
   seen=0
   for id in $(xdotool search --onlyvisible --classname '^vastoria$' 2>/dev/null); do
     HEIGHT=0
-    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
+    eval "$(window_geometry "$id" 2>/dev/null)"
     [ "${HEIGHT:-0}" -gt 30 ] && seen=$((seen + 1))
   done
   [ "$seen" = "$1" ]
@@ -2370,7 +2378,7 @@ remarks_front() {
   [ -n "$failed" ] && return 1
   titled 'De Vous' || return 1
   local X Y WIDTH HEIGHT SCREEN front=$shown_window
-  eval "$(xdotool getwindowgeometry --shell "$front" 2>/dev/null)"
+  eval "$(window_geometry "$front" 2>/dev/null)"
   mark front
   click 900 9
   settle
@@ -2507,7 +2515,7 @@ glossary_defined() {
   [ -n "$failed" ] && return 1
   titled '^Glossaire Vexillologique$' || return 1
   local X Y WIDTH HEIGHT SCREEN
-  eval "$(xdotool getwindowgeometry --shell "$shown_window" 2>/dev/null)"
+  eval "$(window_geometry "$shown_window" 2>/dev/null)"
   [ -n "${WIDTH:-}" ] || fail "the glossary window has no size"
   shows_text $((X + 200)) $((Y + 30)) $((X + WIDTH - 10)) $((Y + 200)) 60
   [ -n "$failed" ] && return 1
@@ -2522,7 +2530,7 @@ tip_window() {
   local id X Y WIDTH HEIGHT SCREEN
   for id in $(xdotool search --onlyvisible --classname '^vastoria$' 2>/dev/null); do
     [ "$id" = "$window" ] && continue
-    eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
+    eval "$(window_geometry "$id" 2>/dev/null)"
     if [ "${HEIGHT:-99}" -le 30 ] && [ "${WIDTH:-0}" -gt 10 ]; then
       seen="${WIDTH}x$HEIGHT at $X,$Y"
       tip_area="$X $Y $((X + WIDTH)) $((Y + HEIGHT))"
@@ -2557,7 +2565,7 @@ tip_on_screen() {
 find_caption() {
   [ -n "$failed" ] && return 1
   local X Y WIDTH HEIGHT SCREEN
-  eval "$(xdotool getwindowgeometry --shell "$shown_window" 2>/dev/null)"
+  eval "$(window_geometry "$shown_window" 2>/dev/null)"
   [ -n "${WIDTH:-}" ] || fail "the find window has no size"
   shows_text $((X + 14)) $((Y + 36)) $((X + 236)) $((Y + 54)) 60
 }
@@ -2597,7 +2605,7 @@ rule_length() { "$TOUR_PROBE" rule "$shots/now.ppm" "$1" "$2" "$3" "$4"; }
 heading_without_rule() {
   [ -n "$failed" ] && return 1
   local X Y WIDTH HEIGHT SCREEN
-  eval "$(xdotool getwindowgeometry --shell "$shown_window" 2>/dev/null)"
+  eval "$(window_geometry "$shown_window" 2>/dev/null)"
   [ -n "${WIDTH:-}" ] || fail "the window has no size"
   no_rule $((X + 195)) $((Y + 28)) $((X + 595)) $((Y + 62)) 60
 }
@@ -2630,7 +2638,7 @@ points_right() {
 # frame_geometry: the frame window's place and size on the screen, "X Y WIDTH HEIGHT".
 frame_geometry() {
   local X=0 Y=0 WIDTH=0 HEIGHT=0 SCREEN WINDOW
-  eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)"
+  eval "$(window_geometry "$window" 2>/dev/null)"
   seen="$X $Y ${WIDTH}x$HEIGHT"
   echo "$X $Y $WIDTH $HEIGHT"
 }

@@ -707,7 +707,7 @@ frame_minimise() {
   frame_whole && whole=1
   click 981 9
   nap 1
-  eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)"
+  eval "$(window_geometry "$window" 2>/dev/null)"
   click $((X + 8)) $((Y + 8))
   dclick $((X + 40)) $((Y + 8))
   nap 1
@@ -725,7 +725,7 @@ frame_minimise() {
 }
 # frame_whole: the frame fills the screen from its corner ($X ... are left as it stands).
 frame_whole() {
-  eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)"
+  eval "$(window_geometry "$window" 2>/dev/null)"
   [ "$WIDTH" -ge 1024 ] && [ "$X" -le 0 ] && [ "$Y" -le 0 ]
 }
 # walk_front: a window of the reader's that stands in front of the frame, and would take the
@@ -1629,7 +1629,7 @@ walk_dictionary() {
   local X=0 Y=0 WIDTH=0 HEIGHT=0 SCREEN WINDOW id=$shown_window
   xdotool mousemove --window "$id" 300 12 click 1 2>/dev/null
   nap 0.3
-  eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
+  eval "$(window_geometry "$id" 2>/dev/null)"
   case $1 in
     0)
       xdotool mousemove --window "$id" 31 $((61 + 14 * $2)) click 1 2>/dev/null
@@ -1786,7 +1786,7 @@ fewer_marks() {
 walk_move() {
   walk_window "$1" "$2" 58 "$3" || return 1
   local X=0 Y=0 WIDTH=0 HEIGHT=0 SCREEN WINDOW id=$shown_window
-  eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
+  eval "$(window_geometry "$id" 2>/dev/null)"
   # The caption is taken at its left, inside a window made narrow.
   local grip=$((WIDTH / 2 < 60 ? WIDTH / 2 : 60))
   local x0=$X y0=$Y grab_x=$((X + grip)) grab_y=$((Y + 10))
@@ -1807,7 +1807,7 @@ walk_move() {
         walk_fault="'$1' dragged by its caption by $((to_x - grab_x)),$((to_y - grab_y)) moved by $((X - x0)),$((Y - y0))"
     else
       nap 1
-      eval "$(xdotool getwindowgeometry --shell "$id" 2>/dev/null)"
+      eval "$(window_geometry "$id" 2>/dev/null)"
       [ $((X + grip)) -ge 0 ] && [ $((X + grip)) -lt 1024 ] && [ $((Y + 10)) -ge 0 ] && [ $((Y + 10)) -lt 768 ] ||
         walk_fault="'$1' dragged by its caption by $4,$5 left its caption off the screen, at $((X + grip)),$((Y + 10))"
     fi
@@ -1820,7 +1820,7 @@ alone_over_frame() {
 }
 # window_at ID X Y: the window's top left is at X, Y ($X and $Y are left as it stands).
 window_at() {
-  eval "$(xdotool getwindowgeometry --shell "$1" 2>/dev/null)"
+  eval "$(window_geometry "$1" 2>/dev/null)"
   [ "$X" = "$2" ] && [ "$Y" = "$3" ]
 }
 # walk_restart: the reader quit as a person does and started again on the same files.
@@ -1914,7 +1914,7 @@ check_frame() {
     fail "the frame is no longer shown"
     return 1
   }
-  eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)"
+  eval "$(window_geometry "$window" 2>/dev/null)"
   if [ "${WIDTH:-0}" -lt 250 ] || [ "${HEIGHT:-0}" -lt 150 ]; then
     fail "the frame shrank to ${WIDTH:-?}x${HEIGHT:-?} and stays so"
     return 1
