@@ -16,6 +16,9 @@
 //   VQ_ENOSPC_NAME     a pattern (fnmatch) the file's own name must match to count
 //   VQ_ENOSPC_FROM     a byte offset: only the reads and writes reaching it or past it
 //                      count, a sector that fails from there on
+//   VQ_ENOSPC_WHILE    a file: every counted call fails while it exists, whatever
+//                      VQ_ENOSPC_AT says, so that a test fills the disk, takes the disc
+//                      out or loses the share in the middle of a session, and gives it back
 // A close that fails has closed its descriptor all the same, as the system's does.
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -210,6 +213,10 @@ static int fails(const char* kind, const char* path)
     long target = at ? strtol(at, NULL, 10) : 0;
     const char* full = getenv("VQ_ENOSPC_FULL");
     int fail = target > 0 && (number == target || (full && *full == '1' && number > target));
+    const char* switched = getenv("VQ_ENOSPC_WHILE");
+    struct stat st;
+    if (switched && *switched && stat(switched, &st) == 0)
+        fail = 1;
     const char* logPath = getenv("VQ_ENOSPC_LOG");
     if (logPath && *logPath)
         note(logPath, number, kind, path, fail);

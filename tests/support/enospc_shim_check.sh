@@ -3,7 +3,7 @@
 # under its folder fails with "No space left on device", the others and the files
 # elsewhere pass, and the count goes on across processes sharing its counter. As a
 # failing disk, it fails reads, writes and closes with "Input/output error", chosen by
-# the file's name and by the offset reached.
+# the file's name and by the offset reached, or while a switch file lies there.
 # Usage: enospc_shim_check.sh SHIM
 set -u
 shim=$1
@@ -58,6 +58,7 @@ writes do not count where reads do@1@0@VQ_ENOSPC_ERROR=EIO VQ_ENOSPC_CALLS=read@
 the name chooses the file@1@0@VQ_ENOSPC_ERROR=EIO VQ_ENOSPC_CALLS=read VQ_ENOSPC_NAME=*.dat@printf a > one; printf b > two.dat; dd if=one status=none; dd if=two.dat status=none@a.*Input/output error status 1
 the offset chooses the sector@1@1@VQ_ENOSPC_ERROR=EIO VQ_ENOSPC_CALLS=read VQ_ENOSPC_FROM=4096@head -c 8192 /dev/zero > one; dd if=one bs=4096 count=1 status=none | wc -c; dd if=one bs=4096 skip=1 of=/dev/null status=none@4096 .*Input/output error status 1
 a write failing with EIO@1@0@VQ_ENOSPC_ERROR=EIO@put one a@Input/output error
+the switch file fails every call while it lies there@0@0@VQ_ENOSPC_WHILE=$work/root/out@put one a && touch out && { put two b || echo refused; } && rm out && put three c && cat one three@refused acstatus 0
 a close failing closes all the same@1@0@VQ_ENOSPC_ERROR=EIO VQ_ENOSPC_CALLS=close VQ_ENOSPC_NAME=two@printf a > one; cp one two; cat two@failed to close .*Input/output error astatus 0
 EOF2
 # The count goes on across the processes that share the counter: the third write, made by

@@ -234,6 +234,7 @@ public:
     // start refused once it was written (the check answering no, or a fatal error's exit)
     // never reaches the shutdown that removes it.
     static void removeWrittenDescription();
+    static void removeDescriptionFile(const APath& copy);
     AHttpContext* makeHttpContext();
     AHttpContext* getHttpContext();
     void deleteHttpContext();

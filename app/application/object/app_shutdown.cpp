@@ -88,9 +88,8 @@ void TheApp::removeDescriptionCopy()
     // A network installation's description is its own file, never a per-user copy.
     if (!gInstallSettings || gInstallSettings->fIsNetwork)
         return;
-    APath copy = gInstallSettings->getUserFile(gInstallSettings->fInstallCD ? "vqcd.sgm" : "vq.sgm");
-    if (copy.exists())
-        copy.remove(0);
+    removeDescriptionFile(
+        gInstallSettings->getUserFile(gInstallSettings->fInstallCD ? "vqcd.sgm" : "vq.sgm"));
     // Gone now: an exit later must not remove the copy a reader started since has written.
     removeWrittenDescription();
 }

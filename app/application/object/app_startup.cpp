@@ -12,6 +12,7 @@
 #include "app/install/installsettings.h"
 #include "app/install/productidentity.h"
 #include "base/errors/berror.h"
+#include "base/errors/trace.h"
 #include "base/files/jqfadd.h"
 #include "base/files/shownpath.h"
 #include "base/text/textfilter.h"
@@ -329,8 +330,16 @@ void TheApp::removeWrittenDescription()
         return;
     APath copy(gWrittenDescription.c_str(), false);
     gWrittenDescription.clear();
-    if (copy.exists())
-        copy.remove(0);
+    removeDescriptionFile(copy);
+}
+
+void TheApp::removeDescriptionFile(const APath& copy)
+{
+    // The next start writes it again: one its folder will not let go (made read-only, or
+    // its disk gone under the reader) stays, and the end goes on, where a raise here told
+    // an internal error at the quit, or ended the program in its exit handler.
+    if (copy.exists() && JQF_Delete(&copy.spec()) != 0)
+        errorStream(1) << "#Not removed: " << copy.path().text() << "\n";
 }
 
 namespace {

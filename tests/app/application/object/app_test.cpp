@@ -57,6 +57,7 @@
 #include "support/file_size_limit.h"
 #include "support/isolated_home.h"
 #include "support/killed_saves.h"
+#include "support/persons_rights.h"
 #include "support/tempdir.h"
 
 namespace fs = std::filesystem;
@@ -2589,4 +2590,43 @@ TEST_F(TheAppTest, AStoreToldUnsavedBeforeTheQuitIsNamedAgainAtTheQuit)
     EXPECT_NE(at, std::string::npos) << unsaved;
     EXPECT_EQ(unsaved.find(name, at + 1), std::string::npos) << unsaved;
     EXPECT_EQ(readText(folders), before);
+}
+
+// The private folder made read-only while the reader runs: the quit names in one box the
+// files it could not write, each kept as it was, and ends with no internal error; the
+// description copy it could not remove stays for the next start to write again.
+TEST_F(TheAppTest, AFolderMadeReadOnlyWhileTheReaderRunsIsToldAtTheQuit)
+{
+    apptest::ProgramsEndWatched watched;
+    ASSERT_TRUE(start(true));
+    app->saveUserFiles();
+    std::string folders;
+    ASSERT_TRUE(VqLinuxPathOf(app->fFolders->path().text(), &folders));
+    const std::string before = readText(folders);
+    ASSERT_FALSE(before.empty());
+    const fs::path folder = fs::path(folders).parent_path();
+    ASSERT_TRUE(fs::exists(folder / "vq.sgm"));
+    vqtest::resetDisplayRecords();
+    fs::permissions(folder, fs::perms::owner_write, fs::perm_options::remove);
+    {
+        vqtest::PersonsRights person;
+        try {
+            quitTellingTheUnsaved();
+        } catch (const AError& error) {
+            FAIL() << "raised at " << (error.fFile ? error.fFile : "?") << ":" << error.fLine;
+        }
+    }
+    fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
+    std::string told;
+    size_t unsaved = 0;
+    for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes()) {
+        told += box.text + "\n";
+        if (box.text.find("ces fichiers en quittant") != std::string::npos &&
+            box.text.find(fs::path(folders).filename().string()) != std::string::npos)
+            ++unsaved;
+    }
+    EXPECT_EQ(told.find("erreur interne"), std::string::npos) << told;
+    EXPECT_EQ(unsaved, 1u) << told;
+    EXPECT_EQ(readText(folders), before);
+    EXPECT_TRUE(fs::exists(folder / "vq.sgm"));
 }
