@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,7 +31,8 @@ struct Started
     PROCESS_INFORMATION info{};
 };
 
-Started start(const std::string& program, const char* commandLine, const std::string& folder)
+Started start(const std::string& program, const char* commandLine, const std::string& folder,
+              const std::string& environment = "")
 {
     Started s;
     std::string line = commandLine ? commandLine : "";
@@ -38,7 +40,8 @@ Started start(const std::string& program, const char* commandLine, const std::st
     STARTUPINFOA startup;
     GetStartupInfoA(&startup);
     s.ok = CreateProcessA(vqtest::windowsPath(program).c_str(), commandLine ? line.data() : nullptr, nullptr,
-                          nullptr, FALSE, CREATE_NEW_PROCESS_GROUP, nullptr,
+                          nullptr, FALSE, CREATE_NEW_PROCESS_GROUP,
+                          environment.empty() ? nullptr : const_cast<char*>(environment.data()),
                           winFolder.empty() ? nullptr : winFolder.c_str(), &startup, &s.info);
     return s;
 }
@@ -174,6 +177,34 @@ TEST_F(KernelProcess, ARestoredVariableIsThePersonsAgain)
     EXPECT_EQ(std::count_if(env.begin(), env.end(),
                             [](const std::string& e) { return e.rfind(kNames[1], 0) == 0; }),
               0);
+}
+
+// An environment block given is the program's whole environment, as the caller built it
+// (the 3D atlas's link goes so, never through the reader's own environment); an inherited
+// readiness report in it is replaced by the program's own.
+TEST_F(KernelProcess, AGivenEnvironmentBlockIsTheProgramsWholeEnvironment)
+{
+    setenv(kNames[4], "the reader's", 1);
+    vqtest::TempDir dir;
+    std::string block;
+    for (const char* v : {"VQ_TEST_GIVEN=1 2", "PATH=/usr/bin:/bin", "VQ_INPUT_IDLE_FD=99"})
+        block.append(v).push_back('\0');
+    block.push_back('\0');
+    Started s = start("/usr/bin/sh", "sh -c \"env >seen\"", dir.path(), block);
+    ASSERT_TRUE(s.ok);
+    EXPECT_EQ(WaitForInputIdle(s.info.hProcess, INFINITE), WAIT_FAILED) << "ended without a window";
+    closeBoth(s);
+    std::vector<std::string> seen;
+    std::istringstream lines(vqtest::TempDir::read(dir.file("seen")));
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("PWD=", 0) != 0 && line.rfind("SHLVL=", 0) != 0 && line.rfind("_=", 0) != 0)
+            seen.push_back(line);
+    std::sort(seen.begin(), seen.end());
+    ASSERT_EQ(seen.size(), 3u) << ::testing::PrintToString(seen);
+    EXPECT_EQ(seen[0], "PATH=/usr/bin:/bin");
+    EXPECT_EQ(seen[1].rfind("VQ_INPUT_IDLE_FD=", 0), 0u);
+    EXPECT_NE(seen[1], "VQ_INPUT_IDLE_FD=99") << "the program's own report";
+    EXPECT_EQ(seen[2], "VQ_TEST_GIVEN=1 2");
 }
 
 TEST_F(KernelProcess, RefusesWhatCannotBeStarted)
