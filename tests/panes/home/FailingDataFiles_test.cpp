@@ -397,6 +397,13 @@ protected:
                 files[entry.path().string()] = static_cast<off_t>(entry.file_size(error));
         return files;
     }
+    // The reader started and an article shown, nothing told.
+    void showAnArticle()
+    {
+        ASSERT_TRUE(start());
+        act([&] { push(kScreenModeRech, 0, 1, true, kAlesiaArticle); });
+        ASSERT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
+    }
     // The folder's disk full from now on for the files of the case's name, from that offset.
     void fillTheDisk(const std::string& folder, const char* from) const
     {
@@ -664,9 +671,7 @@ TEST_P(FullTemporaryFolderCopyTest, TheDocumentsCopyCutShortIsToldAndLeavesNoFil
         vqtest::expectRerunUnderFailingDiskPasses(VQ_ENOSPC_SHIM);
         return;
     }
-    ASSERT_TRUE(start());
-    act([&] { push(kScreenModeRech, 0, 1, true, kAlesiaArticle); });
-    ASSERT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
+    ASSERT_NO_FATAL_FAILURE(showAnArticle());
     const std::string temp = home.privateFolder();
     const std::map<std::string, off_t> before = filesUnder(temp);
     for (const char* calls : {"write,flush", "close"}) {
@@ -775,9 +780,7 @@ TEST_P(FullTemporaryFolderSearchTest, AFolderMadeReadOnlyIsToldAsItsOwnAndTheRea
         vqtest::expectRerunUnderFailingDiskPasses(VQ_ENOSPC_SHIM);
         return;
     }
-    ASSERT_TRUE(start());
-    act([&] { push(kScreenModeRech, 0, 1, true, kAlesiaArticle); });
-    ASSERT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
+    ASSERT_NO_FATAL_FAILURE(showAnArticle());
     const std::filesystem::path temp = home.privateFolder();
     namespace fs = std::filesystem;
     fs::permissions(temp, fs::perms::owner_write, fs::perm_options::remove);
