@@ -497,16 +497,20 @@ int32_t JQ_GetDataFile(JQ_OpenDataBase* base, int32_t ref, JQF_FileSpec* spec, i
     JQF_Context* context = GetJQFileManager();
     if (!context)
         tracePrintf(1, "GetJQFileManager() == NULL \n");
-    // Temporary files go in the program's private folder, created exclusively.
+    // Temporary files go in the program's private folder, created exclusively. A folder that
+    // refuses the copy (made read-only, removed or full while the reader runs) is no fault of
+    // the data file's, as a copy cut short is not: the system's cause is kept for the box.
     if ((rc = JQF_CreateTmpFile(context, "jqd", 0, true, 2048, 1, spec)) != 0) {
         tracePrintf(1, "JQ_GetDataFile JQF_CreateTmpSpec failed\n");
-        return rc;
+        return kJqTmpWrite;
     }
     JQF_File* out = JQF_Open(spec, "w+b");
     if (!out) {
+        const DWORD cause = GetLastError();
         JQF_Delete(&spec->fPath);
         JQF_FreeFileSpec(spec);
-        return kJqTmpOpen;
+        SetLastError(cause);
+        return kJqTmpWrite;
     }
     if (!(method & 0xFF)) {
         tracePrintf(4, "JQ_GetDataFile forceTmp\n");

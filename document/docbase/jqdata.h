@@ -44,7 +44,8 @@ struct JQ_OpenDataBase
 // Codes of document access.
 enum : int32_t {
     kJqNoTabcorFile = 103,
-    // The temporary copy of a document could not be written whole: its disk refused it.
+    // The temporary copy of a document could not be made or written whole: its folder or its
+    // disk refused it.
     kJqTmpWrite = 104,
     kJqTmpOpen = 105,
     kJqReadFailed = 106,

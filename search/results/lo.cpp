@@ -542,6 +542,17 @@ int32_t loCreateEmpty(const char* path)
     return h;
 }
 
+namespace {
+
+uint32_t gTempFileError = 0;
+
+} // namespace
+
+uint32_t LoTempFileError()
+{
+    return gTempFileError;
+}
+
 int32_t LoInitPkg(const char* /*tempPath*/, int32_t documentCount)
 {
     // The list file is private to this process: a fresh, exclusively created name in the
@@ -549,11 +560,13 @@ int32_t LoInitPkg(const char* /*tempPath*/, int32_t documentCount)
     char folder[262];
     DWORD n = GetTempPathA(sizeof folder, folder);
     if (n == 0 || n >= sizeof folder || GetTempFileNameA(folder, "LO", 0, gTempName) == 0) {
+        gTempFileError = GetLastError();
         setEngineError("tmp.lo");
         return LO_TEMP_FILE;
     }
     HFILE h = _lopen(gTempName, OF_READWRITE | OF_SHARE_DENY_NONE);
     if (h == HFILE_ERROR) {
+        gTempFileError = GetLastError();
         setEngineError(gTempName);
         DeleteFileA(gTempName);
         return LO_TEMP_FILE;

@@ -81,6 +81,9 @@ extern int32_t proxLow, proxHigh;
 
 // Package.
 int32_t LoInitPkg(const char* tempPath, int32_t documentCount);
+// The system's error of the last list file LoInitPkg could not make (LO_TEMP_FILE): the
+// private folder's, not the base's, made read-only, removed or full.
+uint32_t LoTempFileError();
 int32_t LoResetPkg();
 int32_t LoEndPkg();
 uint32_t LoSetCodeWidth(uint32_t largest);

@@ -22,6 +22,7 @@
 #include "search/engine/abpcore.h"
 #include "search/engine/engine.h"
 #include "search/filters/stopword.h"
+#include "search/results/lo.h"
 
 #include <cstring>
 #include <memory>
@@ -96,7 +97,7 @@ bool gResultsRefused = false;
 
 // The person told, once for the search and in the reader's words, why its result list
 // could not be written: one written short was read back as no list, an internal error.
-void tellResultsRefused(TheApp& app)
+void tellResultsRefused(TheApp& app, unsigned long systemError = AFileErrorsToCaller::systemError())
 {
     if (gResultsRefused)
         return;
@@ -105,11 +106,11 @@ void tellResultsRefused(TheApp& app)
     // same disk: told here, their refusal is only logged until a write goes through again.
     app.fToldResultsUnwritten = 1;
     // The list is written there and read back: a disk that fails a read is told as one.
-    const bool read = AFileErrorsToCaller::systemError() == ERROR_READ_FAULT;
+    const bool read = systemError == ERROR_READ_FAULT;
     app.tellWriteRefused(read ? "lire les r\xE9sultats de la recherche dans son dossier temporaire"
                               : "\xE9"
                                 "crire les r\xE9sultats de la recherche dans son dossier temporaire",
-                         AFileErrorsToCaller::cause(),
+                         AFileErrorsToCaller::causeOf(systemError),
                          "Les r\xE9sultats ne peuvent pas \xEAtre affich\xE9s.");
 }
 
@@ -153,6 +154,11 @@ bool TheApp::tellDamagedIndex(int32_t runResult)
 bool TheApp::tellDamagedSearchFile(const char* file)
 {
     return toldDamagedFile(file);
+}
+
+void TheApp::tellSearchListRefused()
+{
+    tellResultsRefused(*this, LoTempFileError());
 }
 
 bool TheApp::takeDamagedIndexTold()

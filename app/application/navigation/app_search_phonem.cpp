@@ -8,6 +8,7 @@
 #include "document/description/mapping_desc.h"
 #include "document/docbase/jqdocbase.h"
 #include "document/docbase/ucdnet.h"
+#include "search/results/lo.h"
 
 #include <cstring>
 
@@ -55,8 +56,11 @@ JQQuery* prepareSearchContext(ADataManager* manager, int16_t number, int16_t rel
     ASearchBase* base = search->getSearchBase();
     JQQuery* result = base ? base->fQuery : nullptr;
     if (!result) {
-        // The context could not open: the file of the base the error names is at fault.
-        if (gTheAppObject && search->fRunResult)
+        // The context could not open: the file of the base the error names is at fault, or
+        // the private folder where its list goes.
+        if (gTheAppObject && search->fRunResult == LO_TEMP_FILE)
+            gTheAppObject->tellSearchListRefused();
+        else if (gTheAppObject && search->fRunResult)
             gTheAppObject->tellDamagedSearchFile(JQ_LastErrorText);
         return nullptr;
     }

@@ -455,6 +455,10 @@ public:
     // A file of the base that a search could not use, told by name once and counted for
     // takeDamagedIndexTold; false when there is no one to tell.
     bool tellDamagedSearchFile(const char* file);
+    // A search whose list file its temporary folder refused (made read-only, removed or
+    // full while the reader runs): told as the folder's refusal, counted for
+    // takeResultsRefused.
+    void tellSearchListRefused();
     // The runs of the full-text (context 1) and index (context 3) searches as new lists,
     // the caller's; null when nothing is found.
     ALoResult* runFullTextSearch(const char* query, int16_t secondHalf, const char* proximity);

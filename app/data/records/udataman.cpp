@@ -187,10 +187,12 @@ void ASearchContext::open()
     } catch (const AError&) {
         // A character table, the stop list or the thesaurus of the engine that cannot be
         // read leaves the context closed: the search's caller names the file (the engine's
-        // text) and shows no result.
+        // text) and shows no result. So does a list file the private folder refuses: the
+        // caller tells that folder.
         const auto* refused = dynamic_cast<const AJQError*>(gCurrentError);
         if (!refused || (refused->fCode != ENGINE_KEY_TABLE && refused->fCode != ENGINE_STOP_TABLE &&
-                         refused->fCode != ENGINE_STOPWORDS && refused->fCode != ABP_CANT_OPEN))
+                         refused->fCode != ENGINE_STOPWORDS && refused->fCode != ABP_CANT_OPEN &&
+                         refused->fCode != LO_TEMP_FILE))
             throw;
         fRunResult = static_cast<int32_t>(refused->fCode);
     }

@@ -35,6 +35,7 @@
 #include "panes_support.h"
 #include "platform/testing/testing.h"
 #include "support/failing_disk.h"
+#include "support/persons_rights.h"
 
 // Named apart: the unity build joins this file to others with constants of these names.
 namespace failingdata {
@@ -396,6 +397,13 @@ protected:
                 files[entry.path().string()] = static_cast<off_t>(entry.file_size(error));
         return files;
     }
+    // The reader started and an article shown, nothing told.
+    void showAnArticle()
+    {
+        ASSERT_TRUE(start());
+        act([&] { push(kScreenModeRech, 0, 1, true, kAlesiaArticle); });
+        ASSERT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
+    }
     // The folder's disk full from now on for the files of the case's name, from that offset.
     void fillTheDisk(const std::string& folder, const char* from) const
     {
@@ -663,9 +671,7 @@ TEST_P(FullTemporaryFolderCopyTest, TheDocumentsCopyCutShortIsToldAndLeavesNoFil
         vqtest::expectRerunUnderFailingDiskPasses(VQ_ENOSPC_SHIM);
         return;
     }
-    ASSERT_TRUE(start());
-    act([&] { push(kScreenModeRech, 0, 1, true, kAlesiaArticle); });
-    ASSERT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
+    ASSERT_NO_FATAL_FAILURE(showAnArticle());
     const std::string temp = home.privateFolder();
     const std::map<std::string, off_t> before = filesUnder(temp);
     for (const char* calls : {"write,flush", "close"}) {
@@ -760,6 +766,47 @@ TEST_P(FailingListFileTest, ASearchWhoseListCannotBeReadShowsNoOtherList)
     EXPECT_EQ(shownHits(), suez) << told();
     act([&] { app->searchAndShow(1, "canal", 0); });
     EXPECT_EQ(shownHits(), canal) << told();
+    EXPECT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
+}
+
+// The temporary folder made read-only while the reader runs (as a person, without root's
+// rights): a search, whose list goes there, and an article, whose text is copied there, are
+// each told as that folder's refusal in the reader's words, where the search named "tmp.lo"
+// and the article its data file as files of the encyclopedia missing or damaged; once the
+// folder is writable again, both show with nothing told.
+TEST_P(FullTemporaryFolderSearchTest, AFolderMadeReadOnlyIsToldAsItsOwnAndTheReaderGoesOn)
+{
+    if (!vqtest::underFailingDisk()) {
+        vqtest::expectRerunUnderFailingDiskPasses(VQ_ENOSPC_SHIM);
+        return;
+    }
+    ASSERT_NO_FATAL_FAILURE(showAnArticle());
+    const std::filesystem::path temp = home.privateFolder();
+    namespace fs = std::filesystem;
+    fs::permissions(temp, fs::perms::owner_write, fs::perm_options::remove);
+    {
+        const vqtest::PersonsRights person;
+        act([&] { app->searchAndShow(1, "bastille", 0); });
+        act([&] { push(kScreenModeRech, 0, 1, true, kSuezArticle); });
+    }
+    fs::permissions(temp, fs::perms::owner_write, fs::perm_options::add);
+    const char refused[] = "dans son dossier temporaire : le dossier n'est pas accessible en \xE9"
+                           "criture";
+    size_t search = 0, article = 0;
+    for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes()) {
+        EXPECT_NE(box.text.find(refused), std::string::npos) << told();
+        search += box.text.find("les r\xE9sultats de la recherche") != std::string::npos;
+        article += box.text.find("copier ce document") != std::string::npos;
+    }
+    EXPECT_EQ(search, 1u) << told();
+    EXPECT_GE(article, 1u) << told();
+    EXPECT_EQ(told().find("endommag"), std::string::npos) << told();
+    EXPECT_FALSE(app->isQuitting()) << told();
+    EXPECT_FALSE(fLoopEnded) << told();
+    vqtest::resetDisplayRecords();
+    act([&] { app->searchAndShow(1, "bastille", 0); });
+    EXPECT_GT(shownHits(), 0) << told();
+    act([&] { push(kScreenModeRech, 0, 1, true, kSuezArticle); });
     EXPECT_TRUE(vqtest::shownMessageBoxes().empty()) << told();
 }
 
