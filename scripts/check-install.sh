@@ -68,4 +68,18 @@ if ! compare -metric AE "$work/installed/shot.png" "$work/build/shot.png" null: 
   cp "$work/build/shot.png" build/check-install/build.png
   fail "the installed reader draws another home screen ($(cat "$work/ae.txt") pixels differ; both in build/check-install/)"
 fi
+# Without its install key file the reader is a DVD installation whose disc is not in a
+# drive: on a screen nobody sees its prompt is shown once and the start ends (it asked for
+# the disc again and again, for ever).
+mv "$prefix/lib/vastoria/vqv13.ini" "$work/keys.ini"
+mkdir -p "$work/nokeys/run"
+status=0
+(cd "$work/elsewhere" && HOME=$work/nokeys VQ_DISPLAY=headless VQ_RUNTIME_DIR=$work/nokeys/run ASAN_OPTIONS=detect_leaks=0 \
+  timeout 60 "$prefix/bin/vastoria" >"$work/nokeys.txt" 2>&1) || status=$?
+mv "$work/keys.ini" "$prefix/lib/vastoria/vqv13.ini"
+prompts=$(grep -c 'Veuillez ins' "$work/nokeys.txt" || true)
+((status == 1 && prompts == 1)) || {
+  head -c 2000 "$work/nokeys.txt"
+  fail "without its install keys the reader ended with status $status after $prompts prompts for the disc, not 1 after one"
+}
 echo "check-install: the installed reader draws the home screen from $prefix"
