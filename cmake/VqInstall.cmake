@@ -16,6 +16,24 @@ set(VQ_INSTALL_PROGRAM_DIR lib/vastoria)
 set(VQ_INSTALL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/vastoria)
 set(vq_sample ${CMAKE_BINARY_DIR}/samples)
 
+# The install key file's text, made before anything is copied: the reader reads its keys as
+# Windows-1252 text, where a prefix with accents written as UTF-8 named folders that do not
+# exist, and a prefix that Windows-1252 cannot write is refused before it holds anything.
+install(CODE [[
+  string(REPLACE "/" "\\" windows_sample "Z:${CMAKE_INSTALL_PREFIX}/share/vastoria/samples")
+  string(REPLACE "/" "\\" windows_atlas "Z:${CMAKE_INSTALL_PREFIX}/lib/vastoria/atlas3D/Atlas_App.exe")
+  find_program(VQ_ICONV iconv REQUIRED)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E echo_append
+                          "InstallType=2\nHdVolume=\nHdDataPath=${windows_sample}\nAtlasPath=${windows_atlas}\n"
+                  COMMAND ${VQ_ICONV} -f UTF-8 -t WINDOWS-1252
+                  OUTPUT_VARIABLE vq_install_keys RESULT_VARIABLE converted ERROR_QUIET)
+  if(NOT converted EQUAL 0)
+    message(FATAL_ERROR "The installation folder ${CMAKE_INSTALL_PREFIX} holds characters that the reader's "
+                        "Windows-1252 text cannot write: choose another one.")
+  endif()
+  # Its lines end as a Windows editor ends them (the command's output loses its CRs).
+  string(REPLACE "\n" "\r\n" vq_install_keys "${vq_install_keys}")
+]])
 install(TARGETS vastoria RUNTIME DESTINATION ${VQ_INSTALL_PROGRAM_DIR})
 install(TARGETS vq_display_module vq_player_module vq_net_module vq_lexical
         LIBRARY DESTINATION ${VQ_INSTALL_PROGRAM_DIR})
@@ -53,11 +71,8 @@ install(DIRECTORY ${CMAKE_BINARY_DIR}/ruffle/ DESTINATION ${VQ_INSTALL_DATA_DIR}
 install(CODE [[
   set(program_dir "${CMAKE_INSTALL_PREFIX}/lib/vastoria")
   set(sample "${CMAKE_INSTALL_PREFIX}/share/vastoria/samples")
-  string(REPLACE "/" "\\" windows_sample "Z:${sample}")
-  string(REPLACE "/" "\\" windows_atlas "Z:${program_dir}/atlas3D/Atlas_App.exe")
   set(stage "$ENV{DESTDIR}")
-  file(WRITE "${stage}${program_dir}/vqv13.ini"
-       "InstallType=2\r\nHdVolume=\r\nHdDataPath=${windows_sample}\r\nAtlasPath=${windows_atlas}\r\n")
+  file(WRITE "${stage}${program_dir}/vqv13.ini" "${vq_install_keys}")
   file(MAKE_DIRECTORY "${stage}${CMAKE_INSTALL_PREFIX}/bin" "${stage}${sample}/dico")
   file(CREATE_LINK ../lib/vastoria/vastoria "${stage}${CMAKE_INSTALL_PREFIX}/bin/vastoria" SYMBOLIC)
   file(CREATE_LINK ../../../../lib/vastoria/lexical.so "${stage}${sample}/dico/lexical.so" SYMBOLIC)

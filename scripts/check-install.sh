@@ -11,7 +11,10 @@ cd "$(dirname "$0")/.."
 root=$PWD
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-prefix=$work/prefix
+# A folder with a blank and an accent, as a person names one: the install keys are
+# Windows-1252 text, and the trace writes the name's other bytes in octal.
+prefix=$work/$'Logiciels \xc3\xa9'/Vastoria
+traced_prefix=$(printf '%s' "$prefix" | perl -pe 's/([\x80-\xff])/sprintf("\\%03o", ord $1)/ge')
 fail() {
   echo "check-install: $*"
   exit 1
@@ -34,7 +37,8 @@ done
 if [ -d build/ruffle/node_modules/@ruffle-rs/ruffle ]; then
   [ -e "$prefix/share/vastoria/ruffle/ruffle.js" ] || fail "the installation lacks the Flash player"
 fi
-grep -q "^HdDataPath=Z:${prefix//\//\\\\}\\\\share\\\\vastoria\\\\samples"$'\r'"\$" "$prefix/lib/vastoria/vqv13.ini" ||
+keys_line=$(printf 'HdDataPath=Z:%s\\share\\vastoria\\samples\r' "${prefix//\//\\}" | iconv -f UTF-8 -t WINDOWS-1252)
+LC_ALL=C grep -q -a -x -F "$keys_line" "$prefix/lib/vastoria/vqv13.ini" ||
   fail "the install key file does not name the installed sample: $(cat "$prefix/lib/vastoria/vqv13.ini")"
 desktop-file-validate "$prefix/share/applications/vastoria.desktop" | grep -v ': hint: ' && fail "the desktop entry is not valid"
 appstreamcli validate --no-net "$prefix/share/metainfo/fr.vastoria.lecteur.metainfo.xml" >"$work/appstream.txt" || {
@@ -47,10 +51,10 @@ reader_shot check-install "$work" build "$root/build/release" "$root/build/relea
 mkdir -p "$work/elsewhere"
 # Every file the installed reader opens is traced: none may lie in the source or build folder.
 reader_shot check-install "$work" installed "$work/elsewhere" "$prefix/bin/vastoria" strace -f -qq -e trace=open,openat,execve,mkdir,mkdirat,rename,renameat,renameat2,unlink,unlinkat -o "$work/files.txt" || exit 1
-grep -q -F "\"$prefix/share/vastoria/samples/" "$work/files.txt" || fail "the installed reader did not read its installed sample"
+grep -q -F "\"$traced_prefix/share/vastoria/samples/" "$work/files.txt" || fail "the installed reader did not read its installed sample"
 # Nothing is written into the installation, though this one, the builder's, could be: what
 # the reader writes is the person's own.
-if grep -F "\"$prefix/" "$work/files.txt" | grep -E 'O_WRONLY|O_RDWR|O_CREAT|mkdir|rename|unlink' >"$work/written.txt"; then
+if grep -F "\"$traced_prefix/" "$work/files.txt" | grep -E 'O_WRONLY|O_RDWR|O_CREAT|mkdir|rename|unlink' >"$work/written.txt"; then
   head -5 "$work/written.txt"
   fail "the installed reader wrote into its installation"
 fi
@@ -64,4 +68,18 @@ if ! compare -metric AE "$work/installed/shot.png" "$work/build/shot.png" null: 
   cp "$work/build/shot.png" build/check-install/build.png
   fail "the installed reader draws another home screen ($(cat "$work/ae.txt") pixels differ; both in build/check-install/)"
 fi
+# Without its install key file the reader is a DVD installation whose disc is not in a
+# drive: on a screen nobody sees its prompt is shown once and the start ends (it asked for
+# the disc again and again, for ever).
+mv "$prefix/lib/vastoria/vqv13.ini" "$work/keys.ini"
+mkdir -p "$work/nokeys/run"
+status=0
+(cd "$work/elsewhere" && HOME=$work/nokeys VQ_DISPLAY=headless VQ_RUNTIME_DIR=$work/nokeys/run ASAN_OPTIONS=detect_leaks=0 \
+  timeout 60 "$prefix/bin/vastoria" >"$work/nokeys.txt" 2>&1) || status=$?
+mv "$work/keys.ini" "$prefix/lib/vastoria/vqv13.ini"
+prompts=$(grep -c 'Veuillez ins' "$work/nokeys.txt" || true)
+((status == 1 && prompts == 1)) || {
+  head -c 2000 "$work/nokeys.txt"
+  fail "without its install keys the reader ended with status $status after $prompts prompts for the disc, not 1 after one"
+}
 echo "check-install: the installed reader draws the home screen from $prefix"

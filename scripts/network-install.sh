@@ -41,11 +41,17 @@ network_install() {
   work=$share/travaux
   mkdir -p "$work"
   program_folder "$build" "$prog" || return 1
-  # The sample's install keys, with those of the network installation.
+  # The sample's install keys, with those of the network installation, in the reader's
+  # Windows-1252 (a share named with accents in UTF-8 named no folder); a share that
+  # Windows-1252 cannot name is refused.
   {
     grep -v -i -e '^InstallReseau' -e '^WorkPath' "$build/vqv13.ini" | tr -d '\r' | sed 's/$/\r/'
-    printf 'InstallReseau=1\r\nWorkPath=Z:%s\r\n' "${work//\//\\}"
-  } >"$prog/vqv13.ini.part"
+    printf 'InstallReseau=1\r\nWorkPath=Z:%s\r\n' "${work//\//\\}" | iconv -f UTF-8 -t WINDOWS-1252
+  } >"$prog/vqv13.ini.part" || {
+    rm -f "$prog/vqv13.ini.part"
+    echo "network-install: the share $share holds characters that the reader's Windows-1252 text cannot write" >&2
+    return 1
+  }
   mv "$prog/vqv13.ini.part" "$prog/vqv13.ini"
   echo "$prog"
 }

@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -453,6 +456,21 @@ TEST_F(InstallSettingsTest, ANetworkInstanceTakesTheNetworkSteps)
     writeKeyFile("InstallType=2\r\nWorkPath=" + std::string(250, 'w') + "\r\n");
     settings = make(1, "vqres.ini");
     EXPECT_TRUE(settings->getWorkFolder().isEmpty());
+}
+
+// A network installation on a share named with an accent, its keys as the installation
+// script writes them: the shared work folder is found (written as UTF-8, it named another).
+TEST_F(InstallSettingsTest, AShareNamedWithAnAccentKeepsItsWorkFolder)
+{
+    const std::string share = home.home() + "/Partag\xC3\xA9";
+    const std::string install = "bash -c '. \"" VQ_SOURCE_DIR
+                                "/scripts/network-install.sh\" && network_install \"" VQ_BUILD_DIR "\" \"" +
+                                share + "\" >/dev/null'";
+    ASSERT_EQ(std::system(install.c_str()), 0);
+    std::ifstream written(share + "/vastoria/prog/vqv13.ini", std::ios::binary);
+    writeKeyFile(std::string(std::istreambuf_iterator<char>(written), {}));
+    auto settings = make(1, "vqres.ini");
+    EXPECT_EQ(text(settings->getWorkFolder()), vqtest::windowsPath(share + "/travaux"));
 }
 
 } // namespace

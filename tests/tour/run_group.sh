@@ -42,12 +42,14 @@ start_local_service "$service" "$home/service" "$out/service.log" || echo "tour:
 # A step may end the service, as a service that goes away does (service_away).
 export TOUR_SERVICE_PID=$service_pid
 # The network group's reader runs from a network installation on a share of its own, in its
-# program's folder as a workstation starts it.
+# program's folder as a workstation starts it; the share's name holds an accent, as a
+# school's "Partagé" does (its install keys are Windows-1252 text).
 if [ "$group" = network ]; then
   . "$here/../../scripts/network-install.sh"
-  prog=$(network_install "$(dirname "$reader")" "$home/share") || exit 1
+  share=$home/$'Partag\xc3\xa9'
+  prog=$(network_install "$(dirname "$reader")" "$share") || exit 1
   reader=$prog/vastoria
-  export TOUR_SHARE=$home/share
+  export TOUR_SHARE=$share
   cd "$prog" || exit 1
 fi
 # No volume is mounted for the reader but those a step mounts: the folder stands for the
