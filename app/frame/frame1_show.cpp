@@ -9,7 +9,6 @@
 #include "framework/application/fappli.h"
 #include "framework/controls/fcursors.h"
 #include "framework/controls/fmenu.h"
-#include "framework/windows/fwindow.h"
 
 namespace {
 
@@ -43,20 +42,12 @@ void Frame1::showCurrentState()
     AStaticItem* homeScreen = fetchItem<AStaticItem>(kHomeScreen, 2011);
     const int16_t pane = fCurrentState ? fCurrentState->fPane : 0;
     if (pane == 1) {
-        AComponent* target = gApp ? gApp->getTarget() : nullptr;
-        const bool keysInDock = target && target->hasAncestor(dockScreen);
         dockScreen->hide();
         if (AStatePane* home = paneOf(findChild(kHomePane, false))) {
             home->setVisible(1);
             home->refresh();
         }
         homeScreen->show();
-        // The keys the hidden dock screen gave up went where they could while the home
-        // screen was hidden too: its first field takes them now, as at the start.
-        if (keysInDock)
-            if (AWindow* window = getWindow())
-                if (AComponent* first = window->getPreferredItem(); first && first->canBeTarget())
-                    first->becomeTarget(false);
     } else if (pane == 2) {
         // The home panes are told they are hidden: their pages stop.
         if (AStatePane* home = paneOf(findChild(kHomePane, false)))

@@ -326,26 +326,6 @@ TEST_F(HomePanesTest, TopDockKeepsTypedTextAndOpensHelp)
     EXPECT_FALSE(top->isVisible());
 }
 
-// Back on the home screen from the search screen, by the tool bar's home button, the
-// keys are in the home search box again, as at the start: a word typed goes into it.
-TEST_F(HomePanesTest, TheHomeButtonGivesTheKeysBackToTheHomeSearchBox)
-{
-    top->fEditBox->setText(AString("canal"));
-    top->doMenuCommand(DockTopLeftRechPane::kSearchButton, nullptr);
-    drain();
-    ASSERT_NE(frame()->getAppState()->getScreenMode(), kScreenModeAccueil);
-    ASSERT_FALSE(top->isVisible());
-    frame()->doToolCommand(0, 0);
-    drain();
-    ASSERT_EQ(frame()->getAppState()->getScreenMode(), kScreenModeAccueil);
-    ASSERT_TRUE(top->isVisible());
-    EXPECT_EQ(app->getTarget(), top->fEditBox);
-    top->fEditBox->setText(AString(""));
-    vqtest::typeText("seine");
-    drain();
-    EXPECT_STREQ(top->fEditBox->getText().text(), "seine");
-}
-
 // The banner's line inviting to discover the selections is a button over it that leaves
 // the home screen for the rooms' folders.
 TEST_F(HomePanesTest, TheBannersSelectionsLineOpensTheRoomsFolders)
