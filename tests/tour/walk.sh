@@ -32,7 +32,7 @@ chrono atlas lookup media history export phonetic criteria rooms azkeys shortcut
 dictionary move"
 # Verbs newer than the CI's: they join it once walks of their own have passed.
 new_verbs="stats room postit_drag chrono_dock complement pages account remarks savelist updates header find \
-day help sorts video sound azletters postit_menu keys_menu tabs second_start"
+day help sorts video sound azletters postit_menu keys_menu tabs second_start keys_minimise"
 known_verbs="back forward tiny_size frame_minimise"
 case ${WALK_VERBS:-all} in
   all) verbs="$ci_verbs $new_verbs $known_verbs" ;;
@@ -510,6 +510,7 @@ draw_step() {
       draw 4
       action="walk_tabs '$title' ${place[0]} ${place[1]} $count $back $drawn_value"
       ;;
+    keys_minimise) action=walk_keys_minimise ;;
     second_start)
       draw 4
       action="walk_second_start $drawn_value"
@@ -1858,6 +1859,42 @@ walk_keys_menu() {
   poll no_bar_menu_shown ||
     walk_fault="Escape left the bar's menu open (opened with $1, then the keys '$2')"
   close_menus
+}
+# walk_keys_minimise: the frame minimised from its system menu by the keyboard (Alt+Space,
+# then the letter of "Réduction"), then restored the same way ("Restauration"): it must come
+# back where and as large as it was, or filling the screen (a frame maximised keeps that
+# state through the display's resizes, and comes back to it).
+walk_keys_minimise() {
+  walk_front
+  click 150 8
+  settle
+  alone_over_frame "$window" || return 0
+  local X=0 Y=0 WIDTH=0 HEIGHT=0 SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)"
+  local before="$WIDTH x $HEIGHT at $X,$Y"
+  key alt+space
+  local limit=50
+  poll bar_menu_shown || return 0
+  key u
+  poll frame_minimised || {
+    walk_fault="the letter of \"Réduction\" in the system menu did not minimise the frame ($before)"
+    return 0
+  }
+  key alt+space
+  poll bar_menu_shown || return 0
+  key r
+  poll frame_is_back "$before" ||
+    walk_fault="the system menu's \"Restauration\" brought the frame back at $WIDTH x $HEIGHT at $X,$Y, not $before"
+}
+# frame_minimised: the frame is left as the small bar a display without a window manager
+# keeps of a minimised window.
+frame_minimised() {
+  eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)"
+  [ "$HEIGHT" -le 40 ]
+}
+frame_is_back() {
+  eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)"
+  [ "$WIDTH x $HEIGHT at $X,$Y" = "$1" ] || [ "$WIDTH x $HEIGHT at $X,$Y" = "1032 x 776 at -4,-4" ]
 }
 # bar_menu_shown: a menu of the reader's is shown (its window's type a pop-up menu's).
 bar_menu_shown() {
