@@ -118,6 +118,9 @@ public:
     // The program moved the mouse pointer to a screen point: a real display moves the
     // person's own pointer there too.
     virtual void warpPointer(POINT) {}
+    // Another start asks the program to come forward while a dialog or box of the display's
+    // own runs: that one is brought forward, with the keys. False when none runs.
+    virtual bool presentRunningDialog() { return false; }
 };
 
 // The display chosen at start-up (the headless one when no real display is present).
@@ -154,6 +157,12 @@ bool VqEndRequested();
 int VqEndNoteFd();
 // Reads the note and calls onEnd when it has not been called yet.
 void VqAnswerEndNote();
+// The socket on which the program answers the other starts of its session (whether it
+// runs, its windows, to come forward), for a loop of the display's own to watch: a box up
+// must not leave them unanswered. -1 while it listens on none.
+int VqInstanceRequestFd();
+// Answers the request waiting there, if any.
+void VqAnswerInstanceRequest();
 
 // The real display's connection lost: the display cannot be used again, and the program
 // ends. onLost runs first (once), to save what needs no window; then the program ends with

@@ -8,6 +8,7 @@
 #include "platform/user/user.h"
 #include "platform/user/user_probe.h"
 
+#include <glib-unix.h>
 #include <gtk/gtkunixprint.h>
 #include <sys/stat.h>
 
@@ -21,19 +22,32 @@ namespace vq::gtk {
 
 namespace {
 
+// The other starts of the session are answered while GTK runs a loop of its own, which
+// does not read the platform's sources: unanswered, a start took the reader behind a box
+// for one of another session.
+gboolean onInstanceRequest(gint, GIOCondition, gpointer)
+{
+    VqAnswerInstanceRequest();
+    return G_SOURCE_CONTINUE;
+}
+
 struct ModalScope
 {
     ModalScope()
     {
         syncTopLevels();
-        ++gModalDepth;
+        if (gModalDepth++ == 0 && VqInstanceRequestFd() >= 0)
+            fRequests = g_unix_fd_add(VqInstanceRequestFd(), G_IO_IN, onInstanceRequest, nullptr);
     }
     ~ModalScope()
     {
+        if (fRequests)
+            g_source_remove(fRequests);
         --gModalDepth;
         resyncKeyboard();
         runDeferred();
     }
+    guint fRequests = 0;
 };
 
 // A dialog that ends gives the keyboard back to the window it belonged to, as the system
@@ -362,6 +376,14 @@ void endModalRuns()
 } // namespace vq::gtk
 
 using namespace vq::gtk;
+
+bool VqGtkDisplay::presentRunningDialog()
+{
+    if (gRunningDialogs.empty())
+        return false;
+    gtk_window_present(GTK_WINDOW(gRunningDialogs.back()));
+    return true;
+}
 
 int VqGtkRunDialog(GtkWidget* dialog)
 {

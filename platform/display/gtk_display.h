@@ -27,6 +27,7 @@ public:
     void clipboardWanted() override;
     bool hidesMinimizedWindows() override;
     void warpPointer(POINT at) override;
+    bool presentRunningDialog() override;
 };
 
 namespace vq::gtk {

@@ -172,7 +172,8 @@ std::string answer(const std::string& request)
     if (verb == "TITLE")
         return "1" + hexOf(w->text);
     if (verb == "FOREGROUND") {
-        SetForegroundWindow(windowForKeys(w)->handle);
+        if (!VqCurrentDisplay().presentRunningDialog())
+            SetForegroundWindow(windowForKeys(w)->handle);
         return "1";
     }
     if (verb == "RESTORE") {
@@ -373,6 +374,17 @@ bool remoteRequest(Window* w, const std::string& verb, std::string* reply)
 } // namespace vq::user
 
 using namespace vq::user;
+
+int VqInstanceRequestFd()
+{
+    const Server& s = server();
+    return s.pid == getpid() ? s.fd : -1;
+}
+
+void VqAnswerInstanceRequest()
+{
+    onConnection(nullptr);
+}
 
 VqProfileLock VqTakeProfileLock(int32_t* holder)
 {

@@ -173,7 +173,9 @@ HMENU makeSystemMenu(Window* w)
     if (w->style & WS_THICKFRAME)
         AppendMenuA(m, MF_STRING, SC_SIZE, "&Taille");
     if (w->style & WS_MINIMIZEBOX)
-        AppendMenuA(m, MF_STRING, SC_MINIMIZE, "R\xe9&duction");
+        AppendMenuA(m, MF_STRING, SC_MINIMIZE,
+                    "R\xe9"
+                    "d&uction");
     if (w->style & WS_MAXIMIZEBOX)
         AppendMenuA(m, MF_STRING, SC_MAXIMIZE, "&Agrandissement");
     AppendMenuA(m, MF_SEPARATOR, 0, nullptr);

@@ -780,6 +780,41 @@ TEST_F(RealDisplay, TheDisplayGoneEndsTheReaderWithItsFilesWritten)
     EXPECT_EQ(socketsIn(run), "") << "the reader's sockets were left";
 }
 
+// A second start while the reader shows a box (its quit question) finds it and hands over
+// at once: the reader answers it from inside the box, which is brought forward with the keys.
+// The reader, deaf inside the box, was taken for one of another session, and the start
+// showed a box of its own saying so.
+TEST_F(RealDisplay, ASecondStartWhileABoxIsUpHandsOverToTheReader)
+{
+    Child reader({VQ_BUILD_DIR "/vastoria"}, realEnv());
+    const std::string frame = windowNamed(kReaderTitle);
+    ASSERT_FALSE(frame.empty());
+    std::string question;
+    ASSERT_TRUE(within(30s, [&] {
+        if (question.empty())
+            x("xdotool windowfocus --sync " + frame + " key ctrl+q");
+        return within(3s, [&] {
+            for (const std::string& id : windowsNamed(kReaderTitle))
+                if (id != frame)
+                    question = id;
+            return !question.empty();
+        });
+    })) << "the quit question never appeared";
+    Child second({VQ_BUILD_DIR "/vastoria"}, realEnv());
+    EXPECT_EQ(second.waitExit(30s), 0)
+        << "the second start did not hand over; shown: " << shownNames("vastoria");
+    std::string focus;
+    EXPECT_TRUE(within(10s, [&] { return (focus = x("xdotool getwindowfocus")) == question + "\n"; }))
+        << "the keyboard went to " << focus;
+    // Its Annuler: the reader stays.
+    x("xdotool key Escape");
+    EXPECT_TRUE(within(10s, [&] { return windowsNamed(kReaderTitle).size() == 1; }));
+    EXPECT_EQ(reader.waitExit(0ms), -1) << "the reader ended";
+    x("xdotool windowfocus --sync " + frame + " key ctrl+q");
+    confirmQuit(frame);
+    EXPECT_EQ(reader.waitExit(30s), 0);
+}
+
 TEST_F(RealDisplay, MenuChosenFromTheKeyboardReachesTheReader)
 {
     Child reader({VQ_BUILD_DIR "/vastoria"}, realEnv());

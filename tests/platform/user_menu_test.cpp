@@ -3,6 +3,7 @@
 
 #include "platform/display/display.h"
 #include "platform/user/menu.h"
+#include "platform/user/user_probe.h"
 
 #include <string>
 #include <vector>
@@ -178,6 +179,29 @@ TEST_F(MenuTest, SystemMenuIsTheWindowsOwnCopy)
     HMENU small = GetSystemMenu(dlg, FALSE);
     EXPECT_EQ(GetMenuState(small, SC_SIZE, MF_BYCOMMAND), 0xFFFFFFFFu);
     EXPECT_NE(GetMenuState(small, SC_CLOSE, MF_BYCOMMAND), 0xFFFFFFFFu);
+}
+
+// Each item of a system menu has a letter of its own: "Réduction" shared the D of
+// "Déplacement", whose letter took it, and no letter chose it.
+TEST_F(MenuTest, SystemMenuLettersAreEachItemsOwn)
+{
+    for (DWORD style :
+         {static_cast<DWORD>(WS_OVERLAPPEDWINDOW), static_cast<DWORD>(WS_POPUP | WS_CAPTION | WS_SYSMENU)}) {
+        HWND w = make(style);
+        HMENU sys = GetSystemMenu(w, FALSE);
+        ASSERT_TRUE(sys);
+        std::string letters;
+        for (int i = 0; i < GetMenuItemCount(sys); ++i) {
+            char text[64] = {};
+            if (GetMenuStringA(sys, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION) <= 0)
+                continue;
+            const char letter = vq::user::menuMnemonic(text);
+            EXPECT_NE(letter, 0) << text << " has no letter";
+            EXPECT_EQ(letters.find(letter), std::string::npos) << text << " shares its letter " << letter;
+            letters += letter;
+        }
+        DestroyWindow(w);
+    }
 }
 
 TEST_F(MenuTest, PopupMenuChoicesArePostedToTheOwner)

@@ -32,7 +32,7 @@ chrono atlas lookup media history export phonetic criteria rooms azkeys shortcut
 dictionary move"
 # Verbs newer than the CI's: they join it once walks of their own have passed.
 new_verbs="stats room postit_drag chrono_dock complement pages account remarks savelist updates header find \
-day help sorts video sound azletters postit_menu"
+day help sorts video sound azletters postit_menu keys_menu tabs second_start keys_minimise"
 known_verbs="back forward tiny_size frame_minimise"
 case ${WALK_VERBS:-all} in
   all) verbs="$ci_verbs $new_verbs $known_verbs" ;;
@@ -475,6 +475,45 @@ draw_step() {
     sound)
       draw 4
       action="walk_sound $drawn_value"
+      ;;
+    keys_menu)
+      # Alt and a title's letter, Alt alone or F10 (both open "Fichier"), then up to four
+      # moves kept among the bar's three titles: past the last one, Right goes on to the
+      # frame's system menu, whose restore and minimise are the frame_minimise verb's.
+      pick f e '?' alt F10
+      local how=$picked moves= at=0 i
+      case $how in
+        e) at=1 ;;
+        \?) at=2 ;;
+      esac
+      draw 5
+      for ((i = 0; i < drawn_value; i++)); do
+        pick d u r l
+        case $picked in
+          r) [ "$at" -lt 2 ] && at=$((at + 1)) || picked=d ;;
+          l) [ "$at" -gt 0 ] && at=$((at - 1)) || picked=u ;;
+        esac
+        moves+=$picked
+      done
+      pick Escape Escape Return
+      action="walk_keys_menu '$how' '$moves' $picked"
+      ;;
+    tabs)
+      pick "${sized_windows[@]}"
+      local -a place
+      read -r -a place <<<"$picked"
+      local title=${picked#* * }
+      draw 12
+      local count=$((drawn_value + 1))
+      draw 3
+      local back=$drawn_value
+      draw 4
+      action="walk_tabs '$title' ${place[0]} ${place[1]} $count $back $drawn_value"
+      ;;
+    keys_minimise) action=walk_keys_minimise ;;
+    second_start)
+      draw 4
+      action="walk_second_start $drawn_value"
       ;;
     *) action="fail 'the walk has no verb $picked'" ;;
   esac
@@ -1778,6 +1817,171 @@ fewer_marks() {
   grab 258 160 962 688
   [ "$(colour_count 258 160 962 688 132D4D)" -lt "$1" ]
 }
+# walk_keys_menu HOW MOVES END: a menu of the frame's bar opened by the keyboard alone, as a
+# person without a mouse does: Alt and the title's letter ("f", "e", "?"), Alt alone or F10,
+# the frame given the keys first by a click on its caption; then MOVES (d, u, r, l: Down, Up,
+# Right, Left) and Escape, which must close the menu, or Return, which takes the lit entry
+# (its box, or the quit question, is the checks' to answer).
+walk_keys_menu() {
+  walk_front
+  click 150 8
+  settle
+  local alone=
+  alone_over_frame "$window" && frame_whole && alone=1
+  case $1 in
+    alt) key Alt_L ;;
+    F10) key F10 ;;
+    "?") key alt+question ;;
+    *) key "alt+$1" ;;
+  esac
+  local limit=50
+  if ! poll bar_menu_shown; then
+    # Judged only where the frame stood alone and whole, with nothing of the reader's over it.
+    [ -n "$alone" ] && alone_over_frame "$window" &&
+      walk_fault="the keys of the bar's menu ($1) opened no menu"
+    return 0
+  fi
+  local i
+  for ((i = 0; i < ${#2}; i++)); do
+    case ${2:i:1} in
+      d) key Down ;;
+      u) key Up ;;
+      r) key Right ;;
+      l) key Left ;;
+    esac
+  done
+  key "$3"
+  [ "$3" = Escape ] || {
+    settle
+    close_menus
+    return 0
+  }
+  poll no_bar_menu_shown ||
+    walk_fault="Escape left the bar's menu open (opened with $1, then the keys '$2')"
+  close_menus
+}
+# walk_keys_minimise: the frame minimised from its system menu by the keyboard (Alt+Space,
+# then the letter of "Réduction"), then restored the same way ("Restauration"): it must come
+# back where and as large as it was, or filling the screen (a frame maximised keeps that
+# state through the display's resizes, and comes back to it).
+walk_keys_minimise() {
+  walk_front
+  click 150 8
+  settle
+  alone_over_frame "$window" || return 0
+  local X=0 Y=0 WIDTH=0 HEIGHT=0 SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)"
+  local before="$WIDTH x $HEIGHT at $X,$Y"
+  key alt+space
+  local limit=50
+  poll bar_menu_shown || return 0
+  key u
+  poll frame_minimised || {
+    walk_fault="the letter of \"Réduction\" in the system menu did not minimise the frame ($before)"
+    return 0
+  }
+  key alt+space
+  poll bar_menu_shown || return 0
+  key r
+  poll frame_is_back "$before" ||
+    walk_fault="the system menu's \"Restauration\" brought the frame back at $WIDTH x $HEIGHT at $X,$Y, not $before"
+}
+# frame_minimised: the frame is left as the small bar a display without a window manager
+# keeps of a minimised window.
+frame_minimised() {
+  eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)"
+  [ "$HEIGHT" -le 40 ]
+}
+frame_is_back() {
+  eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)"
+  [ "$WIDTH x $HEIGHT at $X,$Y" = "$1" ] || [ "$WIDTH x $HEIGHT at $X,$Y" = "1032 x 776 at -4,-4" ]
+}
+# bar_menu_shown: a menu of the reader's is shown (its window's type a pop-up menu's).
+bar_menu_shown() {
+  local id
+  for id in $(xdotool search --onlyvisible --classname '^vastoria$' 2>/dev/null); do
+    [[ "$(xprop -id "$id" _NET_WM_WINDOW_TYPE 2>/dev/null)" == *_NET_WM_WINDOW_TYPE_POPUP_MENU* ]] && return 0
+  done
+  return 1
+}
+no_bar_menu_shown() { ! bar_menu_shown; }
+# walk_tabs TITLE X Y COUNT BACK END: the reader's window of that title (opened from the tool
+# bar pop-up at X, item Y, when it is not shown) gone through by the keyboard: Tab COUNT
+# times, Shift+Tab BACK times, then Escape (END 0 and 3), which must close it, Return (1) or
+# the space bar (2), which press the item the keys reached.
+walk_tabs() {
+  walk_window "$1" "$2" 58 "$3" || return 1
+  local id=$shown_window i
+  xdotool windowfocus --sync "$id" 2>/dev/null
+  for ((i = 0; i < $4; i++)); do key Tab; done
+  for ((i = 0; i < $5; i++)); do key shift+Tab; done
+  settle
+  local alone=
+  alone_over_frame "$id" && alone=1
+  case $6 in
+    1) key Return ;;
+    2) key space ;;
+    *)
+      key Escape
+      [ -n "$alone" ] || return 0
+      local limit=50
+      poll window_hidden "$id" ||
+        walk_fault="Escape after $4 Tabs and $5 Shift+Tabs left '$1' open"
+      ;;
+  esac
+}
+# walk_second_start WHAT: the reader started again on its profile while it runs, as a person
+# clicks its menu entry a second time: over what shows (0), over the preferences (1), over a
+# picture's media window (2) or over a box (3: the one a word too common to be searched alone
+# brings, which the checks then answer). The second start must hand over to the reader
+# running, ending with status 0 within the bound, with no box; the first goes on.
+walk_second_start() {
+  case $1 in
+    1) walk_window '^Préférences$' 268 58 224 || return 1 ;;
+    2)
+      walk_front
+      search 'canal du Midi'
+      click 380 360
+      media_window || return 1
+      ;;
+    3)
+      walk_front
+      home
+      click 120 123
+      key ctrl+a
+      type_text les
+      key Return
+      local limit=100
+      poll other_box_shown "" || return 1
+      ;;
+  esac
+  local second status=0 limit=300
+  "$reader" >"$out/stdout.second" 2>>"$out/stderr" &
+  second=$!
+  if ! poll second_start_ended "$second"; then
+    kill "$second" 2>/dev/null
+    wait "$second" 2>/dev/null
+    walk_fault="a second start on the profile never handed over to the reader running"
+    return 0
+  fi
+  wait "$second" || status=$?
+  if [ "$status" != 0 ]; then
+    walk_fault="a second start on the profile ended with status $status"
+    return 0
+  fi
+  # A person goes on where the reader came forward: a click on the window in front.
+  case $1 in
+    1)
+      window_titled '^Préférences$' && xdotool mousemove --window "$shown_window" 200 12 click 1 2>/dev/null
+      ;;
+    2)
+      settle
+      colour_at_least 200 188 830 228 C8D6E8 5000 ||
+        echo "walk: step $n: the media window went when a second start brought the reader forward" >>"$out/events"
+      ;;
+  esac
+}
+second_start_ended() { ! kill -0 "$1" 2>/dev/null; }
 # walk_move TITLE X Y DX DY: the reader's window of that title (opened from the tool bar
 # pop-up at X, item Y, when it is not shown) dragged by its caption by DX, DY, as a person
 # moves it, then clicked in its middle. It must follow the pointer: where the release falls
