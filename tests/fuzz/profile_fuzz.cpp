@@ -105,16 +105,17 @@ VQ_FUZZ_HARNESS(profile)
         bool namesOwn = true;
         Values before = valuesOf(path, &namesOwn);
         std::string bytes = vqfuzz::fileBytes(linuxPath);
-        const std::string front = lower(sections.front()), back = lower(sections.back());
+        // The section removed is any of them, as the input's length picks it.
+        const std::string& removed = sections[size % sections.size()];
+        const std::string front = lower(sections.front()), back = lower(removed);
         checkWrite(path, linuxPath, WritePrivateProfileStringA(sections.front().c_str(), "Fuzz", "1", path),
                    bytes, before, namesOwn, [&](Values& v) {
                        v[{front, "fuzz"}] = "1";
                    });
         before = valuesOf(path, &namesOwn);
         bytes = vqfuzz::fileBytes(linuxPath);
-        checkWrite(path, linuxPath,
-                   WritePrivateProfileStringA(sections.back().c_str(), nullptr, nullptr, path), bytes, before,
-                   namesOwn, [&](Values& v) {
+        checkWrite(path, linuxPath, WritePrivateProfileStringA(removed.c_str(), nullptr, nullptr, path),
+                   bytes, before, namesOwn, [&](Values& v) {
                        for (auto at = v.begin(); at != v.end();)
                            at = at->first.first == back ? v.erase(at) : std::next(at);
                    });
