@@ -481,10 +481,16 @@ int32_t readKeyFileText(const JQF_PathSpec* file, int16_t scrambled, std::string
 std::string withEntry(std::string old, const char* key, std::string entry)
 {
     old = withoutNuls(std::move(old));
-    // A file of lines ended by CR alone (an old Macintosh file) keeps them so.
-    const bool crOnly = old.find('\n') == std::string::npos && old.find('\r') != std::string::npos;
-    if (crOnly)
-        entry.pop_back();
+    // A file of lines ended by CR alone (an old Macintosh file) keeps them so. Past the last
+    // line feed too, a CR ends a line (no line feed follows to make it a line's own): an entry
+    // written after lines so ended ends so too, for a line feed would join them into one.
+    const size_t lastLf = old.rfind('\n');
+    const size_t tail = lastLf == std::string::npos ? 0 : lastLf + 1;
+    const size_t tailCr = old.find('\r', tail);
+    const bool crTail = (lastLf == std::string::npos && tailCr != std::string::npos) ||
+                        (tailCr != std::string::npos && tailCr + 1 < old.size());
+    std::string crEntry = entry;
+    crEntry.pop_back();
     std::string text;
     bool given = false;
     bool crAlone = false;
@@ -493,16 +499,15 @@ std::string withEntry(std::string old, const char* key, std::string entry)
         const std::string line = old.substr(begin, length);
         const bool entryLine = isEntryFor(line.c_str(), key, nullptr);
         given = given || entryLine;
-        text += entryLine ? entry : line;
+        text += !entryLine ? line : crTail && begin >= tail ? crEntry : entry;
         begin += length;
     }
     if (!given) {
-        // The last line ended as the others are: a CR alone in a file of line feeds gets
-        // its line feed.
-        const char lineEnd = crOnly ? '\r' : '\n';
-        if (!text.empty() && text.back() != lineEnd)
-            text += crOnly || text.back() == '\r' ? std::string(1, lineEnd) : "\r\n";
-        text += entry;
+        // The last line ended as those around it are: a CR alone in a file of line feeds
+        // gets its line feed.
+        if (!text.empty() && text.back() != (crTail ? '\r' : '\n'))
+            text += crTail ? "\r" : text.back() == '\r' ? "\n" : "\r\n";
+        text += crTail ? crEntry : entry;
     }
     return text;
 }

@@ -1,10 +1,12 @@
 // The online account record as it is found in the reader's folder: whatever it holds, the
 // account object is made, what it saves reads back the same, and no password typed or
-// found in the clear is left in the saved record.
+// found in the clear is left in the saved record; read as a network installation's shared
+// account, it is never written.
 #include "fuzz_support.h"
 
 #include "online/VqNetInfo.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -58,5 +60,17 @@ VQ_FUZZ_HARNESS(netinfo)
         if (again.getPassword().length() != 0 || again.getNewPassword().length() != 0)
             std::abort(); // a password reached the saved record in the clear
     });
+    // The same bytes as a network installation's shared account ("vqnetadm.par"), read with
+    // the reader's own file beside it: whatever they hold, saved or not, the shared file is
+    // never written.
+    vqfuzz::writeScratchFile("vqnetadm.par", data, size);
+    std::remove((vqfuzz::scratchFolder() + "/vqnetown.v13").c_str());
+    vqfuzz::guarded([&] {
+        VqNetInfo shared(folder, "vqnetadm.par", 1, 1, folder, "vqnetown.v13", 1, 0, "", 0);
+        shared.save();
+    });
+    if (vqfuzz::fileBytes(vqfuzz::scratchFolder() + "/vqnetadm.par") !=
+        std::string(reinterpret_cast<const char*>(data), size))
+        std::abort();
     return 0;
 }

@@ -243,9 +243,13 @@ TEST_F(KeyFiles, NulsHideNoEntry)
         const char* value;
         int32_t position; // the start of the entry's line in the file's bytes
     } cases[] = {
-        {"\0\0\0\r\nA=1\r\n"s, "A", "1", 5},          {"\0\0A=1\r\n"s, "A", "1", 0},
-        {"X=\0\0\r\nB=2\r\n"s, "B", "2", 6},          {"A=v\0alue\r\n"s, "A", "value", 0},
-        {"A=1\r\n" + zeros + "B=2\r\n", "B", "2", 5}, {"A=1\r\n" + zeros + "\r\nB=2\r\n", "B", "2", 607},
+        {"\0\0\0\r\nA=1\r\n"s, "A", "1", 5},
+        {"\0\0A=1\r\n"s, "A", "1", 0},
+        {"X=\0\0\r\nB=2\r\n"s, "B", "2", 6},
+        {"A=v\0alue\r\n"s, "A", "value", 0},
+        {"A=1\r\n" + zeros + "B=2\r\n", "B", "2", 5},
+        {"A=1\r\n" + zeros + "\r\nB=2\r\n", "B", "2", 607},
+        {"P:\\AVSTthCbTDA\nAsio\r\0\0\0CD=D:\0"s, "CD", "D:", 20},
     };
     for (const Case& c : cases) {
         write("k.ini", c.file);
@@ -254,7 +258,33 @@ TEST_F(KeyFiles, NulsHideNoEntry)
         EXPECT_EQ(code, 0) << c.key;
         EXPECT_EQ(position, c.position) << c.key;
         ASSERT_EQ(set("Other", "x"), 0);
-        EXPECT_EQ(get(c.key), c.value) << c.key << " once rewritten";
+        EXPECT_EQ(get(c.key), c.value) << c.key << " once rewritten: " << read("k.ini");
+    }
+}
+
+// Lines after a file's last line feed that end with a CR alone are read as lines (no line
+// feed follows to make their CRs part of a line): a key set there or after them keeps them
+// so, where it once ended its line with a line feed and the entries before it were lost.
+TEST_F(KeyFiles, ATailOfLinesEndedByCrAloneKeepsItsEntriesWhenAKeyIsSet)
+{
+    using namespace std::string_literals;
+    struct Case
+    {
+        std::string file;
+        const char* key;
+        std::vector<std::pair<const char*, const char*>> read;
+    } cases[] = {
+        {"X\nAsio\rCD=D:", "Version", {{"CD", "D:"}, {"Version", "2"}}},
+        {"X\nAsio\r\0\0\0CD=D:\0"s, "Version", {{"CD", "D:"}, {"Version", "2"}}},
+        {"X\nA=1\rB=2\rC=3", "B", {{"A", "1"}, {"B", "2"}, {"C", "3"}}},
+        {"X\nA=1\rB=8\r", "B", {{"A", "1"}, {"B", "2"}}},
+        {"A=1\r\nB=8\r\n", "B", {{"A", "1"}, {"B", "2"}}},
+    };
+    for (const Case& c : cases) {
+        write("k.ini", c.file);
+        ASSERT_EQ(set(c.key, "2"), 0);
+        for (const auto& [key, value] : c.read)
+            EXPECT_EQ(get(key), value) << key << " in " << read("k.ini");
     }
 }
 
