@@ -241,6 +241,11 @@ void connectWindow(TopLevel& t)
     Window* w = vq::user::window(t.hwnd);
     t.window = gtk_window_new(w && isPopup(w) ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
     gtk_window_set_decorated(GTK_WINDOW(t.window), FALSE);
+    // The platform's place of a window is where its own drawing lies on the screen, caption
+    // included: a window manager that frames it all the same keeps the frame round that
+    // place, and GTK reports that place, not the frame's corner, whose title bar every click
+    // would otherwise be taken off by.
+    gtk_window_set_gravity(GTK_WINDOW(t.window), GDK_GRAVITY_STATIC);
     gtk_window_set_resizable(GTK_WINDOW(t.window), TRUE);
     t.area = gtk_drawing_area_new();
     gtk_widget_set_size_request(t.area, 1, 1);
