@@ -355,6 +355,15 @@ void syncTopLevels()
                     w->width() != t.rect.right - t.rect.left || w->height() != t.rect.bottom - t.rect.top;
                 t.rect = w->rect;
                 t.awaitingGeometry = true;
+                // A window the manager maximised or made fullscreen keeps the screen's size
+                // until the manager gives it back: the reader's own restore asks it to.
+                if (GdkWindow* g = managed ? gtk_widget_get_window(t.window) : nullptr) {
+                    const GdkWindowState was = gdk_window_get_state(g);
+                    if (was & GDK_WINDOW_STATE_MAXIMIZED)
+                        gtk_window_unmaximize(GTK_WINDOW(t.window));
+                    if (was & GDK_WINDOW_STATE_FULLSCREEN)
+                        gtk_window_unfullscreen(GTK_WINDOW(t.window));
+                }
                 gtk_window_move(GTK_WINDOW(t.window), w->rect.left, w->rect.top);
                 gtk_window_resize(GTK_WINDOW(t.window), std::max(1, w->width()), std::max(1, w->height()));
                 // With no window manager GTK keeps a mapped window where it was: the X

@@ -1728,6 +1728,36 @@ protected:
     bool fFramesAll = false;
 };
 
+// The manager maximised the frame (its Alt+F10): the reader's own restore, a double click on
+// its caption, went unheard, the manager keeping the window at the screen's size, until the
+// manager's own restore. The frame takes its smaller place.
+TEST_F(ManagedRealDisplay, TheOwnRestoreGivesBackAFrameTheManagerMaximised)
+{
+    Child reader({VQ_BUILD_DIR "/vastoria"}, realEnv());
+    const std::string frame = windowNamed(kReaderTitle);
+    ASSERT_FALSE(frame.empty());
+    x("xdotool windowactivate --sync " + frame);
+    x("xdotool key alt+F10");
+    ASSERT_TRUE(within(10s, [&] {
+        return x("xprop -id " + frame + " _NET_WM_STATE").find("MAXIMIZED") != std::string::npos;
+    }));
+    Geometry g;
+    ASSERT_TRUE(within(10s,
+                       [&] {
+                           g = geometry(frame);
+                           return g.x == 0 && g.y == 0 && g.width == 1024 && g.height == 768;
+                       }))
+        << "the manager did not maximise the frame: " << g.x << "," << g.y << " " << g.width << "x"
+        << g.height;
+    // The first start's frame is maximised: its caption's double click restores it.
+    EXPECT_TRUE(within(30s, [&] {
+        x("xdotool mousemove 300 8 click --repeat 2 --delay 80 1");
+        return within(5s, [&] { return geometry(frame).width < 1000; });
+    })) << "the frame stayed at the screen's size";
+    kill(reader.pid(), SIGTERM);
+    EXPECT_EQ(reader.waitExit(60s), 0);
+}
+
 // A manager that frames every window, the reader's too, though they ask for no frame.
 class FramingManagedRealDisplay : public ManagedRealDisplay
 {

@@ -7,11 +7,12 @@
 // position hint, keeps transient windows above their parent, focuses on click and on
 // _NET_ACTIVE_WINDOW (which also restores an iconified window), iconifies on
 // WM_CHANGE_STATE (the window's transients with it), honours _NET_WM_STATE maximised and
-// fullscreen, and asks a window to close (WM_DELETE_WINDOW) on Alt+F4, on a click of its
-// frame's close box (the title bar's right end) or on _NET_CLOSE_WINDOW. A drag of the
-// title bar moves the frame, and so does a client's _NET_WM_MOVERESIZE, which also sizes it
-// (GTK asks so for its windows' own captions and borders). It keeps _NET_CLIENT_LIST,
-// _NET_CLIENT_LIST_STACKING and _NET_ACTIVE_WINDOW on the root.
+// fullscreen (Alt+F10 maximises the focused window or gives it its size back), and asks a
+// window to close (WM_DELETE_WINDOW) on Alt+F4, on a click of its frame's close box (the
+// title bar's right end) or on _NET_CLOSE_WINDOW. A drag of the title bar moves the frame,
+// and so does a client's _NET_WM_MOVERESIZE, which also sizes it (GTK asks so for its
+// windows' own captions and borders). It keeps _NET_CLIENT_LIST, _NET_CLIENT_LIST_STACKING
+// and _NET_ACTIVE_WINDOW on the root.
 //
 // It does not: size a window by the frame's borders, move or size from the keyboard, keep
 // desktops or a task bar (an iconified window comes back only through _NET_ACTIVE_WINDOW),
@@ -657,9 +658,12 @@ static void startManaging(void)
     setLongs(root, "_NET_NUMBER_OF_DESKTOPS", &one, 1);
     setLongs(root, "_NET_CURRENT_DESKTOP", &zero, 1);
     setLongs(root, "_NET_WORKAREA", area, 4);
-    XGrabKey(dpy, XKeysymToKeycode(dpy, XK_F4), Mod1Mask, root, True, GrabModeAsync, GrabModeAsync);
-    XGrabKey(dpy, XKeysymToKeycode(dpy, XK_F4), Mod1Mask | Mod2Mask, root, True, GrabModeAsync,
-             GrabModeAsync);
+    const KeySym keys[2] = {XK_F4, XK_F10};
+    for (int i = 0; i < 2; ++i) {
+        XGrabKey(dpy, XKeysymToKeycode(dpy, keys[i]), Mod1Mask, root, True, GrabModeAsync, GrabModeAsync);
+        XGrabKey(dpy, XKeysymToKeycode(dpy, keys[i]), Mod1Mask | Mod2Mask, root, True, GrabModeAsync,
+                 GrabModeAsync);
+    }
     // The windows already shown are managed as if they had just asked to be.
     Window rootRet, parent, *children = NULL;
     unsigned int n = 0;
@@ -757,8 +761,11 @@ int main(int argc, char** argv)
             onMotion(&e.xmotion);
             break;
         case KeyPress:
+            c = find(focused);
             if (XLookupKeysym(&e.xkey, 0) == XK_F4)
-                closeWindow(find(focused));
+                closeWindow(c);
+            else if (c && XLookupKeysym(&e.xkey, 0) == XK_F10)
+                setMaximized(c, !c->maximized, c->fullscreen);
             break;
         default:
             break;
