@@ -241,6 +241,11 @@ void connectWindow(TopLevel& t)
     Window* w = vq::user::window(t.hwnd);
     t.window = gtk_window_new(w && isPopup(w) ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
     gtk_window_set_decorated(GTK_WINDOW(t.window), FALSE);
+    // The platform's place of a window is where its own drawing lies on the screen, caption
+    // included: a window manager that frames it all the same keeps the frame round that
+    // place, and GTK reports that place, not the frame's corner, whose title bar every click
+    // would otherwise be taken off by.
+    gtk_window_set_gravity(GTK_WINDOW(t.window), GDK_GRAVITY_STATIC);
     gtk_window_set_resizable(GTK_WINDOW(t.window), TRUE);
     t.area = gtk_drawing_area_new();
     gtk_widget_set_size_request(t.area, 1, 1);
@@ -350,6 +355,15 @@ void syncTopLevels()
                     w->width() != t.rect.right - t.rect.left || w->height() != t.rect.bottom - t.rect.top;
                 t.rect = w->rect;
                 t.awaitingGeometry = true;
+                // A window the manager maximised or made fullscreen keeps the screen's size
+                // until the manager gives it back: the reader's own restore asks it to.
+                if (GdkWindow* g = managed ? gtk_widget_get_window(t.window) : nullptr) {
+                    const GdkWindowState was = gdk_window_get_state(g);
+                    if (was & GDK_WINDOW_STATE_MAXIMIZED)
+                        gtk_window_unmaximize(GTK_WINDOW(t.window));
+                    if (was & GDK_WINDOW_STATE_FULLSCREEN)
+                        gtk_window_unfullscreen(GTK_WINDOW(t.window));
+                }
                 gtk_window_move(GTK_WINDOW(t.window), w->rect.left, w->rect.top);
                 gtk_window_resize(GTK_WINDOW(t.window), std::max(1, w->width()), std::max(1, w->height()));
                 // With no window manager GTK keeps a mapped window where it was: the X

@@ -459,20 +459,23 @@ protected:
     Geometry geometry(const std::string& id) const
     {
         Geometry g;
-        std::istringstream in(x("xdotool getwindowgeometry --shell " + id));
+        // xwininfo reads the place on the screen itself: xdotool's counts the offset of a
+        // window in a window manager's frame twice.
+        std::istringstream in(x("xwininfo -id " + id));
         for (std::string line; std::getline(in, line);) {
-            size_t eq = line.find('=');
-            if (eq == std::string::npos)
+            size_t colon = line.find(':');
+            if (colon == std::string::npos)
                 continue;
-            std::string k = line.substr(0, eq);
-            int v = std::atoi(line.c_str() + eq + 1);
-            if (k == "X")
+            std::string k = line.substr(0, colon);
+            k.erase(0, k.find_first_not_of(' '));
+            int v = std::atoi(line.c_str() + colon + 1);
+            if (k == "Absolute upper-left X")
                 g.x = v;
-            else if (k == "Y")
+            else if (k == "Absolute upper-left Y")
                 g.y = v;
-            else if (k == "WIDTH")
+            else if (k == "Width")
                 g.width = v;
-            else if (k == "HEIGHT")
+            else if (k == "Height")
                 g.height = v;
         }
         return g;
@@ -1742,8 +1745,10 @@ protected:
         RealDisplay::SetUp();
         if (IsSkipped() || fDisplay.empty())
             return;
-        fManager = std::make_unique<Child>(std::vector<std::string>{VQ_BUILD_DIR "/tests/vq_test_wm"},
-                                           std::map<std::string, std::string>{{"DISPLAY", fDisplay}},
+        std::vector<std::string> manager{VQ_BUILD_DIR "/tests/vq_test_wm"};
+        if (fFramesAll)
+            manager.push_back("--decorate-all");
+        fManager = std::make_unique<Child>(manager, std::map<std::string, std::string>{{"DISPLAY", fDisplay}},
                                            std::vector<std::string>{}, fHome.dir().file("manager.log"));
         ASSERT_TRUE(within(20s, [&] {
             return x("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
@@ -1755,7 +1760,82 @@ protected:
         RealDisplay::TearDown();
     }
     std::unique_ptr<Child> fManager;
+    bool fFramesAll = false;
 };
+
+// The manager maximised the frame (its Alt+F10): the reader's own restore, a double click on
+// its caption, went unheard, the manager keeping the window at the screen's size, until the
+// manager's own restore. The frame takes its smaller place.
+TEST_F(ManagedRealDisplay, TheOwnRestoreGivesBackAFrameTheManagerMaximised)
+{
+    Child reader({VQ_BUILD_DIR "/vastoria"}, realEnv());
+    const std::string frame = windowNamed(kReaderTitle);
+    ASSERT_FALSE(frame.empty());
+    x("xdotool windowactivate --sync " + frame);
+    x("xdotool key alt+F10");
+    ASSERT_TRUE(within(10s, [&] {
+        return x("xprop -id " + frame + " _NET_WM_STATE").find("MAXIMIZED") != std::string::npos;
+    }));
+    Geometry g;
+    ASSERT_TRUE(within(10s,
+                       [&] {
+                           g = geometry(frame);
+                           return g.x == 0 && g.y == 0 && g.width == 1024 && g.height == 768;
+                       }))
+        << "the manager did not maximise the frame: " << g.x << "," << g.y << " " << g.width << "x"
+        << g.height;
+    // The first start's frame is maximised: its caption's double click restores it.
+    EXPECT_TRUE(within(30s, [&] {
+        x("xdotool mousemove 300 8 click --repeat 2 --delay 80 1");
+        return within(5s, [&] { return geometry(frame).width < 1000; });
+    })) << "the frame stayed at the screen's size";
+    kill(reader.pid(), SIGTERM);
+    EXPECT_EQ(reader.waitExit(60s), 0);
+}
+
+// A manager that frames every window, the reader's too, though they ask for no frame.
+class FramingManagedRealDisplay : public ManagedRealDisplay
+{
+protected:
+    void SetUp() override
+    {
+        fFramesAll = true;
+        ManagedRealDisplay::SetUp();
+    }
+};
+
+// Under a title bar and borders of the manager's, the window still follows its own caption,
+// and the program's idea of where it lies is where it shows: the program took the frame's
+// corner for its window's, and every click landed the frame's title bar too low.
+TEST_F(FramingManagedRealDisplay, TheOwnCaptionMovesTheWindowInTheManagersFrame)
+{
+    Child probe({VQ_BUILD_DIR "/tests/display_probe", "keys"}, realEnv());
+    const std::string window = windowNamed("Touches");
+    ASSERT_FALSE(window.empty());
+    Geometry g;
+    ASSERT_TRUE(within(10s, [&] { return (g = geometry(window)).width == 320; }));
+    ASSERT_GT(g.y, 0) << "the manager's title bar lies above the window";
+    x("xdotool mousemove " + std::to_string(g.x + 100) + " " + std::to_string(g.y + 8) + " mousedown 1");
+    x("xdotool mousemove " + std::to_string(g.x + 150) + " " + std::to_string(g.y + 48));
+    x("xdotool mousemove " + std::to_string(g.x + 200) + " " + std::to_string(g.y + 108) + " mouseup 1");
+    Geometry now;
+    ASSERT_TRUE(within(10s,
+                       [&] {
+                           now = geometry(window);
+                           return now.x == g.x + 100 && now.y == g.y + 100;
+                       }))
+        << "the window did not follow its caption: it lies at " << now.x << "," << now.y << ", was at " << g.x
+        << "," << g.y;
+    x("xdotool windowfocus --sync " + window + " key Escape");
+    ASSERT_EQ(probe.waitExit(30s), 0);
+    std::istringstream printed(probe.output());
+    std::string typed;
+    std::getline(printed, typed);
+    int left = 0, top = 0;
+    printed >> left >> top;
+    EXPECT_EQ(left, now.x);
+    EXPECT_EQ(top, now.y);
+}
 
 // The manager's Alt+F4 takes the F4 and leaves the Alt to the reader. The quit question it
 // asks, answered Annuler with Escape, left that Alt to be let go as a tap of its own, which

@@ -7,14 +7,18 @@
 // position hint, keeps transient windows above their parent, focuses on click and on
 // _NET_ACTIVE_WINDOW (which also restores an iconified window), iconifies on
 // WM_CHANGE_STATE (the window's transients with it), honours _NET_WM_STATE maximised and
-// fullscreen, and asks a window to close (WM_DELETE_WINDOW) on Alt+F4, on a click of its
-// frame's close box (the title bar's right end) or on _NET_CLOSE_WINDOW. A drag of the
-// title bar moves the frame. It keeps _NET_CLIENT_LIST, _NET_CLIENT_LIST_STACKING and
-// _NET_ACTIVE_WINDOW on the root.
-// It does not: resize by the borders, keep desktops or a task bar (an iconified window
-// comes back only through _NET_ACTIVE_WINDOW), refuse a focus request (no focus-stealing
-// prevention but a _NET_WM_USER_TIME of 0), answer _NET_WM_PING, read struts, or know more
-// than one screen.
+// fullscreen (Alt+F10 maximises the focused window or gives it its size back), and asks a
+// window to close (WM_DELETE_WINDOW) on Alt+F4, on a click of its frame's close box (the
+// title bar's right end) or on _NET_CLOSE_WINDOW. A drag of the title bar moves the frame,
+// and so does a client's _NET_WM_MOVERESIZE, which also sizes it (GTK asks so for its
+// windows' own captions and borders). It keeps _NET_CLIENT_LIST, _NET_CLIENT_LIST_STACKING
+// and _NET_ACTIVE_WINDOW on the root.
+//
+// It does not: size a window by the frame's borders, move or size from the keyboard, keep
+// desktops or a task bar (an iconified window comes back only through _NET_ACTIVE_WINDOW),
+// refuse a focus request (no focus-stealing prevention but a _NET_WM_USER_TIME of 0),
+// answer _NET_WM_PING, read struts, or know more than one screen.
+//
 // Usage: vq_test_wm [--decorate-all]. It ends with status 1 when another manager holds the
 // screen; once it manages the screen it writes "vqwm: ready" on its standard output.
 #include <X11/Xatom.h>
@@ -51,8 +55,12 @@ static unsigned long activeColour, idleColour, textColour;
 static struct
 {
     Client* c;
-    int rootX, rootY, frameX, frameY;
+    int rootX, rootY, frameX, frameY, w, h;
+    int edge; // -1 a move; else _NET_WM_MOVERESIZE's edge, 0 top-left round to 7 left
 } drag;
+
+static void startDrag(Client* c, int rootX, int rootY, int edge);
+static void startMoveResize(Client* c, const XClientMessageEvent* e);
 
 static Atom A(const char* name)
 {
@@ -515,6 +523,8 @@ static void onClientMessage(XClientMessageEvent* e)
         updateLists();
     } else if (e->message_type == A("WM_CHANGE_STATE") && e->data.l[0] == IconicState) {
         iconify(c, 1);
+    } else if (e->message_type == A("_NET_WM_MOVERESIZE")) {
+        startMoveResize(c, e);
     } else if (e->message_type == A("_NET_CLOSE_WINDOW")) {
         closeWindow(c);
     } else if (e->message_type == A("_NET_WM_STATE")) {
@@ -553,22 +563,63 @@ static void onButtonPress(XButtonEvent* e)
     if (e->button == Button1 && e->y < c->top && e->x >= fw - kBorder - kTitle) {
         closeWindow(c);
     } else if (e->button == Button1) {
-        drag.c = c;
-        drag.rootX = e->x_root;
-        drag.rootY = e->y_root;
-        drag.frameX = c->x;
-        drag.frameY = c->y;
+        startDrag(c, e->x_root, e->y_root, -1);
     }
+}
+
+static void startDrag(Client* c, int rootX, int rootY, int edge)
+{
+    drag.c = c;
+    drag.rootX = rootX;
+    drag.rootY = rootY;
+    drag.frameX = c->x;
+    drag.frameY = c->y;
+    drag.w = c->w;
+    drag.h = c->h;
+    drag.edge = edge;
 }
 
 static void onMotion(XMotionEvent* e)
 {
-    if (!drag.c || drag.c->maximized || drag.c->fullscreen)
+    Client* c = drag.c;
+    if (!c || c->maximized || c->fullscreen)
         return;
-    drag.c->x = drag.frameX + e->x_root - drag.rootX;
-    drag.c->y = drag.frameY + e->y_root - drag.rootY;
-    XMoveWindow(dpy, drag.c->frame, drag.c->x, drag.c->y);
-    tellGeometry(drag.c);
+    const int dx = e->x_root - drag.rootX, dy = e->y_root - drag.rootY, edge = drag.edge;
+    if (edge < 0) {
+        c->x = drag.frameX + dx;
+        c->y = drag.frameY + dy;
+        XMoveWindow(dpy, c->frame, c->x, c->y);
+        tellGeometry(c);
+        return;
+    }
+    const int left = edge == 0 || edge == 6 || edge == 7, right = edge >= 2 && edge <= 4;
+    const int top = edge <= 2, bottom = edge >= 4 && edge <= 6;
+    c->w = drag.w + (right ? dx : left ? -dx : 0);
+    c->h = drag.h + (bottom ? dy : top ? -dy : 0);
+    if (c->w < 1)
+        c->w = 1;
+    if (c->h < 1)
+        c->h = 1;
+    c->x = left ? drag.frameX + drag.w - c->w : drag.frameX;
+    c->y = top ? drag.frameY + drag.h - c->h : drag.frameY;
+    applyGeometry(c);
+}
+
+// _NET_WM_MOVERESIZE: the client let the pointer go; the manager holds it until the release.
+static void startMoveResize(Client* c, const XClientMessageEvent* e)
+{
+    const long edge = e->data.l[2];
+    if (edge == 11 /* cancel */) {
+        drag.c = NULL;
+        XUngrabPointer(dpy, CurrentTime);
+        return;
+    }
+    if (edge < 0 || edge > 8)
+        return; // the keyboard's moves and sizes are not done
+    if (XGrabPointer(dpy, root, False, ButtonReleaseMask | PointerMotionMask, GrabModeAsync, GrabModeAsync,
+                     None, None, CurrentTime) != GrabSuccess)
+        return;
+    startDrag(c, (int)e->data.l[0], (int)e->data.l[1], edge == 8 ? -1 : (int)edge);
 }
 
 static void startManaging(void)
@@ -592,6 +643,7 @@ static void startManaging(void)
                         A("_NET_CLIENT_LIST_STACKING"),
                         A("_NET_ACTIVE_WINDOW"),
                         A("_NET_CLOSE_WINDOW"),
+                        A("_NET_WM_MOVERESIZE"),
                         A("_NET_FRAME_EXTENTS"),
                         A("_NET_WM_STATE"),
                         A("_NET_WM_STATE_MAXIMIZED_VERT"),
@@ -606,9 +658,12 @@ static void startManaging(void)
     setLongs(root, "_NET_NUMBER_OF_DESKTOPS", &one, 1);
     setLongs(root, "_NET_CURRENT_DESKTOP", &zero, 1);
     setLongs(root, "_NET_WORKAREA", area, 4);
-    XGrabKey(dpy, XKeysymToKeycode(dpy, XK_F4), Mod1Mask, root, True, GrabModeAsync, GrabModeAsync);
-    XGrabKey(dpy, XKeysymToKeycode(dpy, XK_F4), Mod1Mask | Mod2Mask, root, True, GrabModeAsync,
-             GrabModeAsync);
+    const KeySym keys[2] = {XK_F4, XK_F10};
+    for (int i = 0; i < 2; ++i) {
+        XGrabKey(dpy, XKeysymToKeycode(dpy, keys[i]), Mod1Mask, root, True, GrabModeAsync, GrabModeAsync);
+        XGrabKey(dpy, XKeysymToKeycode(dpy, keys[i]), Mod1Mask | Mod2Mask, root, True, GrabModeAsync,
+                 GrabModeAsync);
+    }
     // The windows already shown are managed as if they had just asked to be.
     Window rootRet, parent, *children = NULL;
     unsigned int n = 0;
@@ -698,14 +753,19 @@ int main(int argc, char** argv)
             onButtonPress(&e.xbutton);
             break;
         case ButtonRelease:
+            if (drag.c)
+                XUngrabPointer(dpy, CurrentTime);
             drag.c = NULL;
             break;
         case MotionNotify:
             onMotion(&e.xmotion);
             break;
         case KeyPress:
+            c = find(focused);
             if (XLookupKeysym(&e.xkey, 0) == XK_F4)
-                closeWindow(find(focused));
+                closeWindow(c);
+            else if (c && XLookupKeysym(&e.xkey, 0) == XK_F10)
+                setMaximized(c, !c->maximized, c->fullscreen);
             break;
         default:
             break;
