@@ -19,8 +19,10 @@
 // refuse a focus request (no focus-stealing prevention but a _NET_WM_USER_TIME of 0),
 // answer _NET_WM_PING, read struts, or know more than one screen.
 //
-// Usage: vq_test_wm [--decorate-all]. It ends with status 1 when another manager holds the
-// screen; once it manages the screen it writes "vqwm: ready" on its standard output.
+// Usage: vq_test_wm [--decorate-all] [--panel HEIGHT]: with a panel, the screen's top
+// HEIGHT pixels are left out of the work area (_NET_WORKAREA), as a desktop's top bar. It
+// ends with status 1 when another manager holds the screen; once it manages the screen it
+// writes "vqwm: ready" on its standard output.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -48,6 +50,7 @@ static Client clients[kMaxClients];
 static int clientCount;
 static Window focused;
 static int decorateAll;
+static int panel; // the height of a desktop's top bar, left out of the work area
 static int cascade;
 static int anotherManager;
 static GC gc;
@@ -455,9 +458,10 @@ static void setMaximized(Client* c, int maximized, int fullscreen)
     } else {
         setExtents(c, wantsDecorations(c->win));
         if (maximized) {
-            c->x = c->y = 0;
+            c->x = 0;
+            c->y = panel;
             c->w = screenW - c->left - c->right;
-            c->h = screenH - c->top - c->bottom;
+            c->h = screenH - panel - c->top - c->bottom;
         } else {
             c->x = c->savedX;
             c->y = c->savedY;
@@ -654,7 +658,7 @@ static void startManaging(void)
                         A("_NET_NUMBER_OF_DESKTOPS"),
                         A("_NET_CURRENT_DESKTOP")};
     setAtoms(root, "_NET_SUPPORTED", supported, (int)(sizeof supported / sizeof supported[0]));
-    long one = 1, zero = 0, area[4] = {0, 0, screenW, screenH};
+    long one = 1, zero = 0, area[4] = {0, panel, screenW, screenH - panel};
     setLongs(root, "_NET_NUMBER_OF_DESKTOPS", &one, 1);
     setLongs(root, "_NET_CURRENT_DESKTOP", &zero, 1);
     setLongs(root, "_NET_WORKAREA", area, 4);
@@ -681,7 +685,12 @@ static void startManaging(void)
 
 int main(int argc, char** argv)
 {
-    decorateAll = argc > 1 && strcmp(argv[1], "--decorate-all") == 0;
+    for (int i = 1; i < argc; ++i) {
+        if (strcmp(argv[i], "--decorate-all") == 0)
+            decorateAll = 1;
+        else if (strcmp(argv[i], "--panel") == 0 && i + 1 < argc)
+            panel = atoi(argv[++i]);
+    }
     dpy = XOpenDisplay(NULL);
     if (!dpy) {
         fprintf(stderr, "vqwm: cannot open the display\n");

@@ -746,6 +746,13 @@ frame_minimise() {
   frame_whole && whole=1
   click 981 9
   nap 1
+  # Under a window manager the frame is iconified and leaves no bar: a person brings it back
+  # through the desktop (its task bar), which asks the manager.
+  if [ -n "${TOUR_WINDOW_MANAGER:-}" ]; then
+    xdotool windowactivate "$window" 2>/dev/null
+    settle
+    return 0
+  fi
   eval "$(window_geometry "$window" 2>/dev/null)"
   click $((X + 8)) $((Y + 8))
   dclick $((X + 40)) $((Y + 8))
