@@ -1,5 +1,7 @@
 // Windows paths as the system writes and reads them: normalised, mapped to Linux paths
-// (found without regard to case in a scratch tree), split and joined by the file layer.
+// (found without regard to case in a scratch tree), split and joined by the file layer. A
+// full path is its own full path, and a Linux path found maps back to a Windows path that
+// finds it again.
 #include "fuzz_support.h"
 
 #include "base/files/jqfadd.h"
@@ -19,9 +21,16 @@ VQ_FUZZ_HARNESS(paths)
     static bool inScratch = VqSetCurrentFolder(("Z:" + vqfuzz::scratchFolder()).c_str());
     (void)inScratch;
     std::string full, linuxPath, back;
-    VqFullWindowsPath(text.c_str(), &full);
-    if (VqLinuxPathOf(text.c_str(), &linuxPath))
-        VqWindowsPathOf(linuxPath, &back);
+    if (VqFullWindowsPath(text.c_str(), &full)) {
+        std::string again;
+        if (!VqFullWindowsPath(full.c_str(), &again) || again != full)
+            __builtin_trap();
+    }
+    if (VqLinuxPathOf(text.c_str(), &linuxPath) && VqWindowsPathOf(linuxPath, &back)) {
+        std::string found;
+        if (!VqLinuxPathOf(back.c_str(), &found) || found != linuxPath)
+            __builtin_trap();
+    }
     vqfuzz::guarded([&] {
         std::string normal = text;
         JQF_NormalizePath(normal.data());

@@ -1,6 +1,7 @@
 // The XML reader of the description files: every element walked with a catch-all
 // callback that reads attributes, text and children, beside typed entries of every kind,
-// fed in chunks of a size the first byte chooses.
+// fed in chunks of a size the first byte chooses. What is read, and the error met, are the
+// same whatever the size of the chunks.
 #include "fuzz_support.h"
 
 #include "framework/xml/xmlinput_c.h"
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -97,6 +99,32 @@ void walkElement(XmlElement* e, void* value)
     xmlProcessChildren(e, kTable, record);
 }
 
+// The fields read and the error met, as bytes.
+std::string readInChunks(const uint8_t* data, size_t size, int32_t chunk)
+{
+    Reader reader{readChunk, data, size, 0, chunk};
+    Record record{};
+    XmlContext* context = xmlCreate(&reader);
+    if (!context)
+        return "no context";
+    xmlProcessContent(context, kTable, &record);
+    const int32_t error = xmlError(context);
+    xmlErrorMessage(error);
+    xmlDestroy(context);
+    std::string out;
+    auto add = [&out](const auto& field) { out.append(reinterpret_cast<const char*>(&field), sizeof field); };
+    add(record.inner);
+    add(record.number);
+    add(record.label);
+    add(record.precise);
+    add(record.unsignedNumber);
+    add(record.flag);
+    add(record.choice);
+    add(record.ratio);
+    add(error);
+    return out;
+}
+
 } // namespace
 
 VQ_FUZZ_HARNESS(xml)
@@ -104,13 +132,7 @@ VQ_FUZZ_HARNESS(xml)
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     if (size == 0)
         return 0;
-    Reader reader{readChunk, data + 1, size - 1, 0, 1 + data[0]};
-    Record record{};
-    XmlContext* context = xmlCreate(&reader);
-    if (!context)
-        return 0;
-    xmlProcessContent(context, kTable, &record);
-    xmlErrorMessage(xmlError(context));
-    xmlDestroy(context);
+    if (readInChunks(data + 1, size - 1, 1 + data[0]) != readInChunks(data + 1, size - 1, 4096))
+        __builtin_trap();
     return 0;
 }
