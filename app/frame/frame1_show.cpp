@@ -7,8 +7,10 @@
 #include "app/frame/statepane.h"
 #include "base/errors/berror.h"
 #include "framework/application/fappli.h"
+#include "framework/controls/fcontrol.h"
 #include "framework/controls/fcursors.h"
 #include "framework/controls/fmenu.h"
+#include "framework/windows/fwindow.h"
 
 namespace {
 
@@ -19,6 +21,17 @@ constexpr int16_t kBusyFrames = 7;
 AStatePane* paneOf(AComponent* component)
 {
     return dynamic_cast<AStatePane*>(component);
+}
+
+// The keys the hidden dock screen gave up went where they could while the home screen was
+// hidden too, and a word typed went nowhere: its first field takes them, as at the start.
+// A field that holds a word keeps its first click, which selects the word to type over.
+void giveKeysToEmptyField(AComponent* frame)
+{
+    AWindow* window = frame->getWindow();
+    auto* field = window ? objectCast<AEditBox>(window->getPreferredItem()) : nullptr;
+    if (field && field->canBeTarget() && field->getText().length() == 0)
+        field->becomeTarget(false);
 }
 
 } // namespace
@@ -42,12 +55,16 @@ void Frame1::showCurrentState()
     AStaticItem* homeScreen = fetchItem<AStaticItem>(kHomeScreen, 2011);
     const int16_t pane = fCurrentState ? fCurrentState->fPane : 0;
     if (pane == 1) {
+        AComponent* target = gApp ? gApp->getTarget() : nullptr;
+        const bool keysInDock = target && target->hasAncestor(dockScreen);
         dockScreen->hide();
         if (AStatePane* home = paneOf(findChild(kHomePane, false))) {
             home->setVisible(1);
             home->refresh();
         }
         homeScreen->show();
+        if (keysInDock)
+            giveKeysToEmptyField(this);
     } else if (pane == 2) {
         // The home panes are told they are hidden: their pages stop.
         if (AStatePane* home = paneOf(findChild(kHomePane, false)))

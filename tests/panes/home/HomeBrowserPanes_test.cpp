@@ -326,6 +326,37 @@ TEST_F(HomePanesTest, TopDockKeepsTypedTextAndOpensHelp)
     EXPECT_FALSE(top->isVisible());
 }
 
+// Back on the home screen from the search screen by the tool bar's home button: an empty
+// search box has the keys again, as at the start, and a word typed goes into it; a box that
+// kept its word leaves it to the first click, which selects it, and the word typed replaces it.
+TEST_F(HomePanesTest, TheHomeButtonGivesTheKeysToAnEmptyHomeSearchBox)
+{
+    for (bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "the box kept its word" : "an empty box");
+        top->fEditBox->setText(AString("canal"));
+        top->doMenuCommand(DockTopLeftRechPane::kSearchButton, nullptr);
+        drain();
+        ASSERT_NE(frame()->getAppState()->getScreenMode(), kScreenModeAccueil);
+        ASSERT_FALSE(top->isVisible());
+        if (!kept)
+            top->fEditBox->setText(AString(""));
+        frame()->doToolCommand(0, 0);
+        drain();
+        ASSERT_EQ(frame()->getAppState()->getScreenMode(), kScreenModeAccueil);
+        ASSERT_TRUE(top->isVisible());
+        if (kept) {
+            EXPECT_NE(app->getTarget(), top->fEditBox);
+            const POINT p = vqtest::screenPoint(top->fEditBox->getHwnd(), 30, 5);
+            vqtest::click(p.x, p.y);
+            drain();
+        }
+        EXPECT_EQ(app->getTarget(), top->fEditBox);
+        vqtest::typeText("seine");
+        drain();
+        EXPECT_STREQ(top->fEditBox->getText().text(), "seine");
+    }
+}
+
 // The banner's line inviting to discover the selections is a button over it that leaves
 // the home screen for the rooms' folders.
 TEST_F(HomePanesTest, TheBannersSelectionsLineOpensTheRoomsFolders)
