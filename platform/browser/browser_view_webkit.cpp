@@ -34,16 +34,18 @@ const char* const kSelectionScript =
     "});";
 
 // A script of the reader's own pages that stops on its own text (a file cut or changed on
-// the disk: it does not parse, names what nothing defines or calls on what it left
-// undefined) is told to the program, which names the file: the page would show nothing and
-// say nothing. Other errors (the page's own work failing) are the page's.
+// the disk: it does not parse, names what nothing defines, or calls on what it left
+// undefined as the file is first run) is told to the program, which names the file: the
+// page would show nothing and say nothing. Other errors (the page's own work failing, a
+// handler or timer meeting a value it did not expect) are the page's.
 std::string ownScriptFailureScript()
 {
     return std::string("(function(){if(location.protocol!=='") + kVqPageScheme +
            ":')return;var h=window.webkit.messageHandlers.vqScriptFailed;"
-           "window.addEventListener('error',function(e){var m=String(e.message||'');"
-           "if(/^(SyntaxError|ReferenceError|TypeError)\\b/"
-           ".test(m))h.postMessage(String(e.filename||''));},true);})();";
+           "window.addEventListener('error',function(e){var m=String(e.message||''),"
+           "f=String(e.filename||''),s=document.currentScript;"
+           "if(/^(SyntaxError|ReferenceError)\\b/.test(m)||"
+           "(/^TypeError\\b/.test(m)&&s&&s.src===f))h.postMessage(f);},true);})();";
 }
 
 // The program's functions, offered to the reader's own pages (files, the page scheme) and

@@ -641,7 +641,8 @@ TEST(BrowserViewDisplay, PagesOfTheReaderAndItsSiteOverTlsCallTheProgramsFunctio
 // A script of one of the reader's own pages cut short on the disk (it does not parse) or
 // changed (it names what nothing defines, or calls on what it left undefined) has its file
 // named as a damaged file, where the page showed nothing and said nothing; the same scripts
-// in a page of the web name nothing.
+// in a page of the web name nothing. A sound script whose timer later meets a value it did not
+// expect is not damaged.
 TEST(BrowserViewDisplay, AnOwnPagesScriptCutOrChangedNamesItsFile)
 {
     if (const std::string tool = missingTool(); !tool.empty())
@@ -649,12 +650,15 @@ TEST(BrowserViewDisplay, AnOwnPagesScriptCutOrChangedNamesItsFile)
     const std::pair<const char*, const char*> files[] = {
         {"page.html", "<html><head><title>avant</title><script src=\"cut.js\"></script>"
                       "<script src=\"changed.js\"></script><script src=\"typed.js\"></script>"
-                      "<script>document.title = 'fin';</script>"
+                      "<script src=\"later.js\"></script>"
                       "<script>sum(1, 2);</script>"
                       "</head><body>page</body></html>"},
         {"cut.js", "function sum(a, b) {\n  return a +"},
         {"changed.js", "var title = documemt.title;\n"},
         {"typed.js", "var movie;\nmovie.play();\n"},
+        // The title ends the drive only once the timer's error has been reported.
+        {"later.js", "setTimeout(function () {\n  setTimeout(function () { document.title = 'fin'; }, 0);\n"
+                     "  var movie;\n  movie.play();\n}, 0);\n"},
     };
     vqtest::TempDir own, web;
     for (const auto& [name, text] : files) {
@@ -684,6 +688,7 @@ TEST(BrowserViewDisplay, AnOwnPagesScriptCutOrChangedNamesItsFile)
     EXPECT_TRUE(has(events, named("cut.js"))) << all;
     EXPECT_TRUE(has(events, named("changed.js"))) << all;
     EXPECT_TRUE(has(events, named("typed.js"))) << all;
+    EXPECT_FALSE(has(events, named("later.js"))) << all;
     for (const std::string& e : events)
         if (e.rfind("damaged ", 0) == 0)
             EXPECT_TRUE(e == named("cut.js") || e == named("changed.js") || e == named("typed.js"))
