@@ -336,16 +336,17 @@ killed_run() {
   readerPath=$(launcher "$at")
   sed -i "s|^export VQ_ENOSPC_LOG=|export VQ_ENOSPC_HALT=$run/halted VQ_ENOSPC_LOG=|" "$run/reader.sh"
   (
-    for _ in $(seq 3000); do
-      [ -s "$run/halted" ] && exec kill -KILL "$(cat "$run/halted")"
-      sleep 0.1
-    done
+    until [ -s "$run/halted" ]; do nap 0.1; done
+    kill -KILL "$(cat "$run/halted")"
   ) &
   watcher=$!
   if started "$readerPath"; then
     session && person_quits
     started "$readerPath" && person_quits
   fi
+  # A stopped process takes no other signal: one the watcher missed is killed here, before
+  # the wait for it.
+  [ -s "$run/halted" ] && kill -KILL "$(cat "$run/halted")" 2>/dev/null
   stop_reader
   kill "$watcher" 2>/dev/null
   wait "$watcher" 2>/dev/null
