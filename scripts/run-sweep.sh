@@ -4,6 +4,9 @@
 #                                           session failed in turn (or those chosen)
 # scripts/run-sweep.sh base [SELECTION]    every file of the sample base damaged in turn
 # scripts/run-sweep.sh profile [SELECTION] each of the person's files a session made, damaged in turn
+# scripts/run-sweep.sh killed [SELECTION]  the reader killed (SIGKILL) at each of those writes in turn
+# scripts/run-sweep.sh live [SELECTION]    the base taken away, its disc out, or a file of it damaged
+#                                           while the reader runs
 # It drives the sanitized test build's reader, or the one SWEEP_BUILD names (build/release:
 # the optimised reader, much faster); the test build must hold the shim, the screen probe and
 # the online service. SWEEP_JOBS=J (1 by default) runs J shards side by side, each on its own
@@ -24,7 +27,7 @@ for program in "$build/vastoria" build/test/tests/tour/screen_probe build/test/t
   }
 done
 case $mode in
-writes) set -- "$PWD/build/test/tests/libvq_enospc.so" "$@" ;;
+writes | killed | live) set -- "$PWD/build/test/tests/libvq_enospc.so" "$@" ;;
 base | profile) ;;
 *)
   echo "run-sweep: the mode is writes, base or profile" >&2

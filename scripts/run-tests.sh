@@ -163,7 +163,7 @@ case $half in
   *) tour_groups="(${half_a}|${half_b}|sweep-damaged|sweep-damaged-2)|optimised\..*" ;;
 esac
 echo "run-tests: the tour's groups on the sanitized reader and on the optimised one (optimised.*): ^tour\.(${tour_groups})\$"
-step "tour" tour_named_retry "$((jobs * 2))" "^tour\.((${tour_groups})|walk|sweep-writes|sweep-base|probe|table)\$"
+step "tour" tour_named_retry "$((jobs * 2))" "^tour\.((${tour_groups})|walk|sweep-writes|sweep-base|sweep-live|sweep-killed|probe|table)\$"
 cd ../..
 # The optimised reader on the sample must draw the home screen the tested build draws.
 step "optimised reader" bash scripts/check-reader.sh

@@ -19,6 +19,9 @@
 //   VQ_ENOSPC_WHILE    a file: every counted call fails while it exists, whatever
 //                      VQ_ENOSPC_AT says, so that a test fills the disk, takes the disc
 //                      out or loses the share in the middle of a session, and gives it back
+//   VQ_ENOSPC_HALT     a file: the call chosen does not fail but stops its process
+//                      (SIGSTOP) just before it runs, once the process's number is written
+//                      there, so that a test may kill it (SIGKILL) in the middle of a save
 // A close that fails has closed its descriptor all the same, as the system's does.
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -27,6 +30,7 @@
 #include <fnmatch.h>
 #include <limits.h>
 #include <pthread.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -217,10 +221,23 @@ static int fails(const char* kind, const char* path)
     struct stat st;
     if (switched && *switched && stat(switched, &st) == 0)
         fail = 1;
+    const char* halt = getenv("VQ_ENOSPC_HALT");
+    const int halting = fail && halt && *halt;
     const char* logPath = getenv("VQ_ENOSPC_LOG");
     if (logPath && *logPath)
-        note(logPath, number, kind, path, fail);
+        note(logPath, number, kind, path, fail && !halting);
     pthread_mutex_unlock(&lock);
+    if (halting) {
+        int fd = open(halt, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd >= 0) {
+            char text[32];
+            int n = snprintf(text, sizeof text, "%ld\n", (long)getpid());
+            (void)!realWrite(fd, text, (size_t)n);
+            realClose(fd);
+        }
+        raise(SIGSTOP);
+        fail = 0;
+    }
     errno = saved;
     return fail;
 }

@@ -61,6 +61,17 @@ a write failing with EIO@1@0@VQ_ENOSPC_ERROR=EIO@put one a@Input/output error
 the switch file fails every call while it lies there@0@0@VQ_ENOSPC_WHILE=$work/root/out@put one a && touch out && { put two b || echo refused; } && rm out && put three c && cat one three@refused acstatus 0
 a close failing closes all the same@1@0@VQ_ENOSPC_ERROR=EIO VQ_ENOSPC_CALLS=close VQ_ENOSPC_NAME=two@printf a > one; cp one two; cat two@failed to close .*Input/output error astatus 0
 EOF2
+rm -rf "$work/root"/* "$work/counter"
+# A halt stops the process before the chosen write, its number written down: once let go
+# on (SIGCONT), the write is made.
+(cd "$work/root" && LD_PRELOAD=$shim VQ_ENOSPC_ROOT=$work/root VQ_ENOSPC_COUNTER=$work/counter VQ_ENOSPC_AT=2 VQ_ENOSPC_HALT=$work/halted \
+  bash -c "${put}put one a; put two b" &)
+for _ in $(seq 100); do [ -s "$work/halted" ] && break; sleep 0.1; done
+halted=$(cat "$work/halted" 2>/dev/null)
+expect "a halt stops the process" "T" "$(ps -o stat= -p "${halted:-0}" 2>/dev/null) $(cat "$work/root/two" 2>/dev/null)"
+kill -CONT "${halted:-0}" 2>/dev/null
+for _ in $(seq 100); do [ -s "$work/root/two" ] && break; sleep 0.1; done
+expect "the halted write made once let go" "^b" "$(cat "$work/root/two" 2>/dev/null)"
 # The count goes on across the processes that share the counter: the third write, made by
 # the outer process after the inner one made two, fails.
 got=$(run 3 0 bash -c "$put"'bash -c "$1"; put three c' _ "$put put one a; put two b")

@@ -4,8 +4,8 @@
 # file beside the group's notes, and the sample's online service (tools/vqservice) on a free port of 127.0.0.1, with a
 # certificate of an authority made for the run that the reader is told to trust.
 # With a seed and minutes, the group is the random walk (walk.sh) instead of steps; a group
-# named sweep-writes or sweep-base (or sweep-base-2, a second one beside it) is the fault
-# sweep (sweep.sh), given its arguments.
+# named sweep-writes, sweep-killed, sweep-live or sweep-base (or sweep-base-2, a second one
+# beside it) is the fault sweep (sweep.sh), given its arguments.
 # Usage: run_group.sh READER GROUP TOURDIR SERVICE PROBE [SEED MINUTES | SWEEP-ARG...]
 set -u
 reader=$1

@@ -19,6 +19,12 @@
 # other files is kept and nothing is left half written. The report names each damaged
 # file the reader replaced, and whether a box named it.
 #
+# killed: the same session played once per chosen N with the reader stopped by the shim
+# just before the Nth of its writes, renames and flushes and killed there (SIGKILL): the
+# next start, with no fault, shows no box and leaves nothing half written in the private
+# folders, the notes', folders' and preferences' files are whole, and every export the run
+# put in place before the kill holds what it wrote.
+#
 # A start that a full disk refuses with a box saying so, and a status other than 0, is sound.
 #
 # base: each chosen file of the sample base truncated to half, emptied and filled with
@@ -29,13 +35,28 @@
 # the file. A run's folder is kept when it fails, for its logs; the report names the screens
 # a passing run could not open.
 #
+# live: the base failing while the reader runs: started on a sound copy, a note written and
+# a folder made, then the copy's folder taken away, its disc taken out (the shim failing
+# every read of it, of a file already open too), or one file of it removed, cut short in
+# place, turned over or made unreadable; the reader, run as a person, opens each screen
+# (articles by a search, the A-to-Z, a link, the history, a picture, a sound, the
+# sound-alike search, the advanced form, the chronology, a room, the dictionary, the
+# folders and notes, a print, an export). No box says "erreur interne", no screen shows
+# more than three boxes, the reader runs on (or ends as ended_told says); the base given
+# back, a search opens its article with no box; the quit ends with 0 and keeps the note and
+# the folder.
+#
 # Usage: sweep.sh READER OUT writes SHIM SELECTION
+#        sweep.sh READER OUT killed SHIM SELECTION
 #        sweep.sh READER OUT base SELECTION
 #        sweep.sh READER OUT profile SELECTION
+#        sweep.sh READER OUT live SHIM SELECTION
 # SELECTION (picks below): "all", for writes every call a fault is worth trying at (sites
 # below), "every" each call of them; "sample K [TURN]"; "shard I J"; or numbers (writes), the
 # base's files (base; FILE:HOW for one damage: cut, empty or garbage, or zero, flip, missing,
-# folder, unreadable), the person's (profile, as the report lists them; FILE:HOW).
+# folder, unreadable), the person's (profile, as the report lists them; FILE:HOW), the
+# base's files or "away" and "ejected" (live; FILE:HOW for one of missing, cut, flip,
+# unreadable).
 set -u
 reader=$1
 out=$2
@@ -268,7 +289,7 @@ started() {
 # file; noted as the step turned aside. A signal (a crash, a sanitizer's abort), a box
 # naming no file or an internal one is not.
 ended_told() {
-  [ "$mode" = base ] && [ "$2" = 1 ] && grep "^$1: " "$run/boxes" 2>/dev/null | grep -qaF "$(basename "$file")" &&
+  [[ " base live " == *" $mode "* ]] && [ "$2" = 1 ] && grep "^$1: " "$run/boxes" 2>/dev/null | grep -qaF "$(basename "$file")" &&
     ! grep "^$1: " "$run/boxes" | grep -q 'erreur interne' || return 1
   echo "$1: the reader ended (status $2), a box naming the file" >>"$run/gestures"
 }
@@ -302,14 +323,56 @@ one_run() {
     session && person_quits
     started "$readerPath" && person_quits
   fi
-  # The next start, with no fault: the reader's files saved before it are read back.
+  check_run
+}
+# killed_run N: the session under the shim stopping the reader at the Nth write, rename or
+# flush, where it is killed (SIGKILL); what its gestures met after the kill is the kill's.
+# Then the start with no fault, as after a fault.
+killed_run() {
+  local at=$1 readerPath watcher
+  limit=100
+  new_profile "$out/run.$at"
+  : >"$run/faults"
+  readerPath=$(launcher "$at")
+  sed -i "s|^export VQ_ENOSPC_LOG=|export VQ_ENOSPC_HALT=$run/halted VQ_ENOSPC_LOG=|" "$run/reader.sh"
+  (
+    until [ -s "$run/halted" ]; do nap 0.1; done
+    kill -KILL "$(cat "$run/halted")"
+  ) &
+  watcher=$!
+  if started "$readerPath"; then
+    session && person_quits
+    started "$readerPath" && person_quits
+  fi
+  # A stopped process takes no other signal: one the watcher missed is killed here, before
+  # the wait for it.
+  [ -s "$run/halted" ] && kill -KILL "$(cat "$run/halted")" 2>/dev/null
+  stop_reader
+  kill "$watcher" 2>/dev/null
+  wait "$watcher" 2>/dev/null
+  : >"$run/faults"
+  : >"$run/gestures"
+  [ -s "$run/halted" ] || echo "the reader never came to call $at" >>"$run/faults"
+  check_run
+}
+# The start after the run with no fault: the reader's files saved before it are read back
+# whole, nothing half written is left, and no box says the reader met an error of its own.
+check_run() {
   stop_reader
   if started "$reader" check; then
     grep -q "^check:" "$run/boxes" 2>/dev/null && echo "check: a box at the start: $(grep '^check:' "$run/boxes" | tail -1)" >>"$run/faults"
-    committed vqnote.v13 && ! grep -qaF 'Note du balayage' "$files/vqnote.v13" 2>/dev/null &&
-      echo "check: the note saved before the fault is lost" >>"$run/faults"
-    committed vqdos.v13 && ! grep -qaF 'Balayage' "$files/vqdos.v13" 2>/dev/null &&
-      echo "check: the folder saved before the fault is lost" >>"$run/faults"
+    if [ "$mode" = killed ]; then
+      # A kill loses what was to be saved after it (the note is saved as it is typed): the
+      # files are the old ones or the new ones, whole.
+      [ -e "$files/vqnote.v13" ] && ! notes_whole >/dev/null && echo "check: the notes' file is not whole" >>"$run/faults"
+      [ -e "$files/vqdos.v13" ] && ! folders_whole >/dev/null && echo "check: the folders' file is not whole" >>"$run/faults"
+      [ -e "$files/vqprf.v13" ] && ! prefs_whole && echo "check: the preferences' file is not whole" >>"$run/faults"
+    else
+      committed vqnote.v13 && ! grep -qaF 'Note du balayage' "$files/vqnote.v13" 2>/dev/null &&
+        echo "check: the note saved before the fault is lost" >>"$run/faults"
+      committed vqdos.v13 && ! grep -qaF 'Balayage' "$files/vqdos.v13" 2>/dev/null &&
+        echo "check: the folder saved before the fault is lost" >>"$run/faults"
+    fi
     committed dossiers.dos && ! grep -qaF 'Balayage' "$HOME/out/dossiers.dos" 2>/dev/null &&
       echo "check: the export written before the fault is lost" >>"$run/faults"
     committed article.rtf && ! grep -qaF 'Le canal de Suez' "$HOME/out/article.rtf" 2>/dev/null &&
@@ -322,8 +385,13 @@ one_run() {
   fi
   stop_reader
   internal_boxes | sed 's/^/internal box: /' >>"$run/faults"
-  # Nothing written half is left behind by a refused write.
-  find "$run/disk" "$run/state" \( -name '*.~vq*' -o -name '*.part-*' \) | sed 's/^/a file left half written: /' >>"$run/faults"
+  # Nothing written half is left behind by a refused write. An export killed before its
+  # rename leaves its new file beside the person's, unlocked: the next export to that name
+  # takes it away, as the next save of one of the reader's own files does.
+  local kept=
+  [ "$mode" = killed ] && kept=$run/disk/out
+  find "$run/disk" "$run/state" \( -path "${kept:-/nowhere}" -prune \) -o \( -name '*.~vq*' -o -name '*.part-*' \) -print |
+    sed 's/^/a file left half written: /' >>"$run/faults"
   # A day's copy that stays keeps its scripts from running, whatever write the fault refused.
   local copy
   for copy in "$files"/[0-9][0-9][0-9][0-9][0-9][0-9].htm; do
@@ -346,10 +414,11 @@ one_run() {
   [ "$at" = 0 ] && ! compgen -G "$files/[0-9][0-9][0-9][0-9][0-9][0-9].htm" >/dev/null &&
     echo "with no fault: no day's copy of the online complement" >>"$run/faults"
 }
-# committed NAME: the run put the file in place (its rename) before the fault came.
+# committed NAME: the run put the file in place (its rename) before the fault came (the
+# call $at, failed or stopped).
 committed() {
   [ -f "$run/writes.log" ] || return 1
-  awk -v name="/$1" '/ ENOSPC$/ { exit } $2 == "rename" && substr($3, length($3) - length(name) + 1) == name { found = 1 } END { exit !found }' \
+  awk -v name="/$1" -v at="${at:-0}" 'at > 0 && $1 >= at { exit } / ENOSPC$/ { exit } $2 == "rename" && substr($3, length($3) - length(name) + 1) == name { found = 1 } END { exit !found }' \
     "$run/writes.log"
 }
 
@@ -414,23 +483,31 @@ record() {
 sweep_writes() {
   shim=$1
   shift
+  local each=one_run
+  [ "$mode" = killed ] && each=killed_run
   one_run 0
   local total
   total=$(cat "$run/counter" 2>/dev/null || echo 0)
   cp "$run/writes.log" "$out/writes.reference.log" 2>/dev/null
   record "the run with no fault ($total writes, renames and flushes)"
   [ -s "$run/faults" ] && return
-  local chosen
-  if [ "${1:-}" = every ]; then
-    chosen=$(seq 1 "$total")
-  else
-    chosen=$(picks "$(sites "$out/writes.reference.log")" "$@")
+  local chosen places=$out/writes.reference.log
+  # The browser engine's own files are written by its processes, not the reader's: a kill
+  # there would not be the reader's.
+  if [ "$mode" = killed ]; then
+    grep -v '/JQMozilla/' "$out/writes.reference.log" >"$out/writes.killed.log"
+    places=$out/writes.killed.log
   fi
-  echo "sweep: $(grep -c . <<<"$(sites "$out/writes.reference.log")") places worth a fault among the $total calls" >>"$report"
+  if [ "${1:-}" = every ]; then
+    chosen=$(awk '{ print $1 }' "$places")
+  else
+    chosen=$(picks "$(sites "$places")" "$@")
+  fi
+  echo "sweep: $(grep -c . <<<"$(sites "$places")") places worth a fault among the $total calls" >>"$report"
   for n in $chosen; do
-    one_run "$n"
+    "$each" "$n"
     faults=$((faults + 1))
-    record "call $n of $total ($(grep -a ' ENOSPC$' "$run/writes.log" | cut -d' ' -f2- | sed "s| $run/disk/| |" | head -1))"
+    record "call $n of $total ($(awk -v at="$n" '$1 == at' "$out/writes.reference.log" | cut -d' ' -f2- | sed "s| $out/run.0/disk/| |" | head -1))"
   done
 }
 
@@ -474,8 +551,10 @@ damaged_program() {
   program_folder "$build" "$prog" >/dev/null || return 1
   cp -rl "$build/samples" "$run/samples" 2>/dev/null || cp -r "$build/samples" "$run/samples"
   original=$build/samples/$file
-  rm "$run/samples/$file"
+  [ -n "$file" ] && rm "$run/samples/$file"
   case $how in
+  # A sound file of its own (not a link to the build's), that a run may damage in place.
+  kept) cp "$original" "$run/samples/$file" ;;
   cut) head -c $(($(stat -c %s "$original") / 2)) "$original" >"$run/samples/$file" ;;
   empty) : >"$run/samples/$file" ;;
   garbage) head -c "$(stat -c %s "$original")" /dev/urandom >"$run/samples/$file" ;;
@@ -668,17 +747,170 @@ sweep_profile() {
   done
 }
 
+# --- the base failing while the reader runs ------------------------------------------------
+
+# The screens a person opens once the base fails, each a gesture: "NAME: VERBS", or verbs
+# named by their first word. None goes by the home screen, whose page the base holds: each
+# search is typed in the simple search's field.
+live_screens=(
+  "here_search suez"
+  "az: menu 68 58 124; settle; click 60 232; settle"
+  "link: here_search oppidum; click_colour 256 180 986 400 0000FF; settle"
+  "history: menu 186 58 103; settle; key Escape"
+  "picture: here_search 'canal du Midi'; click 380 360; settle; media_close"
+  "sound: here_search camargue; click_colour 256 180 986 690 0000FF; settle"
+  "phonetic: here_search katedral; phonetic_choice; settle"
+  "advanced: menu 68 58 104; settle"
+  "chronology: menu 68 58 164; settle"
+  "rooms: menu 104 58 84; settle"
+  "dictionary: menu 268 58 124; titled 'Dictionnaire'; type_text volcan; key Return; settle; key Escape"
+  "folders: open_folders; close_folders"
+  "notes: here_search suez; menu 340 58 104; titled 'Mes notes'; click 768 614; no_window 'Mes notes'"
+  "print: here_search suez; menu 268 58 184; titled Impression; click 952 741; click_in Imprimer 706 487; no_window Impression"
+  "export: here_search suez; menu 268 58 144; titled Impression; click 591 613; save_as \"\$HOME/out/article.rtf\"; no_window Impression"
+)
+# here_search WORDS: the words searched from the field of the simple search, which the
+# search tool's pop-up shows.
+here_search() {
+  [ -n "$failed" ] && return 1
+  menu 68 58 84
+  settle
+  click 115 97
+  key ctrl+a
+  type_text "$1"
+  key Return
+  settle
+}
+# live_damage HOW FILE: the base taken away, its disc taken out, or FILE damaged in place
+# under the running reader; live_back HOW FILE gives it back as it was.
+live_damage() {
+  local how=$1 path=$run/samples/$2
+  case $how in
+  away) mv "$run/samples" "$run/samples.away" ;;
+  ejected) : >"$run/ejected" ;;
+  missing) mv "$path" "$path.away" ;;
+  cut) truncate -s $(($(stat -c %s "$path") / 2)) "$path" ;;
+  flip)
+    python3 -c 'import sys
+with open(sys.argv[1], "r+b") as f:
+    d = bytearray(f.read())
+    for i in sorted({*range(min(len(d), 4)), *(len(d) * k // 8 for k in range(1, 8))}):
+        if i < len(d):
+            d[i] ^= 0xFF
+    f.seek(0)
+    f.write(d)' "$path"
+    ;;
+  unreadable) chmod 000 "$path" ;;
+  esac
+}
+live_back() {
+  local how=$1 path=$run/samples/$2 original
+  original=$(cd "$(dirname "$reader")" && pwd)/samples/$2
+  case $how in
+  away) [ -d "$run/samples.away" ] && mv "$run/samples.away" "$run/samples" ;;
+  ejected) rm -f "$run/ejected" ;;
+  missing) [ -e "$path.away" ] && mv "$path.away" "$path" ;;
+  cut | flip) cat "$original" >"$path" ;;
+  unreadable) chmod 644 "$path" ;;
+  esac
+}
+# One gesture of the live sweep, too many boxes for it a fault.
+live_gesture() {
+  local g=$1 count
+  if [[ ${g%%;*} == *:* ]]; then
+    gesture "${g%%:*}" "${g#*: }" || return 1
+  else
+    gesture "${g%%;*}" "$g" || return 1
+  fi
+  count=$(grep -c "^${step}: " "$run/boxes" 2>/dev/null)
+  ((count > 3)) && echo "$step: $count boxes" >>"$run/faults"
+  xdotool key Escape Escape 2>/dev/null
+  return 0
+}
+sweep_live() {
+  local shim=$1 build list chosen damage g prog status shown
+  shift
+  build=$(cd "$(dirname "$reader")" && pwd)
+  list=$(cd "$build/samples" && { find data -maxdepth 1 -type f; find index res -type f; } | sort)
+  case ${1:-all} in
+  all) chosen="away ejected $list" ;;
+  *) chosen=$(picks "away
+ejected
+$list" "$@") ;;
+  esac
+  for damage in $(for f in $chosen; do
+    case $f in
+    away | ejected) echo "samples:$f" ;;
+    *) damages "missing cut flip unreadable" "$f" ;;
+    esac
+  done); do
+    file=${damage%:*} how=${damage##*:}
+    new_profile "$out/run.${file//\//-}.$how"
+    : >"$run/faults"
+    if [ "$file" = samples ]; then
+      prog=$(damaged_program "" none) || continue
+    else
+      prog=$(damaged_program "$file" kept) || continue
+    fi
+    # The disc in its drive until $run/ejected is made: then every read of it fails.
+    printf '#!/bin/sh\nexport LD_PRELOAD=%s VQ_ENOSPC_ROOT=%s VQ_ENOSPC_CALLS=read VQ_ENOSPC_ERROR=EIO\nexport VQ_ENOSPC_WHILE=%s\nexec "%s" "$@"\n' \
+      "$shim" "$run/samples" "$run/ejected" "$prog" >"$run/reader.sh"
+    chmod +x "$run/reader.sh"
+    prog=$(as_person "$run/reader.sh")
+    if started "$prog"; then
+      gesture before "search suez; menu 340 58 104; titled 'Mes notes'; click 636 470; type_text 'Note du balayage'; click 768 614; no_window 'Mes notes'"
+      gesture before "open_folders; click 259 245; click 690 245; key End; key --repeat 30 BackSpace; type_text Balayage; click 731 245; close_folders"
+      [ -s "$run/gestures" ] && sed 's/^/with the base sound: /' "$run/gestures" >>"$run/faults"
+      : >"$run/gestures"
+      live_damage "$how" "$file"
+      shown=
+      for g in "${live_screens[@]}"; do
+        live_gesture "$g" || break
+        shown=$step
+      done
+      live_back "$how" "$file"
+      # What the damage turned aside goes to the report; the base back, nothing may be.
+      sed "s|^|sweep: $file $how: turned aside: |" "$run/gestures" >>"$report"
+      if reader_running; then
+        : >"$run/gestures"
+        gesture back "search canal"
+        grep "^back: " "$run/boxes" 2>/dev/null | sed 's/^/with the base back, a box: /' >>"$run/faults"
+        sed 's/^/with the base back: /' "$run/gestures" >>"$run/faults"
+        person_quits
+      else
+        # A file it cannot do without may end it, as at its start, once a box named it.
+        wait "$pid"
+        status=$?
+        pid=
+        # Still going down from the box of the gesture before, or ended by this one's.
+        ended_told "$step" "$status" || ended_told "$shown" "$status" ||
+          echo "$step: the reader ended (status $status)" >>"$run/faults"
+        sed "s|^|sweep: $file $how: |" "$run/gestures" >>"$report"
+      fi
+      grep -qaF 'Note du balayage' "$files/vqnote.v13" 2>/dev/null || echo "the note is lost" >>"$run/faults"
+      grep -qaF 'Balayage' "$files/vqdos.v13" 2>/dev/null || echo "the folder is lost" >>"$run/faults"
+    fi
+    stop_reader
+    live_back "$how" "$file" 2>/dev/null
+    internal_boxes | sed 's/^/internal box: /' >>"$run/faults"
+    grep -v -e '^quit:' -e '^before:' "$run/boxes" 2>/dev/null | sed "s|^|sweep: $file $how: box: |" >>"$report"
+    faults=$((faults + 1))
+    record "$file $how"
+  done
+}
+
 named=0
 case $mode in
-writes) sweep_writes "$@" ;;
+writes | killed) sweep_writes "$@" ;;
 base) sweep_base "$@" ;;
 profile) sweep_profile "$@" ;;
+live) sweep_live "$@" ;;
 *)
   echo "sweep: unknown mode $mode"
   exit 2
   ;;
 esac
 stop_reader
-[ "$mode" != writes ] && echo "sweep: $mode: the file named by a box in $named of the runs" | tee -a "$report"
+[ "$mode" != writes ] && [ "$mode" != killed ] && echo "sweep: $mode: the file named by a box in $named of the runs" | tee -a "$report"
 echo "sweep: $mode: $runs runs, $faults faults injected, $failures failures" | tee -a "$report"
 [ "$failures" -eq 0 ]
