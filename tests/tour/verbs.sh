@@ -2684,6 +2684,8 @@ on_bar() {
   [ -n "$failed" ] && return 1
   if [ -n "${TOUR_WINDOW_MANAGER:-}" ]; then
     xdotool windowactivate --sync "$window" 2>/dev/null
+    # The frame mapped again takes a click on its caption only once it is drawn.
+    settle
     [ "$1" = key ] && [ "$2" != Return ] && key "${@:2}"
     return 0
   fi
