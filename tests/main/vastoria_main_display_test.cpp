@@ -1748,6 +1748,10 @@ protected:
         std::vector<std::string> manager{VQ_BUILD_DIR "/tests/vq_test_wm"};
         if (fFramesAll)
             manager.push_back("--decorate-all");
+        if (fPanel) {
+            manager.push_back("--panel");
+            manager.push_back(std::to_string(fPanel));
+        }
         fManager = std::make_unique<Child>(manager, std::map<std::string, std::string>{{"DISPLAY", fDisplay}},
                                            std::vector<std::string>{}, fHome.dir().file("manager.log"));
         ASSERT_TRUE(within(20s, [&] {
@@ -1761,7 +1765,48 @@ protected:
     }
     std::unique_ptr<Child> fManager;
     bool fFramesAll = false;
+    int fPanel = 0;
 };
+
+// A desktop with a bar along the top of the screen, left out of the work area.
+class PanelManagedRealDisplay : public ManagedRealDisplay
+{
+protected:
+    void SetUp() override
+    {
+        fPanel = 30;
+        ManagedRealDisplay::SetUp();
+    }
+};
+
+// The maximised frame lay at the screen's top, over the desktop's bar, with the work area's
+// height: the bottom of the screen stayed empty. It covers the work area, its border just
+// outside it.
+TEST_F(PanelManagedRealDisplay, TheMaximisedFrameCoversTheWorkAreaBelowTheDesktopsBar)
+{
+    std::istringstream area(x("xprop -root _NET_WORKAREA"));
+    area.ignore(1000, '=');
+    int left = 0, top = 0, width = 0, height = 0;
+    char comma = 0;
+    area >> left >> comma >> top >> comma >> width >> comma >> height;
+    ASSERT_EQ(top, 30) << "the manager left no bar out of the work area";
+    Child reader({VQ_BUILD_DIR "/vastoria"}, realEnv());
+    const std::string frame = windowNamed(kReaderTitle);
+    ASSERT_FALSE(frame.empty());
+    // The first start's frame is maximised.
+    Geometry g;
+    EXPECT_TRUE(within(30s,
+                       [&] {
+                           g = geometry(frame);
+                           const int border = left - g.x;
+                           return border >= 0 && border < 10 && g.y == top - border &&
+                                  g.width == width + 2 * border && g.height == height + 2 * border;
+                       }))
+        << "the frame lies at " << g.x << "," << g.y << " " << g.width << "x" << g.height
+        << ", the work area at " << left << "," << top << " " << width << "x" << height;
+    kill(reader.pid(), SIGTERM);
+    EXPECT_EQ(reader.waitExit(60s), 0);
+}
 
 // The manager maximised the frame (its Alt+F10): the reader's own restore, a double click on
 // its caption, went unheard, the manager keeping the window at the screen's size, until the

@@ -649,6 +649,16 @@ click_in() {
   titled "$1" || return 1
   xdotool mousemove --window "$shown_window" "$2" "$3" click 1
 }
+# click_shown X Y: a click at X Y of the window titled last (its place read with xwininfo), as
+# its buttons lie wherever a window manager put it.
+click_shown() {
+  [ -n "$failed" ] && return 1
+  local X Y WIDTH HEIGHT SCREEN
+  eval "$(window_geometry "$shown_window" 2>/dev/null)"
+  [ -n "${WIDTH:-}" ] || fail "the window titled '$titled_as' has no place on the screen"
+  [ -n "$failed" ] && return 1
+  click $((X + $1)) $((Y + $2))
+}
 # save_as PATH: the file dialog's name replaced by the path, and Return; the dialog closes.
 save_as() {
   [ -n "$failed" ] && return 1
@@ -2650,10 +2660,41 @@ frame_is_whole() {
   set -- $(frame_geometry)
   [ "$3" -ge 1024 ] && [ "$4" -ge 768 ]
 }
-# minimised: the frame is the bar a minimised window leaves at the bottom left of the screen.
+# Under a window manager a minimised frame is iconified (the manager's WM_STATE): it leaves no
+# bar of its own.
+frame_is_iconic() {
+  seen=$(xprop -id "$window" WM_STATE 2>/dev/null | sed -n 's/.*window state: //p')
+  [ "$seen" = Iconic ]
+}
+# minimised: the frame is the bar a minimised window leaves at the bottom left of the screen,
+# or, under a window manager, iconified.
 minimised() {
   [ -n "$failed" ] && return 1
+  if [ -n "${TOUR_WINDOW_MANAGER:-}" ]; then
+    poll frame_is_iconic || fail "the manager did not iconify the frame (its state: ${seen:-none})"
+    return
+  fi
   poll frame_is_bar || fail "the frame is no bar at the bottom of the screen (it is at $seen)"
+}
+# on_bar dclick|restore|maximise|key KEYS: what a person does on the bar a minimised frame
+# leaves (a double click, its restore or maximise button, keys). Under a window manager there
+# is none: the frame comes back through the manager, as from a task bar (what Return on the
+# bar does), and other keys go to it then.
+on_bar() {
+  [ -n "$failed" ] && return 1
+  if [ -n "${TOUR_WINDOW_MANAGER:-}" ]; then
+    xdotool windowactivate --sync "$window" 2>/dev/null
+    # The frame mapped again takes a click on its caption only once it is drawn.
+    settle
+    [ "$1" = key ] && [ "$2" != Return ] && key "${@:2}"
+    return 0
+  fi
+  case $1 in
+  dclick) dclick 60 756 ;;
+  restore) click 113 756 ;;
+  maximise) click 128 756 ;;
+  key) key "${@:2}" ;;
+  esac
 }
 frame_is_restored() {
   set -- $(frame_geometry)
