@@ -282,26 +282,13 @@ void defaultMinMax(Window* w, MINMAXINFO* mmi)
         bx = 0;
     mmi->ptReserved = POINT{w->rect.left, w->rect.top};
     mmi->ptMaxSize = POINT{area.right - area.left + 2 * bx, area.bottom - area.top + 2 * by};
-    // A top-level window's maximum position is relative to its work area, as the window
-    // procedures that answer WM_GETMINMAXINFO expect; maximisedRect puts it back on the screen.
-    mmi->ptMaxPosition = w->isChild() ? POINT{area.left - bx, area.top - by} : POINT{-bx, -by};
+    mmi->ptMaxPosition = POINT{area.left - bx, area.top - by};
     mmi->ptMinTrackSize = POINT{GetSystemMetrics(SM_CXMINTRACK), GetSystemMetrics(SM_CYMINTRACK)};
     mmi->ptMaxTrackSize = POINT{GetSystemMetrics(SM_CXMAXTRACK), GetSystemMetrics(SM_CYMAXTRACK)};
     if (w->isChild()) {
         mmi->ptMinTrackSize = POINT{0, 0};
         mmi->ptMaxTrackSize = POINT{0x7FFF, 0x7FFF};
     }
-}
-
-static RECT maximisedRect(Window* w, const MINMAXINFO& mmi)
-{
-    POINT at = mmi.ptMaxPosition;
-    if (!w->isChild()) {
-        RECT work = VqWorkAreaOf(w->handle);
-        at.x += work.left;
-        at.y += work.top;
-    }
-    return RECT{at.x, at.y, at.x + mmi.ptMaxSize.x, at.y + mmi.ptMaxSize.y};
 }
 
 void getMinMax(Window* w, MINMAXINFO* mmi)
@@ -401,7 +388,8 @@ UINT minMaximize(Window* w, int cmd, RECT* out)
         MINMAXINFO mmi;
         getMinMax(w, &mmi);
         w->style = (w->style & ~WS_MINIMIZE) | WS_MAXIMIZE;
-        *out = maximisedRect(w, mmi);
+        *out = RECT{mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxPosition.x + mmi.ptMaxSize.x,
+                    mmi.ptMaxPosition.y + mmi.ptMaxSize.y};
         break;
     }
     default: // restore
@@ -411,7 +399,8 @@ UINT minMaximize(Window* w, int cmd, RECT* out)
             MINMAXINFO mmi;
             getMinMax(w, &mmi);
             w->style |= WS_MAXIMIZE;
-            *out = maximisedRect(w, mmi);
+            *out = RECT{mmi.ptMaxPosition.x, mmi.ptMaxPosition.y, mmi.ptMaxPosition.x + mmi.ptMaxSize.x,
+                        mmi.ptMaxPosition.y + mmi.ptMaxSize.y};
             break;
         }
         if (!wasMin && !wasMax)
