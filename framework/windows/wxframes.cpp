@@ -1344,7 +1344,8 @@ void AAppFrameWindow::onMinMaxInfo(ANativeResult* result, ANativeMessage* messag
         by = GetSystemMetrics(SM_CYBORDER);
     }
     // A maximised frame puts its border (and, full screen, its caption) off the screen.
-    ARect work(-bx, -(by + caption), screen.right - screen.left + bx, screen.bottom - screen.top + by);
+    // The work area need not start at the screen's corner (a desktop's top bar).
+    ARect work(screen.left - bx, screen.top - (by + caption), screen.right + bx, screen.bottom + by);
     if (fillMinMaxInfo(reinterpret_cast<MINMAXINFO*>(message->lParam), limits, extra, work))
         setResult(result, 0);
 }

@@ -594,4 +594,23 @@ TEST_F(FrameTest, PaletteRequestsGoToTheDocumentTheToolBarOrTheApplication)
 }
 
 } // namespace
+
+// A desktop's top bar takes the screen's top: the maximised frame starts below it, its
+// border alone outside the work area.
+TEST_F(FrameTest, TheMaximisedFrameStartsUnderTheDesktopsTopBar)
+{
+    const RECT work{0, 30, 1024, 768};
+    vqtest::setMonitors({VqMonitor{RECT{0, 0, 1024, 768}, work}});
+    startApp();
+    HWND hwnd = app->getFrameWindow();
+    ShowWindow(hwnd, SW_SHOWMAXIMIZED);
+    vqtest::runUntilIdle();
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    EXPECT_GE(r.top + GetSystemMetrics(SM_CYFRAME), work.top) << "its caption under the bar";
+    EXPECT_LE(r.bottom, work.bottom + GetSystemMetrics(SM_CYFRAME)) << "no taller than the work area";
+    EXPECT_LE(r.right, work.right + GetSystemMetrics(SM_CXFRAME));
+    vqtest::setScreenSize(1024, 768);
+}
+
 } // namespace fwtest
