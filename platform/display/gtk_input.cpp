@@ -550,12 +550,8 @@ gboolean checkDeactivated(gpointer)
         return G_SOURCE_REMOVE;
     later([] {
         releaseEverything();
-        State& s = state();
-        if (s.active) {
-            Window* keep = s.active;
-            vq::user::activate(nullptr, WA_INACTIVE);
-            s.lastActive = keep;
-        }
+        if (state().active)
+            vq::user::giveUpActivation();
     });
     return G_SOURCE_REMOVE;
 }

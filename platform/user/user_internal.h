@@ -301,6 +301,9 @@ BOOL showWindow(Window* w, int cmd);
 
 // Activation and focus (user_focus.cpp).
 void activate(Window* w, int how);
+// The application gives up its activation to another program's window; it goes back to
+// the window it leaves when it is activated again.
+void giveUpActivation();
 void forgetWindow(Window* w); // drops focus, capture and activation that point at it
 bool isDisabledByAncestor(const Window* w);
 
