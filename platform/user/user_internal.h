@@ -298,6 +298,9 @@ void getMinMax(Window* w, MINMAXINFO* mmi);
 Window* nextWindowToActivate(Window* leaving);
 Window* windowAtScreenPoint(POINT pt);
 BOOL showWindow(Window* w, int cmd);
+// The desktop maximised a top-level window at rect: it becomes maximised there, its place
+// kept for its restore, with no activation.
+void takeMaximized(Window* w, const RECT& rect);
 
 // Activation and focus (user_focus.cpp).
 void activate(Window* w, int how);

@@ -1838,6 +1838,56 @@ TEST_F(ManagedRealDisplay, TheOwnRestoreGivesBackAFrameTheManagerMaximised)
     EXPECT_EQ(reader.waitExit(60s), 0);
 }
 
+// The manager maximised a frame the reader had not (its Alt+F10): the frame's caption still
+// offered its maximise, whose click maximised it a second time rather than give its place
+// back, and once the manager gave the frame its place back its caption offered the restore,
+// which did nothing. The caption follows the manager as it follows the reader's own maximise.
+TEST_F(ManagedRealDisplay, TheOwnCaptionFollowsTheManagersMaximiseAndRestore)
+{
+    Child reader({VQ_BUILD_DIR "/vastoria"}, realEnv());
+    const std::string frame = windowNamed(kReaderTitle);
+    ASSERT_FALSE(frame.empty());
+    // The first start's frame is maximised: its caption's double click restores it.
+    Geometry small;
+    ASSERT_TRUE(within(30s, [&] {
+        x("xdotool mousemove 300 8 click --repeat 2 --delay 80 1");
+        return within(5s, [&] { return (small = geometry(frame)).width < 1000; });
+    })) << "the frame stayed at the screen's size";
+    auto managerMaximised = [&] {
+        return x("xprop -id " + frame + " _NET_WM_STATE").find("MAXIMIZED") != std::string::npos;
+    };
+    auto lies = [&](const Geometry& want) {
+        return within(10s, [&] {
+            const Geometry g = geometry(frame);
+            return g.x == want.x && g.y == want.y && g.width == want.width && g.height == want.height;
+        });
+    };
+    const Geometry screen{0, 0, 1024, 768};
+    // The middle button of the caption's three, at its right end.
+    auto clickMiddleButton = [&](const Geometry& at) {
+        x("xdotool mousemove " + std::to_string(at.x + at.width - 31) + " " + std::to_string(at.y + 13) +
+          " click 1");
+    };
+    x("xdotool windowactivate --sync " + frame);
+    x("xdotool key alt+F10");
+    ASSERT_TRUE(within(10s, managerMaximised));
+    ASSERT_TRUE(lies(screen)) << "the manager did not maximise the frame";
+    clickMiddleButton(screen);
+    EXPECT_TRUE(lies(small)) << "the caption's button did not restore the frame the manager maximised";
+    x("xdotool windowactivate --sync " + frame);
+    x("xdotool key alt+F10");
+    ASSERT_TRUE(within(10s, managerMaximised));
+    ASSERT_TRUE(lies(screen));
+    x("xdotool key alt+F10");
+    ASSERT_TRUE(within(10s, [&] { return !managerMaximised(); }));
+    ASSERT_TRUE(lies(small)) << "the manager did not give the frame its place back";
+    clickMiddleButton(small);
+    EXPECT_TRUE(within(10s, [&] { return geometry(frame).width > 1000; }))
+        << "the caption's button did not maximise the frame the manager gave back";
+    kill(reader.pid(), SIGTERM);
+    EXPECT_EQ(reader.waitExit(60s), 0);
+}
+
 // A manager that frames every window, the reader's too, though they ask for no frame.
 class FramingManagedRealDisplay : public ManagedRealDisplay
 {
