@@ -1888,6 +1888,40 @@ TEST_F(ManagedRealDisplay, TheOwnCaptionFollowsTheManagersMaximiseAndRestore)
     EXPECT_EQ(reader.waitExit(60s), 0);
 }
 
+// The frame's own minimise, clicked at once after the manager gave the frame back from its
+// icon (a person's task bar), iconifies it again, as it does a frame that has settled. (A click
+// on the very spot of the one that minimised it, within the double-click time, is the second
+// click of a double click on the button, which does nothing, as the system has it.)
+TEST_F(ManagedRealDisplay, TheOwnMinimiseRightAfterTheManagerGaveTheFrameBackIconifiesIt)
+{
+    Child reader({VQ_BUILD_DIR "/vastoria"}, realEnv());
+    const std::string frame = windowNamed(kReaderTitle);
+    ASSERT_FALSE(frame.empty());
+    auto iconic = [&] { return x("xprop -id " + frame + " WM_STATE").find("Iconic") != std::string::npos; };
+    // The first start's frame is maximised; its minimise is the first of the caption's three
+    // buttons at its right end, 16 pixels wide.
+    Geometry g;
+    ASSERT_TRUE(within(30s, [&] { return (g = geometry(frame)).width >= 1024; }));
+    auto minimise = [&](int round) {
+        x("xdotool mousemove " + std::to_string(g.x + g.width - 49 + 4 * (round % 2)) + " " +
+          std::to_string(g.y + 13) + " click 1");
+    };
+    // A reader still starting on a loaded machine may not hear the first click: clicked again.
+    ASSERT_TRUE(within(60s, [&] {
+        minimise(0);
+        return within(5s, iconic);
+    })) << "the minimise button did not iconify the frame";
+    for (int round = 1; round <= 3; ++round) {
+        x("xdotool windowactivate --sync " + frame);
+        ASSERT_TRUE(within(10s, [&] { return !iconic(); }))
+            << "round " << round << ": the manager kept the icon";
+        minimise(round);
+        ASSERT_TRUE(within(10s, iconic)) << "round " << round << ": the frame given back took no minimise";
+    }
+    kill(reader.pid(), SIGTERM);
+    EXPECT_EQ(reader.waitExit(60s), 0);
+}
+
 // A manager that frames every window, the reader's too, though they ask for no frame.
 class FramingManagedRealDisplay : public ManagedRealDisplay
 {
