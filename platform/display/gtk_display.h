@@ -43,6 +43,7 @@ struct TopLevel
     bool awaitingGeometry = false; // asked GTK for rect; its older configures are stale
     bool shown = false;
     bool iconic = false;
+    bool heldMaximised = false; // maximised because the window manager maximised it
     std::string title;
 };
 

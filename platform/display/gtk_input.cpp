@@ -5,7 +5,9 @@
 #include "platform/kernel/cp1252.h"
 #include "platform/user/user_internal.h"
 
+#include <X11/Xatom.h>
 #include <gdk/gdkkeysyms.h>
+#include <gdk/gdkx.h>
 
 #include <functional>
 #include <map>
@@ -550,12 +552,8 @@ gboolean checkDeactivated(gpointer)
         return G_SOURCE_REMOVE;
     later([] {
         releaseEverything();
-        State& s = state();
-        if (s.active) {
-            Window* keep = s.active;
-            vq::user::activate(nullptr, WA_INACTIVE);
-            s.lastActive = keep;
-        }
+        if (state().active)
+            vq::user::giveUpActivation();
     });
     return G_SOURCE_REMOVE;
 }
@@ -592,6 +590,64 @@ gboolean onFocusOut(GtkWidget*, GdkEventFocus*, gpointer)
     return FALSE;
 }
 
+// Whether the window manager holds the window maximised, as the server has it now: GDK's
+// own state comes after the size from a manager that gives the size first, and not at all
+// for a maximise given back before GDK read it.
+bool managerMaximised(GtkWidget* widget)
+{
+    GdkWindow* g = gtk_widget_get_window(widget);
+    if (!g)
+        return false;
+    if (!GDK_IS_X11_WINDOW(g))
+        return (gdk_window_get_state(g) & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+    Display* display = GDK_WINDOW_XDISPLAY(g);
+    const Atom vertical = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_VERT", False);
+    const Atom horizontal = XInternAtom(display, "_NET_WM_STATE_MAXIMIZED_HORZ", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool across = false, down = false;
+    if (XGetWindowProperty(display, GDK_WINDOW_XID(g), XInternAtom(display, "_NET_WM_STATE", False), 0, 64,
+                           False, XA_ATOM, &type, &format, &count, &after, &data) == Success &&
+        data && type == XA_ATOM && format == 32) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count; ++i) {
+            across = across || atoms[i] == horizontal;
+            down = down || atoms[i] == vertical;
+        }
+    }
+    if (data)
+        XFree(data);
+    return across && down;
+}
+
+// The platform follows the manager's maximise: a window the manager maximised is maximised
+// where the manager put it, as the system does a window another program maximised (its
+// WM_SIZE says SIZE_MAXIMIZED, its caption offers the restore), its place kept for the
+// restore; given back by the manager, it is restored so. True when it took the change.
+bool followManagerMaximise(TopLevel& t, bool maximised, const RECT& r)
+{
+    HWND hwnd = t.hwnd;
+    if (maximised) {
+        t.heldMaximised = true;
+        later([hwnd, r] {
+            if (Window* w = vq::user::window(hwnd); w && !w->dead)
+                vq::user::takeMaximized(w, r);
+        });
+        return true;
+    }
+    if (!t.heldMaximised)
+        return false;
+    t.heldMaximised = false;
+    later([hwnd] {
+        Window* w = vq::user::window(hwnd);
+        if (w && !w->dead && w->maximized())
+            ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+    });
+    return true;
+}
+
 gboolean onConfigure(GtkWidget* widget, GdkEventConfigure* e, gpointer)
 {
     TopLevel* t = topLevelOf(widget);
@@ -610,8 +666,13 @@ gboolean onConfigure(GtkWidget* widget, GdkEventConfigure* e, gpointer)
     if (r.left == t->rect.left && r.top == t->rect.top && r.right == t->rect.right &&
         r.bottom == t->rect.bottom)
         return FALSE;
+    const bool sized =
+        r.right - r.left != t->rect.right - t->rect.left || r.bottom - r.top != t->rect.bottom - t->rect.top;
     t->rect = r;
     HWND hwnd = t->hwnd;
+    // The manager's state is read with each new size that the manager gives.
+    if (sized && windowManagerRuns() && followManagerMaximise(*t, managerMaximised(widget), r))
+        return FALSE;
     later([hwnd, r] {
         Window* w = vq::user::window(hwnd);
         if (w && !w->minimized())
@@ -631,13 +692,17 @@ gboolean onDelete(GtkWidget* widget, GdkEvent*, gpointer)
 gboolean onWindowState(GtkWidget* widget, GdkEventWindowState* e, gpointer)
 {
     TopLevel* t = topLevelOf(widget);
-    if (!t || !(e->changed_mask & GDK_WINDOW_STATE_ICONIFIED))
+    if (!t)
+        return FALSE;
+    HWND hwnd = t->hwnd;
+    if (e->changed_mask & GDK_WINDOW_STATE_MAXIMIZED)
+        followManagerMaximise(*t, (e->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0, t->rect);
+    if (!(e->changed_mask & GDK_WINDOW_STATE_ICONIFIED))
         return FALSE;
     bool iconic = (e->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
     if (iconic == t->iconic)
         return FALSE;
     t->iconic = iconic;
-    HWND hwnd = t->hwnd;
     later([hwnd, iconic] {
         Window* w = vq::user::window(hwnd);
         if (w && w->minimized() != iconic)

@@ -357,10 +357,11 @@ void syncTopLevels()
                 t.awaitingGeometry = true;
                 // A window the manager maximised or made fullscreen keeps the screen's size
                 // until the manager gives it back: the reader's own restore asks it to.
-                if (GdkWindow* g = managed ? gtk_widget_get_window(t.window) : nullptr) {
+                if (GdkWindow* g = managed && !w->maximized() ? gtk_widget_get_window(t.window) : nullptr) {
                     const GdkWindowState was = gdk_window_get_state(g);
-                    if (was & GDK_WINDOW_STATE_MAXIMIZED)
+                    if ((was & GDK_WINDOW_STATE_MAXIMIZED) || t.heldMaximised)
                         gtk_window_unmaximize(GTK_WINDOW(t.window));
+                    t.heldMaximised = false;
                     if (was & GDK_WINDOW_STATE_FULLSCREEN)
                         gtk_window_unfullscreen(GTK_WINDOW(t.window));
                 }

@@ -73,6 +73,14 @@ void activate(Window* w, int how)
     }
 }
 
+void giveUpActivation()
+{
+    State& s = state();
+    Window* keep = s.active;
+    activate(nullptr, WA_INACTIVE);
+    s.lastActive = keep;
+}
+
 void forgetWindow(Window* w)
 {
     State& s = state();
@@ -127,8 +135,16 @@ BOOL SetForegroundWindow(HWND hwnd)
     Window* any = anyWindow(hwnd);
     if (!any)
         return FALSE;
-    if (any->remote)
-        return remoteRequest(any, "FOREGROUND", nullptr);
+    if (any->remote) {
+        if (!remoteRequest(any, "FOREGROUND", nullptr))
+            return FALSE;
+        // The other program has the foreground now, as the system hands it over: this one
+        // is no longer active, or the next thing it does (a pop-up closing over its frame)
+        // would bring its own window back over the other.
+        if (state().active)
+            giveUpActivation();
+        return TRUE;
+    }
     Window* w = topLevelOf(any);
     if (!w)
         return FALSE;

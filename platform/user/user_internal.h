@@ -298,9 +298,15 @@ void getMinMax(Window* w, MINMAXINFO* mmi);
 Window* nextWindowToActivate(Window* leaving);
 Window* windowAtScreenPoint(POINT pt);
 BOOL showWindow(Window* w, int cmd);
+// The desktop maximised a top-level window at rect: it becomes maximised there, its place
+// kept for its restore, with no activation.
+void takeMaximized(Window* w, const RECT& rect);
 
 // Activation and focus (user_focus.cpp).
 void activate(Window* w, int how);
+// The application gives up its activation to another program's window; it goes back to
+// the window it leaves when it is activated again.
+void giveUpActivation();
 void forgetWindow(Window* w); // drops focus, capture and activation that point at it
 bool isDisabledByAncestor(const Window* w);
 

@@ -37,10 +37,7 @@ void resetInputState()
 
 void deactivateApplication()
 {
-    State& s = state();
-    Window* keep = s.active;
-    activate(nullptr, WA_INACTIVE);
-    s.lastActive = keep;
+    giveUpActivation();
 }
 
 void activateApplication()

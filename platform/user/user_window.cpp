@@ -592,6 +592,18 @@ BOOL setWindowPos(Window* w, HWND insertAfter, int x, int y, int cx, int cy, UIN
     return TRUE;
 }
 
+void takeMaximized(Window* w, const RECT& rect)
+{
+    if (w->minimized())
+        return;
+    UINT swp = SWP_NOZORDER | SWP_NOACTIVATE;
+    if (!w->maximized()) {
+        RECT own{};
+        swp |= minMaximize(w, SW_MAXIMIZE, &own);
+    }
+    setWindowPos(w, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, swp);
+}
+
 // Shows or hides a window and changes its minimised or maximised state.
 BOOL showWindow(Window* w, int cmd)
 {

@@ -1838,6 +1838,90 @@ TEST_F(ManagedRealDisplay, TheOwnRestoreGivesBackAFrameTheManagerMaximised)
     EXPECT_EQ(reader.waitExit(60s), 0);
 }
 
+// The manager maximised a frame the reader had not (its Alt+F10): the frame's caption still
+// offered its maximise, whose click maximised it a second time rather than give its place
+// back, and once the manager gave the frame its place back its caption offered the restore,
+// which did nothing. The caption follows the manager as it follows the reader's own maximise.
+TEST_F(ManagedRealDisplay, TheOwnCaptionFollowsTheManagersMaximiseAndRestore)
+{
+    Child reader({VQ_BUILD_DIR "/vastoria"}, realEnv());
+    const std::string frame = windowNamed(kReaderTitle);
+    ASSERT_FALSE(frame.empty());
+    // The first start's frame is maximised: its caption's double click restores it.
+    Geometry small;
+    ASSERT_TRUE(within(30s, [&] {
+        x("xdotool mousemove 300 8 click --repeat 2 --delay 80 1");
+        return within(5s, [&] { return (small = geometry(frame)).width < 1000; });
+    })) << "the frame stayed at the screen's size";
+    auto managerMaximised = [&] {
+        return x("xprop -id " + frame + " _NET_WM_STATE").find("MAXIMIZED") != std::string::npos;
+    };
+    auto lies = [&](const Geometry& want) {
+        return within(10s, [&] {
+            const Geometry g = geometry(frame);
+            return g.x == want.x && g.y == want.y && g.width == want.width && g.height == want.height;
+        });
+    };
+    const Geometry screen{0, 0, 1024, 768};
+    // The middle button of the caption's three, at its right end.
+    auto clickMiddleButton = [&](const Geometry& at) {
+        x("xdotool mousemove " + std::to_string(at.x + at.width - 31) + " " + std::to_string(at.y + 13) +
+          " click 1");
+    };
+    x("xdotool windowactivate --sync " + frame);
+    x("xdotool key alt+F10");
+    ASSERT_TRUE(within(10s, managerMaximised));
+    ASSERT_TRUE(lies(screen)) << "the manager did not maximise the frame";
+    clickMiddleButton(screen);
+    EXPECT_TRUE(lies(small)) << "the caption's button did not restore the frame the manager maximised";
+    x("xdotool windowactivate --sync " + frame);
+    x("xdotool key alt+F10");
+    ASSERT_TRUE(within(10s, managerMaximised));
+    ASSERT_TRUE(lies(screen));
+    x("xdotool key alt+F10");
+    ASSERT_TRUE(within(10s, [&] { return !managerMaximised(); }));
+    ASSERT_TRUE(lies(small)) << "the manager did not give the frame its place back";
+    clickMiddleButton(small);
+    EXPECT_TRUE(within(10s, [&] { return geometry(frame).width > 1000; }))
+        << "the caption's button did not maximise the frame the manager gave back";
+    kill(reader.pid(), SIGTERM);
+    EXPECT_EQ(reader.waitExit(60s), 0);
+}
+
+// The frame's own minimise, clicked at once after the manager gave the frame back from its
+// icon (a person's task bar), iconifies it again, as it does a frame that has settled. (A click
+// on the very spot of the one that minimised it, within the double-click time, is the second
+// click of a double click on the button, which does nothing, as the system has it.)
+TEST_F(ManagedRealDisplay, TheOwnMinimiseRightAfterTheManagerGaveTheFrameBackIconifiesIt)
+{
+    Child reader({VQ_BUILD_DIR "/vastoria"}, realEnv());
+    const std::string frame = windowNamed(kReaderTitle);
+    ASSERT_FALSE(frame.empty());
+    auto iconic = [&] { return x("xprop -id " + frame + " WM_STATE").find("Iconic") != std::string::npos; };
+    // The first start's frame is maximised; its minimise is the first of the caption's three
+    // buttons at its right end, 16 pixels wide.
+    Geometry g;
+    ASSERT_TRUE(within(30s, [&] { return (g = geometry(frame)).width >= 1024; }));
+    auto minimise = [&](int round) {
+        x("xdotool mousemove " + std::to_string(g.x + g.width - 49 + 4 * (round % 2)) + " " +
+          std::to_string(g.y + 13) + " click 1");
+    };
+    // A reader still starting on a loaded machine may not hear the first click: clicked again.
+    ASSERT_TRUE(within(60s, [&] {
+        minimise(0);
+        return within(5s, iconic);
+    })) << "the minimise button did not iconify the frame";
+    for (int round = 1; round <= 3; ++round) {
+        x("xdotool windowactivate --sync " + frame);
+        ASSERT_TRUE(within(10s, [&] { return !iconic(); }))
+            << "round " << round << ": the manager kept the icon";
+        minimise(round);
+        ASSERT_TRUE(within(10s, iconic)) << "round " << round << ": the frame given back took no minimise";
+    }
+    kill(reader.pid(), SIGTERM);
+    EXPECT_EQ(reader.waitExit(60s), 0);
+}
+
 // A manager that frames every window, the reader's too, though they ask for no frame.
 class FramingManagedRealDisplay : public ManagedRealDisplay
 {

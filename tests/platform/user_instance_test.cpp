@@ -194,6 +194,58 @@ TEST_F(InstanceTest, AFrameHeldByAModalWindowComesForwardWithIt)
     close(child.ready);
 }
 
+// The asking program, in a process of its own (its windows start its own socket): an exit
+// status of 0 when it gave up its activation and kept it given up over its pop-up's close.
+[[noreturn]] void askOtherForward(HWND other)
+{
+    registerFrameClass();
+    HWND frame = CreateWindowExA(0, "JQ_MDIFrameWindow", "Lecteur", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0,
+                                 400, 300, nullptr, nullptr, nullptr, nullptr);
+    HWND popup = CreateWindowExA(0, "JQ_MDIFrameWindow", "", WS_POPUP | WS_VISIBLE, 20, 40, 100, 200, frame,
+                                 nullptr, nullptr, nullptr);
+    SetActiveWindow(popup);
+    if (GetActiveWindow() != popup)
+        _exit(10);
+    if (!SetForegroundWindow(other))
+        _exit(11);
+    if (GetActiveWindow() != nullptr)
+        _exit(1);
+    DestroyWindow(popup);
+    if (GetActiveWindow() != nullptr)
+        _exit(2);
+    // Activated again (a click on it), it takes up its frame.
+    SetActiveWindow(frame);
+    _exit(GetActiveWindow() == frame ? 0 : 3);
+}
+
+// The reader asks another program's window forward (the 3D atlas it started, asked for again)
+// from its own active window, a pop-up over its frame: it stayed active, and the pop-up's
+// close made its frame active again, brought over the other program's window. It gives the
+// activation up, as the system hands the foreground over, and the pop-up's close leaves it so.
+TEST_F(InstanceTest, AWindowOfAnotherProgramAskedForwardTakesTheActivationAway)
+{
+    Forked child = forkReady(runFirstInstance);
+    ASSERT_NE(child.byte, 0) << "the first instance never became ready";
+    HWND other = FindWindowA("JQ_MDIFrameWindow", "Vastoria");
+    ASSERT_NE(other, nullptr);
+    const pid_t asker = fork();
+    if (asker == 0)
+        askOtherForward(other);
+    ASSERT_GT(asker, 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(asker, &status, 0), asker);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << (WEXITSTATUS(status) == 1   ? "the asking program stayed active"
+            : WEXITSTATUS(status) == 2 ? "the pop-up's close made its frame active"
+                                       : "the asking program failed");
+    close(child.hold);
+    ASSERT_EQ(waitpid(child.pid, &status, 0), child.pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status) & 2, 2) << "the other program's window was not made active";
+    close(child.ready);
+}
+
 TEST_F(InstanceTest, RuntimeFolderIsPrivateAndNeverALink)
 {
     // A folder left too open is narrowed to the user alone.
