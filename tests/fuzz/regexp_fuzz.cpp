@@ -55,7 +55,7 @@ bool sharedSyntax(const std::string& p)
             return false;
         } else if (c == '*') {
             // After a group the matcher takes "*" (and "\\{") for itself.
-            if ((repeated && p[i - 1] != '*') || (i > 1 && p[i - 1] == ')' && p[i - 2] == '\\'))
+            if (repeated || (i > 1 && p[i - 1] == ')' && p[i - 2] == '\\'))
                 return false;
             repeated = i > 0 && !(p[i - 1] == '(' && i > 1 && p[i - 2] == '\\') && !(i == 1 && p[0] == '^');
             if (repeated && ++closures > 3)
