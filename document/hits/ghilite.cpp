@@ -170,8 +170,11 @@ int32_t AHitList::previousHit(ADocModelBase* model, int32_t p)
         b = 0;
     if (r.start <= b && b <= r.end - 1)
         return h;
+    // From the end, the text's last byte is one to scan too: the scan takes what lies below
+    // where it starts.
+    const int32_t from = p < 0 ? b + 1 : b;
     for (;;) {
-        if (!scanBackward(model, b, r.end))
+        if (!scanBackward(model, from, r.end))
             return h;
         const int32_t h2 = positionBefore(p);
         if (h2 != h) {

@@ -396,6 +396,10 @@ const char* writeCause(DWORD error)
         return "son dossier n'existe pas";
     case ERROR_CANT_RESOLVE_FILENAME:
         return "c'est un lien qui ne m\xE8ne \xE0 aucun fichier que Vastoria puisse remplacer";
+    // A name within the reader's length may pass the system's once its accents are spelt
+    // for the disk.
+    case ERROR_FILENAME_EXCED_RANGE:
+        return "son nom est trop long";
     default:
         return "l'\xE9"
                "criture a \xE9"

@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 namespace vq::user {
@@ -27,6 +28,9 @@ namespace vq::user {
 namespace {
 
 const int kTimeoutMs = 2000;
+// Another start sends its request at once on connecting: the reader's interface waits no
+// longer for the whole of it.
+const int kRequestMs = 500;
 
 struct Server
 {
@@ -87,13 +91,24 @@ std::string field(const char* s)
     return s ? "+" + hexOf(s) : "-";
 }
 
-bool readLine(int fd, std::string* line)
+int64_t monotonicMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+// One line, the whole of it within boundMs: a peer sending a byte now and then would
+// otherwise hold the reader for the bound at each byte.
+bool readLine(int fd, std::string* line, int boundMs)
 {
     line->clear();
+    const int64_t deadline = monotonicMs() + boundMs;
     char c;
     for (;;) {
+        const int64_t left = deadline - monotonicMs();
         pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, kTimeoutMs) <= 0)
+        if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0)
             return false;
         ssize_t n = read(fd, &c, 1);
         if (n <= 0)
@@ -194,7 +209,7 @@ void onConnection(void*)
     socklen_t len = sizeof cred;
     std::string request;
     if (getsockopt(c, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == getuid() &&
-        readLine(c, &request))
+        readLine(c, &request, kRequestMs))
         writeAll(c, answer(request) + "\n");
     close(c);
 }
@@ -295,7 +310,7 @@ bool ask(int32_t pid, const std::string& request, std::string* reply)
     ucred cred{};
     socklen_t len = sizeof cred;
     bool ok = getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == getuid() &&
-              cred.pid == pid && writeAll(fd, request + "\n") && readLine(fd, reply);
+              cred.pid == pid && writeAll(fd, request + "\n") && readLine(fd, reply, kTimeoutMs);
     close(fd);
     return ok;
 }

@@ -1,5 +1,7 @@
 // A chronology's SCALE text and event rows: the scale and the event model built from them,
-// converted both ways, zoomed and cut into segments.
+// converted both ways, zoomed and cut into segments. A scale whose bounds follow each other
+// a whole number of their steps apart is one continuous strip: later dates never lie to the
+// left of earlier ones, and each bound's date and place convert into each other exactly.
 #include "fuzz_support.h"
 
 #include "document/lines/gsegment.h"
@@ -7,6 +9,7 @@
 #include "panes/chrono/chrono_events.h"
 #include "panes/chrono/chrono_scale.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,45 @@ public:
     int32_t lineCount() override { return static_cast<int32_t>(rows.size()); }
     std::vector<std::string> rows;
 };
+
+// Bounds in order, each a whole number of its predecessor's steps after it, well inside 32 bits.
+bool wholeStepScale(const AChronoScale& scale)
+{
+    for (int32_t i = 0; i < scale.fCount; ++i) {
+        if (scale.fSteps[i] <= 0 || scale.fSteps[i] > (1 << 28) || scale.fBoundTimes[i] > (1 << 28) ||
+            scale.fBoundPositions[i] > (1 << 28))
+            return false;
+        if (i > 0 && (scale.fBoundTimes[i] <= scale.fBoundTimes[i - 1] ||
+                      (scale.fBoundTimes[i] - scale.fBoundTimes[i - 1]) % scale.fSteps[i - 1] != 0))
+            return false;
+    }
+    return scale.fUnitWidth > 0;
+}
+
+void checkStrip(const AChronoScale& scale)
+{
+    if (!wholeStepScale(scale))
+        return;
+    std::vector<int32_t> times, positions;
+    for (int32_t i = 0; i < scale.fCount; ++i) {
+        const int32_t t = scale.fBoundTimes[i];
+        const int32_t p = scale.fBoundPositions[i];
+        if (scale.timeToPosition(t) != p || scale.positionToTime(p) != t)
+            __builtin_trap(); // a bound's date and place do not convert into each other
+        for (int32_t d : {-1, 0, 1, scale.fSteps[i] / 2, scale.fSteps[i]})
+            times.push_back(t + d);
+        for (int32_t d : {-1, 0, 1, scale.fUnitWidth / 2})
+            positions.push_back(p + d);
+    }
+    std::sort(times.begin(), times.end());
+    std::sort(positions.begin(), positions.end());
+    for (size_t i = 1; i < times.size(); ++i)
+        if (scale.timeToPosition(times[i]) < scale.timeToPosition(times[i - 1]))
+            __builtin_trap(); // a later date to the left of an earlier one
+    for (size_t i = 1; i < positions.size(); ++i)
+        if (scale.positionToTime(positions[i]) < scale.positionToTime(positions[i - 1]))
+            __builtin_trap(); // a place to the right at an earlier date
+}
 
 } // namespace
 
@@ -39,8 +81,10 @@ VQ_FUZZ_HARNESS(chronoscale)
         const int32_t position = scale.timeToPosition(v);
         (void)scale.positionToTime(position);
     }
+    checkStrip(scale);
     scale.fUnitWidth = width;
     scale.refresh(width);
+    checkStrip(scale);
 
     auto* rows = new Rows;
     for (size_t i = 1; i < parts.size(); ++i)

@@ -1,7 +1,8 @@
 // Query texts through the word highlighter over an article, with its hits walked both
 // ways; and zone maps of pictures through the hotspot list. The first byte chooses: even,
-// a query (up to the first NUL) and an article (the rest); odd, a zone map followed by
-// nothing else, its points of test taken from the map's own bytes.
+// a query (up to the first NUL) and an article (the rest), whose hits are the same however
+// they are looked for; odd, a zone map followed by nothing else, its points of test taken
+// from the map's own bytes.
 #include "fuzz_support.h"
 
 #include "document/hits/ghilite.h"
@@ -14,27 +15,102 @@
 #include "framework/components/dobject.h"
 #include "framework/drawing/fdisplay.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
+// A model of the article with the query's highlighter, found afresh for each walk.
+struct HiliteModel
+{
+    HiliteModel(const std::string& query, const std::string& article, bool folded)
+    {
+        ATextFilter filter;
+        if (folded) {
+            unsigned char table[256];
+            for (int i = 0; i < 256; ++i)
+                table[i] = static_cast<unsigned char>(i >= 'A' && i <= 'Z' ? i + 32 : i);
+            filter.buildFromTable(table);
+        }
+        words = new AWordHilite(query.c_str(), " .,;'-\n", filter);
+        ARefCounted::addRef(words);
+        auto* reader = new AStringReader(article.data(), static_cast<int32_t>(article.size()));
+        model = new ADocModel(new ATextParser(reader), new AFragParser('/'), new AHiliteSet(words));
+        ARefCounted::addRef(model);
+    }
+    ~HiliteModel()
+    {
+        ARefCounted::release(model);
+        ARefCounted::release(words);
+    }
+    HiliteModel(const HiliteModel&) = delete;
+    HiliteModel& operator=(const HiliteModel&) = delete;
+    AHiliteSet* set() { return model->hiliteSet(); }
+
+    AWordHilite* words;
+    ADocModel* model;
+};
+
+constexpr int32_t kMostHits = 10000;
+
+// The hits met walking from the first on, or from the last back: false when there are too
+// many to walk.
+bool walkHits(HiliteModel& m, bool forward, std::vector<int32_t>* hits)
+{
+    AHiliteSet* set = m.set();
+    for (int32_t h = forward ? set->firstHit(m.model) : set->lastHit(m.model); h != -1;
+         h = forward ? set->hitAfter(m.model, h) : set->hitBefore(m.model, h)) {
+        if (hits->size() >= kMostHits)
+            return false;
+        hits->push_back(h);
+    }
+    if (!forward)
+        std::reverse(hits->begin(), hits->end());
+    return true;
+}
+
+// The hits are the text's, in order, whichever way they are looked for: walked forward,
+// walked back, or asked from a place in the middle of a text not parsed yet, the hit after
+// and the hit before it being the nearest of the whole walk's.
+void checkHits(const std::string& query, const std::string& article, bool folded)
+{
+    std::vector<int32_t> forward, backward;
+    int32_t length = 0;
+    {
+        HiliteModel m(query, article, folded);
+        if (!walkHits(m, true, &forward))
+            return;
+        length = m.model->sourceLength();
+    }
+    for (size_t i = 0; i < forward.size(); ++i)
+        if (forward[i] < 0 || forward[i] >= length || (i > 0 && forward[i] <= forward[i - 1]))
+            __builtin_trap(); // a hit outside the text, or out of order
+    {
+        HiliteModel m(query, article, folded);
+        if (walkHits(m, false, &backward) && backward != forward)
+            __builtin_trap(); // walked back, other hits
+    }
+    for (int32_t at : {length / 2, length / 3, forward.empty() ? 0 : forward[forward.size() / 2]}) {
+        HiliteModel m(query, article, folded);
+        const auto after = std::upper_bound(forward.begin(), forward.end(), at);
+        const auto before = std::lower_bound(forward.begin(), forward.end(), at);
+        if (m.set()->hitAfter(m.model, at) != (after == forward.end() ? -1 : *after) ||
+            m.set()->hitBefore(m.model, at) != (before == forward.begin() ? -1 : *(before - 1)))
+            __builtin_trap(); // asked from the middle, not the nearest hit
+        m.set()->findAllHits(m.model);
+        if (m.set()->hitCount() != static_cast<int32_t>(forward.size()))
+            __builtin_trap(); // found whole after a partial parse, another count
+    }
+}
+
 void queryOverArticle(const std::string& query, const std::string& article, bool folded)
 {
-    ATextFilter filter;
-    if (folded) {
-        unsigned char table[256];
-        for (int i = 0; i < 256; ++i)
-            table[i] = static_cast<unsigned char>(i >= 'A' && i <= 'Z' ? i + 32 : i);
-        filter.buildFromTable(table);
-    }
-    auto* words = new AWordHilite(query.c_str(), " .,;'-\n", filter);
-    ARefCounted::addRef(words);
-    auto* reader = new AStringReader(article.data(), static_cast<int32_t>(article.size()));
-    auto* model = new ADocModel(new ATextParser(reader), new AFragParser('/'), new AHiliteSet(words));
-    ARefCounted::addRef(model);
+    HiliteModel m(query, article, folded);
     vqfuzz::guarded([&] {
-        AHiliteSet* set = model->hiliteSet();
+        AHiliteSet* set = m.set();
+        ADocModel* model = m.model;
         int32_t steps = 0;
         for (int32_t h = set->firstHit(model); h != -1 && steps < 10000; h = set->hitAfter(model, h), ++steps)
             vqfuzz::gSink += h;
@@ -45,12 +121,11 @@ void queryOverArticle(const std::string& query, const std::string& article, bool
         // The article's bytes asked directly, as the parser would with a growing phrase.
         int16_t partial = 0;
         const uint32_t n = static_cast<uint32_t>(std::min<size_t>(article.size(), 4096));
-        vqfuzz::gSink += words->matchWord(article.data(), n, &partial) + partial;
+        vqfuzz::gSink += m.words->matchWord(article.data(), n, &partial) + partial;
         for (int c = 0; c < 256; ++c)
-            vqfuzz::gSink += words->mayStartWith(c);
+            vqfuzz::gSink += m.words->mayStartWith(c);
     });
-    ARefCounted::release(model);
-    ARefCounted::release(words);
+    vqfuzz::guarded([&] { checkHits(query, article, folded); });
 }
 
 ADisplayComponent* gOwner = nullptr;

@@ -1,5 +1,7 @@
 // Article markup laid out in a text object: a frame of the size the first bytes give,
-// painted, scrolled by every kind of move, hit, revealed and laid out whole.
+// painted, scrolled by every kind of move, hit, revealed and laid out whole. The lines run
+// top to bottom in text order, none over another, and are the lines a fresh layout of the
+// same text makes whole at once: moves lay out no other lines.
 #include "fuzz_support.h"
 
 #include "document/lines/glines.h"
@@ -8,7 +10,28 @@
 #include "fw_window_support.h"
 #include "lines_support.h"
 
+#include <tuple>
+#include <vector>
+
 namespace {
+
+// Each line's text and height, and its top from the first line's.
+using LineShape = std::tuple<int32_t, int32_t, int32_t, int32_t, int32_t, int32_t>;
+
+std::vector<LineShape> wholeShapes(ATextList* renderer)
+{
+    std::vector<LineShape> out;
+    const ALineArray& lines = vqtest::wholeLines(renderer);
+    const int32_t first = lines.count() ? lines[0]->fTop : 0;
+    for (const auto& line : lines) {
+        if (!out.empty() && (line->fTop < std::get<4>(out.back()) + std::get<3>(out.back()) + first ||
+                             line->fStartPos < std::get<1>(out.back())))
+            __builtin_trap(); // a line over the one before it, or before it in the text
+        out.emplace_back(line->fStartPos, line->fEndPos, line->fStartIndex, line->fHeight, line->fTop - first,
+                         line->fEndIndex);
+    }
+    return out;
+}
 
 fwtest::TestWindow* window()
 {
@@ -61,8 +84,17 @@ VQ_FUZZ_HARNESS(layout)
             AWindowDisplayLock lock(view, nullptr);
             renderer->paint(ARect(0, 0, width, height));
         }
-        for (const auto& line : vqtest::wholeLines(renderer))
-            vqfuzz::gSink += line->fTop + line->fEndIndex;
+        const std::vector<LineShape> moved = wholeShapes(renderer);
+        auto* fresh = new ATextList(view, ARect(0, 0, width, height), nullptr);
+        ARefCounted::addRef(fresh);
+        vqfuzz::guarded([&] {
+            fresh->setModelFromText(text.c_str(), nullptr);
+            fresh->setFrame(ARect(0, 0, width, height), false);
+            fresh->prepare();
+            if (wholeShapes(fresh) != moved)
+                __builtin_trap(); // after the moves, other lines than those laid out at once
+        });
+        ARefCounted::release(fresh);
     });
     ARefCounted::release(renderer);
     return 0;

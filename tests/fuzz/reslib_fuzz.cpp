@@ -1,19 +1,23 @@
 // Resource libraries: the bytes are a library file, opened with LoadLibraryA; every
 // resource it lists is found, loaded and, by its type, read as the program reads its
-// own: menus, accelerators, icons and cursors, bitmaps, string lists, dialogs.
+// own: menus, accelerators, icons and cursors, bitmaps, string lists, dialogs. Each is the
+// first entry of its type and name that a plain scan of the list meets, with its bytes.
 #include "fuzz_support.h"
 
 #include "framework/application/fappli.h"
 #include "framework/drawing/fbitmap.h"
 #include "framework/files/fresourc.h"
 #include "platform/gdi/gdi.h"
+#include "platform/kernel/codepage.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/resfile.h"
 #include "platform/kernel/resource.h"
 #include "platform/user/menu.h"
 #include "platform/user/user.h"
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -23,15 +27,55 @@ LPCSTR argumentOf(uint16_t number, const std::string& name)
     return name.empty() ? MAKEINTRESOURCEA(number) : name.c_str();
 }
 
-void readEntry(HMODULE module, const std::string& path, const VqResourceEntry& e)
+bool sameText(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (VqAnsiFoldCase(static_cast<unsigned char>(a[i])) !=
+            VqAnsiFoldCase(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+bool samePart(uint16_t number, const std::string& name, uint16_t otherNumber, const std::string& otherName)
+{
+    return name.empty() ? otherName.empty() && number == otherNumber : sameText(name, otherName);
+}
+
+// The first entry of the list with the type and name of e.
+const VqResourceEntry* firstLike(const std::vector<VqResourceEntry>& entries, const VqResourceEntry& e)
+{
+    for (const VqResourceEntry& f : entries)
+        if (samePart(e.typeId, e.typeName, f.typeId, f.typeName) &&
+            samePart(e.nameId, e.name, f.nameId, f.name))
+            return &f;
+    return nullptr;
+}
+
+void readEntry(HMODULE module, const std::string& path, const VqResourceTable& table,
+               const VqResourceEntry& e)
 {
     LPCSTR type = argumentOf(e.typeId, e.typeName);
     LPCSTR name = argumentOf(e.nameId, e.name);
-    if (HRSRC found = FindResourceA(module, name, type)) {
-        SizeofResource(module, found);
+    // A name "#12" asks for number 12; type number 0 is no type.
+    const bool plain = e.typeName[0] != '#' && e.name[0] != '#' && (!e.typeName.empty() || e.typeId != 0);
+    const VqResourceEntry* first = plain ? firstLike(table.entries(), e) : nullptr;
+    if (plain && table.find(type, name) != first)
+        __builtin_trap(); // the index finds another entry than the scan
+    HRSRC found = FindResourceA(module, name, type);
+    if (plain && !found)
+        __builtin_trap(); // an entry the library lists is not found in it
+    if (found) {
+        const DWORD size = SizeofResource(module, found);
         if (HGLOBAL loaded = LoadResource(module, found)) {
-            LockResource(loaded);
+            const void* bytes = LockResource(loaded);
+            if (first &&
+                (size != first->size || (size && (!bytes || std::memcmp(bytes, first->data, size) != 0))))
+                __builtin_trap(); // not the bytes the library holds for it
             FreeResource(loaded);
+        } else if (first) {
+            __builtin_trap(); // found, not loaded
         }
     }
     if (!e.typeName.empty())
@@ -95,7 +139,7 @@ VQ_FUZZ_HARNESS(reslib)
         return 0;
     if (sound)
         for (const VqResourceEntry& e : table.entries())
-            readEntry(module, path, e);
+            readEntry(module, path, table, e);
     FreeLibrary(module);
     return 0;
 }

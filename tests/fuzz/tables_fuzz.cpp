@@ -1,6 +1,7 @@
 // Table markup inside an article text: read, assembled, filled and copied as plain text,
 // or refused; either way the text around it is parsed on. A table that is read is also
-// exported as tagged text and RTF, and the tagged text is read again. The first bytes
+// exported as tagged text and RTF, and the tagged text is read again: a table whose cells
+// hold none of the markup's characters reads back with the same text. The first bytes
 // also make a list-row layout written as table markup. The text is then laid out in a text
 // object, its tables measured, drawn off screen and hit at a few points.
 #include "fuzz_support.h"
@@ -123,10 +124,18 @@ VQ_FUZZ_HARNESS(tables)
             ARefCounted::release(taggedSink);
             ARefCounted::release(rtfSink);
             const std::string again(tagged.text(), tagged.length());
+            // A table whose texts hold none of the markup's own characters reads back as it was.
+            const std::string wrote(plain.text(), plain.length());
+            const bool plainCells = wrote.find_first_of("[]|#*/&\\") == std::string::npos;
+            int32_t tables = 0;
             readTables(again, separator, [&](ATableFragment* reread, int32_t) {
                 AString text;
                 reread->text(text, ARange{0, static_cast<int32_t>(again.size())});
+                if (++tables == 1 && plainCells && std::string(text.text(), text.length()) != wrote)
+                    __builtin_trap(); // the table written as tagged text reads back as another
             });
+            if (plainCells && tables == 0)
+                __builtin_trap(); // the table written as tagged text reads back as none
         });
     });
     vqfuzz::guarded([&] {

@@ -246,6 +246,42 @@ TEST_F(InstanceTest, AWindowOfAnotherProgramAskedForwardTakesTheActivationAway)
     close(child.ready);
 }
 
+// A same-user client that sends its request a byte at a time, never ending the line: the
+// first instance reads it only for a bounded while in all, not a while for each byte, and
+// then answers the others again. The client paces its bytes by waiting on the connection
+// for its end, so it sends on until the reader lets go of it.
+TEST_F(InstanceTest, ASlowRequestHoldsTheReaderOnlyABoundedWhile)
+{
+    Forked child = forkReady(runFirstInstance);
+    ASSERT_NE(child.byte, 0) << "the first instance never became ready";
+    const sockaddr_un addr = socketAddress(dir.file("win-" + std::to_string(child.pid) + ".sock"));
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+    // At 20 ms a byte, a reader that waited up to its bound for each byte would take the
+    // whole line it allows (4 kB, over a minute).
+    const int kMostBytes = 400;
+    int sent = 0;
+    bool dropped = false;
+    while (!dropped && sent < kMostBytes) {
+        const char byte = sent < 5 ? "FIND "[sent] : '+';
+        if (send(fd, &byte, 1, MSG_NOSIGNAL) != 1)
+            break;
+        ++sent;
+        pollfd p{fd, POLLIN | POLLRDHUP, 0};
+        if (poll(&p, 1, 20) == 1) {
+            char answer;
+            dropped = recv(fd, &answer, 1, 0) == 0;
+        }
+    }
+    close(fd);
+    EXPECT_LT(sent, kMostBytes) << "the reader was still reading the slow request";
+    EXPECT_NE(FindWindowA("JQ_MDIFrameWindow", "Vastoria"), nullptr) << "the reader answers nobody else now";
+    close(child.hold);
+    int status = 0;
+    ASSERT_EQ(waitpid(child.pid, &status, 0), child.pid);
+    close(child.ready);
+}
+
 TEST_F(InstanceTest, RuntimeFolderIsPrivateAndNeverALink)
 {
     // A folder left too open is narrowed to the user alone.

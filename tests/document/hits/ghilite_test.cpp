@@ -83,6 +83,29 @@ TEST_F(HiliteSetTest, WalkingBackwardsFromTheEnd)
     EXPECT_EQ(hits, (std::vector<int32_t>{180, 111, 100, 40}));
 }
 
+// The last hit standing on the text's last byte alone, unparsed: in a text of one byte, and
+// after the first hit was found in a text whose last line is one byte.
+TEST(HiliteSet, AHitOnTheLastByteIsTheLastHit)
+{
+    struct Case
+    {
+        const char* text;
+        bool firstFirst; // the first hit asked before the last
+        int32_t first, last;
+    };
+    const Case cases[] = {
+        {"k", false, 0, 0}, {"k\nk", true, 0, 2}, {"k\nk", false, 0, 2}, {"x\nk", true, 2, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto* set = new AHiliteSet(new AWordHilite("k", " .\n", ATextFilter()));
+        ModelRef model(makeModel(c.text, set));
+        if (c.firstFirst)
+            EXPECT_EQ(set->firstHit(model.model), c.first);
+        EXPECT_EQ(set->lastHit(model.model), c.last);
+        EXPECT_EQ(set->firstHit(model.model), c.first);
+    }
+}
+
 TEST_F(HiliteSetTest, TheParsedWordsAreShownHighlighted)
 {
     ASegmentRef line(model->segmentAt(100, true));

@@ -231,41 +231,47 @@ TEST_F(PersistentFiles, AFailedSaveKeepsTheOldFile)
 }
 
 // A save that fails is told by the file's name and its cause: a folder standing in the
-// file's place is named as such, and only a full disk is told to want room.
+// file's place is named as such, a name the system cannot hold (200 accented letters are
+// 200 bytes here, 400 in the system's names) as too long, and only a full disk is told to
+// want room.
 TEST_F(PersistentFiles, AFailedSaveIsToldByItsFileAndItsCause)
 {
+    enum Kind { kFolder, kFull, kLongName };
+    const std::string accented = std::string(200, '\xE9') + ".dat";
     struct Case
     {
-        const char* name;
-        bool folder; // a folder in the file's place, else a full disk
+        std::string name;
+        Kind kind;
         const char* cause;
     } cases[] = {
-        {"dossier.dat", true, "un dossier porte son nom et ne peut pas \xEAtre remplac\xE9"},
-        {"plein.dat", false, "le disque est plein"},
+        {"dossier.dat", kFolder, "un dossier porte son nom et ne peut pas \xEAtre remplac\xE9"},
+        {"plein.dat", kFull, "le disque est plein"},
+        {accented, kLongName, "son nom est trop long"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        BlobFile file(folder, c.name, 0);
+        SCOPED_TRACE(c.name.substr(0, 12));
+        BlobFile file(folder, c.name.c_str(), 0);
         file.contents = "what the person did\n";
-        if (c.folder)
+        if (c.kind == kFolder)
             ASSERT_EQ(mkdir(dir.file(c.name).c_str(), 0700), 0);
         vqtest::resetDisplayRecords();
         {
-            vqtest::FileSizeLimit full(c.folder ? RLIM_INFINITY : 0);
+            vqtest::FileSizeLimit full(c.kind == kFull ? 0 : RLIM_INFINITY);
             EXPECT_FALSE(file.saveOrTell());
         }
         APersistentFile::tellUnsavedAtQuit();
         std::string told;
         for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
             told += box.text + "\n";
-        EXPECT_NE(told.find(std::string(c.name) + " : " + c.cause), std::string::npos) << told;
+        EXPECT_NE(told.find(c.name + " : " + c.cause), std::string::npos) << told;
         EXPECT_EQ(told.find("l'\xE9"
                             "criture a \xE9"
                             "chou\xE9"),
                   std::string::npos)
             << told;
-        EXPECT_EQ(told.find("s'il y a alors la place") != std::string::npos, !c.folder) << told;
+        EXPECT_EQ(told.find("s'il y a alors la place") != std::string::npos, c.kind == kFull) << told;
     }
+    EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"dossier.dat"}) << "a failed save left a file";
 }
 
 int gToParent = -1;
