@@ -393,12 +393,13 @@ void syncTopLevels()
     }
     // The platform activated a window of its own accord: the desktop brings it forward, even
     // one GTK still takes for active (the focus left for the root when a dialog closed with
-    // no window manager to hand it on).
+    // no window manager to hand it on). A minimised window may be the active one, as the key
+    // that chose "Réduction" makes it: a manager brought forward would take it out of its icon.
     static Window* lastActive = nullptr;
     if (s.active != lastActive || s.foregroundAsked) {
         lastActive = s.active;
         s.foregroundAsked = false;
-        if (s.active && !s.active->dead) {
+        if (s.active && !s.active->dead && !(managed && s.active->minimized())) {
             auto it = map.find(s.active->handle);
             if (it != map.end() && it->second.shown) {
                 gtk_window_present(GTK_WINDOW(it->second.window));

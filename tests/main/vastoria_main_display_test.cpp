@@ -1838,6 +1838,59 @@ TEST_F(ManagedRealDisplay, TheOwnRestoreGivesBackAFrameTheManagerMaximised)
     EXPECT_EQ(reader.waitExit(60s), 0);
 }
 
+// The frame minimised from its system menu by the keyboard (Alt+Space, then "u" of
+// "Réduction"): the key that chose the item made the minimised frame the active window
+// again, and bringing it forward took it out of its icon. The manager showed it again while
+// the reader kept it minimised: a bare caption bar at the screen's corner over nothing, which
+// the desktop's restore did not bring back. It stays an icon, and the desktop's restore (its
+// task bar: _NET_ACTIVE_WINDOW) gives it back whole, its tool bar drawn.
+TEST_F(ManagedRealDisplay, TheSystemMenusMinimiseLeavesTheFrameAnIconTheDesktopRestores)
+{
+    Child reader({VQ_BUILD_DIR "/vastoria"}, realEnv());
+    const std::string frame = windowNamed(kReaderTitle);
+    ASSERT_FALSE(frame.empty());
+    auto iconic = [&] { return x("xprop -id " + frame + " WM_STATE").find("Iconic") != std::string::npos; };
+    auto menuShown = [&] {
+        for (const std::string& id : visibleWindows("vastoria"))
+            if (x("xprop -id " + id + " _NET_WM_WINDOW_TYPE").find("POPUP_MENU") != std::string::npos)
+                return true;
+        return false;
+    };
+    // A reader still starting on a loaded machine may not hear the first keys: asked again.
+    ASSERT_TRUE(within(60s, [&] {
+        x("xdotool windowactivate --sync " + frame);
+        x("xdotool key alt+space");
+        return within(5s, menuShown);
+    })) << "Alt+Space opened no system menu";
+    x("xdotool key u");
+    ASSERT_TRUE(within(10s, iconic)) << "the frame was not iconified";
+    // Once the reader has read what came after the key, the frame is still an icon.
+    EXPECT_EQ(x(VQ_BUILD_DIR "/tests/tour/screen_probe ping " + frame + " 30000 && echo answered"),
+              "answered\n");
+    EXPECT_TRUE(iconic()) << "the frame left its icon by itself";
+    x("xdotool windowactivate --sync " + frame);
+    long navy = 0;
+    EXPECT_TRUE(within(30s,
+                       [&] {
+                           Image shot(screenshot(fHome.dir().file("restored.png")));
+                           if (cairo_surface_status(shot.s) != CAIRO_STATUS_SUCCESS)
+                               return false;
+                           cairo_surface_flush(shot.s);
+                           navy = 0;
+                           for (int y = 40; y < 78; ++y) {
+                               auto* row = reinterpret_cast<const uint32_t*>(
+                                   cairo_image_surface_get_data(shot.s) +
+                                   y * cairo_image_surface_get_stride(shot.s));
+                               for (int x0 = 0; x0 < 1024; ++x0)
+                                   navy += (row[x0] & 0xFFFFFF) == 0x132D4D;
+                           }
+                           return navy >= 20000;
+                       }))
+        << "the restored frame shows no tool bar (" << navy << " of its pixels)";
+    kill(reader.pid(), SIGTERM);
+    EXPECT_EQ(reader.waitExit(60s), 0);
+}
+
 // A manager that frames every window, the reader's too, though they ask for no frame.
 class FramingManagedRealDisplay : public ManagedRealDisplay
 {
