@@ -281,6 +281,20 @@ void raiseOwned(Window* owner)
     }
 }
 
+// A window without a sizing border has the one size the program gives it, as on the system
+// the reader was written for: the desktop is told so, else its maximise or a drag of its
+// frame left the window larger than anything it draws, white beyond its own size.
+void holdSize(GtkWindow* window, const Window* w)
+{
+    if ((w->style & WS_THICKFRAME) || isPopup(w))
+        return;
+    GdkGeometry fixed{};
+    fixed.min_width = fixed.max_width = std::max(1, w->width());
+    fixed.min_height = fixed.max_height = std::max(1, w->height());
+    gtk_window_set_geometry_hints(window, nullptr, &fixed,
+                                  GdkWindowHints(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+}
+
 } // namespace
 
 // GTK keeps a mapped window where it was when nothing manages the screen: the X window is
@@ -364,6 +378,7 @@ void syncTopLevels()
                     if (was & GDK_WINDOW_STATE_FULLSCREEN)
                         gtk_window_unfullscreen(GTK_WINDOW(t.window));
                 }
+                holdSize(GTK_WINDOW(t.window), w);
                 gtk_window_move(GTK_WINDOW(t.window), w->rect.left, w->rect.top);
                 gtk_window_resize(GTK_WINDOW(t.window), std::max(1, w->width()), std::max(1, w->height()));
                 // With no window manager GTK keeps a mapped window where it was: the X

@@ -1891,6 +1891,44 @@ TEST_F(ManagedRealDisplay, TheSystemMenusMinimiseLeavesTheFrameAnIconTheDesktopR
     EXPECT_EQ(reader.waitExit(60s), 0);
 }
 
+// A window without a sizing border (the dictionary) has one size, which a desktop's maximise
+// or a drag of its frame changed all the same: the window grew past anything it draws, white
+// beyond its own size. The desktop is told its one size (WM_NORMAL_HINTS, as xprop reads them),
+// and the manager's maximise leaves it so; the frame, which has a sizing border, is not held.
+TEST_F(ManagedRealDisplay, AWindowWithoutASizingBorderTellsTheDesktopItsOneSize)
+{
+    Child reader({VQ_BUILD_DIR "/vastoria"}, realEnv());
+    const std::string frame = windowNamed(kReaderTitle);
+    ASSERT_FALSE(frame.empty());
+    std::string dictionary;
+    // The tools pop-up's "Dictionnaire"; a reader still starting may not take the first clicks.
+    ASSERT_TRUE(within(60s,
+                       [&] {
+                           x("xdotool key Escape mousemove 268 58 click 1");
+                           within(3s, [&] { return visibleWindows("vastoria").size() > 1; });
+                           x("xdotool mousemove 308 124 click 1");
+                           return within(5s,
+                                         [&] { return !(dictionary = windowNamed("Dictionnaire")).empty(); });
+                       }))
+        << "the dictionary never opened; shown: " << shownNames("vastoria");
+    const Geometry before = geometry(dictionary);
+    const std::string hints = x("xprop -id " + dictionary + " WM_NORMAL_HINTS");
+    const std::string size = std::to_string(before.width) + " by " + std::to_string(before.height);
+    EXPECT_NE(hints.find("minimum size: " + size), std::string::npos) << hints;
+    EXPECT_NE(hints.find("maximum size: " + size), std::string::npos) << hints;
+    EXPECT_EQ(x("xprop -id " + frame + " WM_NORMAL_HINTS").find("maximum size"), std::string::npos)
+        << "the frame, which the person sizes, is held at one size";
+    x("xdotool windowactivate --sync " + dictionary + " key alt+F10");
+    // Once the reader has read what the manager did, the window is as it was.
+    EXPECT_EQ(x(VQ_BUILD_DIR "/tests/tour/screen_probe ping " + dictionary + " 30000 && echo answered"),
+              "answered\n");
+    const Geometry after = geometry(dictionary);
+    EXPECT_EQ(after.width, before.width);
+    EXPECT_EQ(after.height, before.height);
+    kill(reader.pid(), SIGTERM);
+    EXPECT_EQ(reader.waitExit(60s), 0);
+}
+
 // A manager that frames every window, the reader's too, though they ask for no frame.
 class FramingManagedRealDisplay : public ManagedRealDisplay
 {
