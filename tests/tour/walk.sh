@@ -773,15 +773,20 @@ frame_withdrawn() { xprop -id "$window" WM_STATE 2>/dev/null | grep -q 'window s
 frame_minimise() {
   local X=0 Y=0 WIDTH=0 HEIGHT=0 WINDOW SCREEN whole=
   frame_whole && whole=1
+  local before="$WIDTH x $HEIGHT at $X,$Y"
   click 981 9
-  nap 1
   # Under a window manager the frame is iconified and leaves no bar: a person brings it back
-  # through the desktop (its task bar), which asks the manager.
+  # through the desktop (its task bar), which asks the manager, once it is an icon.
   if [ -n "${TOUR_WINDOW_MANAGER:-}" ]; then
-    xdotool windowactivate "$window" 2>/dev/null
-    settle
+    local limit=50
+    poll frame_is_iconic || return 0
+    xdotool windowactivate --sync "$window" 2>/dev/null
+    # It comes back as it was, or maximised as it was before the display sized it.
+    poll frame_is_back "$before" ||
+      walk_fault="the frame minimised by its button and given back from the task bar is at $(place_of "$window") ($seen), not $before"
     return 0
   fi
+  nap 1
   eval "$(window_geometry "$window" 2>/dev/null)"
   click $((X + 8)) $((Y + 8))
   dclick $((X + 40)) $((Y + 8))
@@ -2220,8 +2225,14 @@ walk_wm_iconify() {
   }
   [ "$2" = 1 ] && reader_read "$id"
   xdotool windowactivate --sync "$id" 2>/dev/null
-  poll window_shown_at "$id" "$desk_before" ||
-    walk_fault="'$1' given back from the task bar is at $(place_of "$id") ($seen), not $desk_before"
+  if [ "$id" = "$window" ]; then
+    # The frame comes back as it was, or maximised as it was before the display sized it.
+    local -a place
+    read -r -a place <<<"$desk_before"
+    poll frame_is_back "${place[2]} x ${place[3]} at ${place[0]},${place[1]}"
+  else
+    poll window_shown_at "$id" "$desk_before"
+  fi || walk_fault="'$1' given back from the task bar is at $(place_of "$id") ($seen), not $desk_before"
 }
 window_iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
 window_shown_at() {
@@ -2257,7 +2268,10 @@ closed_or_asked() { window_hidden "$1" || other_box_shown "$1"; }
 # otherwise). The reader's window must become the active one again, and the frame, alone,
 # draws its caption active (navy, not grey); the other program then ends.
 walk_other_click() {
-  local other limit=100 mine=$window x=300 y=8
+  local other limit=100 mine=$window x y
+  # The frame's caption, wherever the frame lies.
+  read -r x y <<<"$(place_of "$window")"
+  x=$((x + 100)) y=$((y + 8))
   xmessage -geometry 300x80+600+400 "Un autre programme" >/dev/null 2>&1 &
   other=$!
   if ! poll window_titled '^xmessage$'; then
@@ -2269,7 +2283,12 @@ walk_other_click() {
   xdotool mousemove 880 410 click 1 2>/dev/null
   poll active_is "$shown"
   case $1 in
-    1) x=620 y=58 ;;
+    1)
+      # The tool bar's empty band, where the frame lies there.
+      local -a place
+      read -r -a place <<<"$(place_of "$window")"
+      [ $((place[0] + place[2])) -gt 640 ] && [ $((place[1] + place[3])) -gt 70 ] && x=620 y=58
+      ;;
     2)
       if xdotool search --onlyvisible --classname '^vastoria$' 2>/dev/null | grep -qvx "$window"; then
         mine=$(xdotool search --onlyvisible --classname '^vastoria$' 2>/dev/null | grep -vx "$window" | tail -1)
