@@ -2300,16 +2300,29 @@ walk_other_click() {
   esac
   xdotool mousemove "$x" "$y" click 1 2>/dev/null
   if poll active_reader_window; then
-    if [ "$mine" = "$window" ] && alone_over_frame "$window" && frame_whole; then
-      poll colour_at_least 300 2 700 16 000080 3000 ||
-        walk_fault="the frame clicked again after another program's window keeps its caption grey ($seen navy pixels)"
-    fi
+    # The window clicked, or the one of the reader's that holds it (a box or a window in front
+    # that keeps the frame from the keys), is drawn active: the keys are with it.
+    poll active_caption_shown ||
+      walk_fault="a click on the reader after another program's window left every window of the reader's drawn inactive"
   else
     walk_fault="a click on the reader after another program's window left the keys with $(xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | sed -n 's/.*# //p')"
   fi
   kill "$other" 2>/dev/null
   wait "$other" 2>/dev/null
   poll no_window_titled '^xmessage$'
+}
+# active_caption_shown: a window of the reader's (a menu and a tooltip aside) draws its caption
+# active, in navy, over what the screen shows of its width.
+active_caption_shown() {
+  local id X Y WIDTH HEIGHT SCREEN left right
+  for id in $(xdotool search --onlyvisible --classname '^vastoria$' 2>/dev/null); do
+    eval "$(window_geometry "$id" 2>/dev/null)"
+    [ "${HEIGHT:-0}" -gt 60 ] && [ "${WIDTH:-0}" -gt 120 ] && [ "$Y" -ge -4 ] && [ "$Y" -lt 750 ] || continue
+    left=$((X + 24 < 0 ? 0 : X + 24)) right=$((X + WIDTH - 60 > 1024 ? 1024 : X + WIDTH - 60))
+    [ "$right" -gt $((left + 40)) ] || continue
+    colour_at_least "$left" $((Y + 5)) "$right" $((Y + 15)) 000080 $(((right - left) * 4)) && return 0
+  done
+  return 1
 }
 active_is() { xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | grep -qi "# $(printf '0x%x' "$1")\$"; }
 active_reader_window() {
