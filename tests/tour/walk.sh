@@ -1982,8 +1982,12 @@ walk_tabs() {
   local alone=
   alone_over_frame "$id" && alone=1
   case $6 in
-    1) key Return ;;
-    2) key space ;;
+    1 | 2)
+      [ "$6" = 1 ] && key Return || key space
+      # What the key pressed (a box, a window) comes before the checks look: the reader
+      # answers the ping (on its frame, the window may be gone) once it has done it.
+      reader_read "$window"
+      ;;
     *)
       key Escape
       [ -n "$alone" ] || return 0
