@@ -281,6 +281,20 @@ void raiseOwned(Window* owner)
     }
 }
 
+// A window without a sizing border has the one size the program gives it, as on the system
+// the reader was written for: the desktop is told so, else its maximise or a drag of its
+// frame left the window larger than anything it draws, white beyond its own size.
+void holdSize(GtkWindow* window, const Window* w)
+{
+    if ((w->style & WS_THICKFRAME) || isPopup(w))
+        return;
+    GdkGeometry fixed{};
+    fixed.min_width = fixed.max_width = std::max(1, w->width());
+    fixed.min_height = fixed.max_height = std::max(1, w->height());
+    gtk_window_set_geometry_hints(window, nullptr, &fixed,
+                                  GdkWindowHints(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+}
+
 } // namespace
 
 // GTK keeps a mapped window where it was when nothing manages the screen: the X window is
@@ -365,6 +379,7 @@ void syncTopLevels()
                     if (was & GDK_WINDOW_STATE_FULLSCREEN)
                         gtk_window_unfullscreen(GTK_WINDOW(t.window));
                 }
+                holdSize(GTK_WINDOW(t.window), w);
                 gtk_window_move(GTK_WINDOW(t.window), w->rect.left, w->rect.top);
                 gtk_window_resize(GTK_WINDOW(t.window), std::max(1, w->width()), std::max(1, w->height()));
                 // With no window manager GTK keeps a mapped window where it was: the X
@@ -394,12 +409,13 @@ void syncTopLevels()
     }
     // The platform activated a window of its own accord: the desktop brings it forward, even
     // one GTK still takes for active (the focus left for the root when a dialog closed with
-    // no window manager to hand it on).
+    // no window manager to hand it on). A minimised window may be the active one, as the key
+    // that chose "Réduction" makes it: a manager brought forward would take it out of its icon.
     static Window* lastActive = nullptr;
     if (s.active != lastActive || s.foregroundAsked) {
         lastActive = s.active;
         s.foregroundAsked = false;
-        if (s.active && !s.active->dead) {
+        if (s.active && !s.active->dead && !(managed && s.active->minimized())) {
             auto it = map.find(s.active->handle);
             if (it != map.end() && it->second.shown) {
                 gtk_window_present(GTK_WINDOW(it->second.window));

@@ -1922,6 +1922,97 @@ TEST_F(ManagedRealDisplay, TheOwnMinimiseRightAfterTheManagerGaveTheFrameBackIco
     EXPECT_EQ(reader.waitExit(60s), 0);
 }
 
+// The frame minimised from its system menu by the keyboard (Alt+Space, then "u" of
+// "Réduction"): the key that chose the item made the minimised frame the active window
+// again, and bringing it forward took it out of its icon. The manager showed it again while
+// the reader kept it minimised: a bare caption bar at the screen's corner over nothing, which
+// the desktop's restore did not bring back. It stays an icon, and the desktop's restore (its
+// task bar: _NET_ACTIVE_WINDOW) gives it back whole, its tool bar drawn.
+TEST_F(ManagedRealDisplay, TheSystemMenusMinimiseLeavesTheFrameAnIconTheDesktopRestores)
+{
+    Child reader({VQ_BUILD_DIR "/vastoria"}, realEnv());
+    const std::string frame = windowNamed(kReaderTitle);
+    ASSERT_FALSE(frame.empty());
+    auto iconic = [&] { return x("xprop -id " + frame + " WM_STATE").find("Iconic") != std::string::npos; };
+    auto menuShown = [&] {
+        for (const std::string& id : visibleWindows("vastoria"))
+            if (x("xprop -id " + id + " _NET_WM_WINDOW_TYPE").find("POPUP_MENU") != std::string::npos)
+                return true;
+        return false;
+    };
+    // A reader still starting on a loaded machine may not hear the first keys: asked again.
+    ASSERT_TRUE(within(60s, [&] {
+        x("xdotool windowactivate --sync " + frame);
+        x("xdotool key alt+space");
+        return within(5s, menuShown);
+    })) << "Alt+Space opened no system menu";
+    x("xdotool key u");
+    ASSERT_TRUE(within(10s, iconic)) << "the frame was not iconified";
+    // Once the reader has read what came after the key, the frame is still an icon.
+    EXPECT_EQ(x(VQ_BUILD_DIR "/tests/tour/screen_probe ping " + frame + " 30000 && echo answered"),
+              "answered\n");
+    EXPECT_TRUE(iconic()) << "the frame left its icon by itself";
+    x("xdotool windowactivate --sync " + frame);
+    long navy = 0;
+    EXPECT_TRUE(within(30s,
+                       [&] {
+                           Image shot(screenshot(fHome.dir().file("restored.png")));
+                           if (cairo_surface_status(shot.s) != CAIRO_STATUS_SUCCESS)
+                               return false;
+                           cairo_surface_flush(shot.s);
+                           navy = 0;
+                           for (int y = 40; y < 78; ++y) {
+                               auto* row = reinterpret_cast<const uint32_t*>(
+                                   cairo_image_surface_get_data(shot.s) +
+                                   y * cairo_image_surface_get_stride(shot.s));
+                               for (int x0 = 0; x0 < 1024; ++x0)
+                                   navy += (row[x0] & 0xFFFFFF) == 0x132D4D;
+                           }
+                           return navy >= 20000;
+                       }))
+        << "the restored frame shows no tool bar (" << navy << " of its pixels)";
+    kill(reader.pid(), SIGTERM);
+    EXPECT_EQ(reader.waitExit(60s), 0);
+}
+
+// A window without a sizing border (the dictionary) has one size, which a desktop's maximise
+// or a drag of its frame changed all the same: the window grew past anything it draws, white
+// beyond its own size. The desktop is told its one size (WM_NORMAL_HINTS, as xprop reads them),
+// and the manager's maximise leaves it so; the frame, which has a sizing border, is not held.
+TEST_F(ManagedRealDisplay, AWindowWithoutASizingBorderTellsTheDesktopItsOneSize)
+{
+    Child reader({VQ_BUILD_DIR "/vastoria"}, realEnv());
+    const std::string frame = windowNamed(kReaderTitle);
+    ASSERT_FALSE(frame.empty());
+    std::string dictionary;
+    // The tools pop-up's "Dictionnaire"; a reader still starting may not take the first clicks.
+    ASSERT_TRUE(within(60s,
+                       [&] {
+                           x("xdotool key Escape mousemove 268 58 click 1");
+                           within(3s, [&] { return visibleWindows("vastoria").size() > 1; });
+                           x("xdotool mousemove 308 124 click 1");
+                           return within(5s,
+                                         [&] { return !(dictionary = windowNamed("Dictionnaire")).empty(); });
+                       }))
+        << "the dictionary never opened; shown: " << shownNames("vastoria");
+    const Geometry before = geometry(dictionary);
+    const std::string hints = x("xprop -id " + dictionary + " WM_NORMAL_HINTS");
+    const std::string size = std::to_string(before.width) + " by " + std::to_string(before.height);
+    EXPECT_NE(hints.find("minimum size: " + size), std::string::npos) << hints;
+    EXPECT_NE(hints.find("maximum size: " + size), std::string::npos) << hints;
+    EXPECT_EQ(x("xprop -id " + frame + " WM_NORMAL_HINTS").find("maximum size"), std::string::npos)
+        << "the frame, which the person sizes, is held at one size";
+    x("xdotool windowactivate --sync " + dictionary + " key alt+F10");
+    // Once the reader has read what the manager did, the window is as it was.
+    EXPECT_EQ(x(VQ_BUILD_DIR "/tests/tour/screen_probe ping " + dictionary + " 30000 && echo answered"),
+              "answered\n");
+    const Geometry after = geometry(dictionary);
+    EXPECT_EQ(after.width, before.width);
+    EXPECT_EQ(after.height, before.height);
+    kill(reader.pid(), SIGTERM);
+    EXPECT_EQ(reader.waitExit(60s), 0);
+}
+
 // A manager that frames every window, the reader's too, though they ask for no frame.
 class FramingManagedRealDisplay : public ManagedRealDisplay
 {

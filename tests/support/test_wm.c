@@ -11,10 +11,15 @@
 // window to close (WM_DELETE_WINDOW) on Alt+F4, on a click of its frame's close box (the
 // title bar's right end) or on _NET_CLOSE_WINDOW. A drag of the title bar moves the frame,
 // and so does a client's _NET_WM_MOVERESIZE, which also sizes it (GTK asks so for its
-// windows' own captions and borders). It keeps _NET_CLIENT_LIST, _NET_CLIENT_LIST_STACKING
-// and _NET_ACTIVE_WINDOW on the root.
+// windows' own captions and borders); a drag of the frame's left, right or bottom border or
+// of its lower corners sizes it; a double click on the title bar maximises the window or
+// gives it its size back. It keeps _NET_CLIENT_LIST, _NET_CLIENT_LIST_STACKING and
+// _NET_ACTIVE_WINDOW on the root.
 //
-// It does not: size a window by the frame's borders, move or size from the keyboard, keep
+// It keeps a window's size within the least and largest sizes of its WM_NORMAL_HINTS, and
+// does not maximise a window whose least and largest sizes are one.
+//
+// It does not: move or size from the keyboard or with a modifier and the pointer, keep
 // desktops or a task bar (an iconified window comes back only through _NET_ACTIVE_WINDOW),
 // refuse a focus request (no focus-stealing prevention but a _NET_WM_USER_TIME of 0),
 // answer _NET_WM_PING, read struts, or know more than one screen.
@@ -61,6 +66,12 @@ static struct
     int rootX, rootY, frameX, frameY, w, h;
     int edge; // -1 a move; else _NET_WM_MOVERESIZE's edge, 0 top-left round to 7 left
 } drag;
+
+static struct
+{
+    Client* c;
+    Time time;
+} lastTitleClick; // a second press soon after on the same title bar is a double click
 
 static void startDrag(Client* c, int rootX, int rootY, int edge);
 static void startMoveResize(Client* c, const XClientMessageEvent* e);
@@ -410,9 +421,13 @@ static void unmanage(Client* c, int destroyed)
     XDestroyWindow(dpy, c->frame);
     if (drag.c == c)
         drag.c = NULL;
+    if (lastTitleClick.c == c)
+        lastTitleClick.c = NULL;
     *c = clients[--clientCount];
     if (drag.c == &clients[clientCount])
         drag.c = c;
+    if (lastTitleClick.c == &clients[clientCount])
+        lastTitleClick.c = c;
     updateLists();
     if (wasFocused)
         focusNext(parent);
@@ -440,8 +455,32 @@ static void iconify(Client* c, int iconic)
         focusNext(None);
 }
 
+// The client's size kept within its WM_NORMAL_HINTS' least and largest sizes; true when
+// those are one size, which no maximise changes.
+static int constrain(Client* c, int* w, int* h)
+{
+    XSizeHints hints;
+    long supplied = 0;
+    memset(&hints, 0, sizeof hints);
+    if (!XGetWMNormalHints(dpy, c->win, &hints, &supplied))
+        return 0;
+    if ((supplied & PMinSize) && *w < hints.min_width)
+        *w = hints.min_width;
+    if ((supplied & PMinSize) && *h < hints.min_height)
+        *h = hints.min_height;
+    if ((supplied & PMaxSize) && hints.max_width > 0 && *w > hints.max_width)
+        *w = hints.max_width;
+    if ((supplied & PMaxSize) && hints.max_height > 0 && *h > hints.max_height)
+        *h = hints.max_height;
+    return (supplied & PMinSize) && (supplied & PMaxSize) && hints.min_width == hints.max_width &&
+           hints.min_height == hints.max_height;
+}
+
 static void setMaximized(Client* c, int maximized, int fullscreen)
 {
+    int w = c->w, h = c->h;
+    if ((maximized || fullscreen) && constrain(c, &w, &h))
+        return; // a window of one size is neither maximised nor made fullscreen
     if (!c->maximized && !c->fullscreen) {
         c->savedX = c->x;
         c->savedY = c->y;
@@ -508,6 +547,7 @@ static void onConfigureRequest(XConfigureRequestEvent* e)
             c->w = e->width;
         if (e->value_mask & CWHeight)
             c->h = e->height;
+        constrain(c, &c->w, &c->h);
     }
     applyGeometry(c);
     if ((e->value_mask & CWStackMode) && e->detail == Above)
@@ -562,11 +602,22 @@ static void onButtonPress(XButtonEvent* e)
         XAllowEvents(dpy, ReplayPointer, e->time);
         return;
     }
-    // On the frame: the close box, or the start of a drag.
-    const int fw = c->w + c->left + c->right;
-    if (e->button == Button1 && e->y < c->top && e->x >= fw - kBorder - kTitle) {
+    // On the frame: the close box, a double click of the title bar, the start of a move by the
+    // title bar, or of a size by a border (_NET_WM_MOVERESIZE's edges).
+    const int fw = c->w + c->left + c->right, fh = c->h + c->top + c->bottom;
+    const int onLeft = e->x < c->left, onRight = e->x >= fw - c->right, onBottom = e->y >= fh - c->bottom;
+    if (e->button == Button1 && e->y >= c->top && (onLeft || onRight || onBottom)) {
+        lastTitleClick.c = NULL;
+        startDrag(c, e->x_root, e->y_root, onBottom ? (onLeft ? 6 : onRight ? 4 : 5) : onLeft ? 7 : 3);
+    } else if (e->button == Button1 && e->y < c->top && e->x >= fw - kBorder - kTitle) {
         closeWindow(c);
+    } else if (e->button == Button1 && e->y < c->top && lastTitleClick.c == c &&
+               e->time - lastTitleClick.time < 400) {
+        lastTitleClick.c = NULL;
+        setMaximized(c, !c->maximized, c->fullscreen);
     } else if (e->button == Button1) {
+        lastTitleClick.c = e->y < c->top ? c : NULL;
+        lastTitleClick.time = e->time;
         startDrag(c, e->x_root, e->y_root, -1);
     }
 }
@@ -604,6 +655,7 @@ static void onMotion(XMotionEvent* e)
         c->w = 1;
     if (c->h < 1)
         c->h = 1;
+    constrain(c, &c->w, &c->h);
     c->x = left ? drag.frameX + drag.w - c->w : drag.frameX;
     c->y = top ? drag.frameY + drag.h - c->h : drag.frameY;
     applyGeometry(c);

@@ -34,8 +34,11 @@ dictionary move"
 new_verbs="stats room postit_drag chrono_dock complement pages account remarks savelist updates header find \
 day help sorts video sound azletters postit_menu keys_menu tabs second_start keys_minimise"
 known_verbs="back forward tiny_size frame_minimise"
+# What a person does through the desktop itself: drawn only under a window manager, so that a
+# seed walked without one plays the steps it always did.
+desktop_verbs="wm_maximise wm_iconify wm_close other_click frame_moved dialog_off caption_dclick"
 case ${WALK_VERBS:-all} in
-  all) verbs="$ci_verbs $new_verbs $known_verbs" ;;
+  all) verbs="$ci_verbs $new_verbs $known_verbs${TOUR_WINDOW_MANAGER:+ $desktop_verbs}" ;;
   ci) verbs=$ci_verbs ;;
   *) verbs=$WALK_VERBS ;;
 esac
@@ -511,6 +514,25 @@ draw_step() {
       action="walk_tabs '$title' ${place[0]} ${place[1]} $count $back $drawn_value"
       ;;
     keys_minimise) action=walk_keys_minimise ;;
+    wm_maximise | wm_iconify | wm_close | dialog_off | caption_dclick)
+      # The frame, or one of the reader's windows that a person sizes and moves.
+      local verb=$picked
+      draw $((${#sized_windows[@]} + 2))
+      local which=frame
+      [ "$drawn_value" -lt ${#sized_windows[@]} ] && which=${sized_windows[$drawn_value]}
+      draw 2
+      action="walk_$verb '$which' $drawn_value"
+      ;;
+    other_click)
+      draw 3
+      action="walk_other_click $drawn_value"
+      ;;
+    frame_moved)
+      pick "${moves[@]:0:3}"
+      local way=$picked
+      pick "-200 -150" "-400 -300" "-100 0"
+      action="walk_frame_moved $way $picked"
+      ;;
     second_start)
       draw 4
       action="walk_second_start $drawn_value"
@@ -735,24 +757,36 @@ walk_sound() {
 # minimise and restore do.
 unmap_and_map() {
   xdotool windowunmap --sync "$window" 2>/dev/null
-  nap 0.5
+  # A window manager gives the frame back to the screen (withdrawn) before it is mapped
+  # again, and the reader reads its unmap first: it answers the ping after it.
+  if [ -n "${TOUR_WINDOW_MANAGER:-}" ]; then
+    local limit=50
+    poll frame_withdrawn
+  fi
+  "$TOUR_PROBE" ping "$window" "$answer_ms" >/dev/null
   xdotool windowmap --sync "$window" 2>/dev/null
 }
+frame_withdrawn() { xprop -id "$window" WM_STATE 2>/dev/null | grep -q 'window state: Withdrawn'; }
 # frame_minimise: the frame's own minimise button, then a click and a double-click on the
 # caption of what is left of the frame, wherever the display put it, and the restore button,
 # as a person tries to get it back.
 frame_minimise() {
   local X=0 Y=0 WIDTH=0 HEIGHT=0 WINDOW SCREEN whole=
   frame_whole && whole=1
+  local before="$WIDTH x $HEIGHT at $X,$Y"
   click 981 9
-  nap 1
   # Under a window manager the frame is iconified and leaves no bar: a person brings it back
-  # through the desktop (its task bar), which asks the manager.
+  # through the desktop (its task bar), which asks the manager, once it is an icon.
   if [ -n "${TOUR_WINDOW_MANAGER:-}" ]; then
-    xdotool windowactivate "$window" 2>/dev/null
-    settle
+    local limit=50
+    poll frame_is_iconic || return 0
+    xdotool windowactivate --sync "$window" 2>/dev/null
+    # It comes back as it was, or maximised as it was before the display sized it.
+    poll frame_is_back "$before" ||
+      walk_fault="the frame minimised by its button and given back from the task bar is at $(place_of "$window") ($seen), not $before"
     return 0
   fi
+  nap 1
   eval "$(window_geometry "$window" 2>/dev/null)"
   click $((X + 8)) $((Y + 8))
   dclick $((X + 40)) $((Y + 8))
@@ -964,7 +998,8 @@ walk_rooms() {
 walk_window_size() {
   walk_window "$1" "$2" 58 "$3" || return 1
   xdotool windowsize --sync "$shown_window" "$4" "$5" 2>/dev/null
-  nap 0.5
+  # Clicked once the reader has read its new size: it answers the manager's ping after it.
+  "$TOUR_PROBE" ping "$shown_window" "$answer_ms" >/dev/null
   xdotool mousemove --window "$shown_window" $(($4 / 2)) $(($5 / 2)) click 1 2>/dev/null
 }
 # walk_print WHAT: in the print preview "Impression" (opened from the tools pop-up when it is
@@ -1870,14 +1905,16 @@ walk_keys_menu() {
 # walk_keys_minimise: the frame minimised from its system menu by the keyboard (Alt+Space,
 # then the letter of "Réduction"), then restored the same way ("Restauration"): it must come
 # back where and as large as it was, or filling the screen (a frame maximised keeps that
-# state through the display's resizes, and comes back to it).
+# state through the display's resizes, and comes back to it). Under a window manager the
+# frame becomes an icon, which takes no keys: it is given back by the desktop, as from a task
+# bar, and must come back so too.
 walk_keys_minimise() {
   walk_front
   click 150 8
   settle
   alone_over_frame "$window" || return 0
-  local X=0 Y=0 WIDTH=0 HEIGHT=0 SCREEN WINDOW
-  eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)"
+  local X=0 Y=0 WIDTH=0 HEIGHT=0 SCREEN
+  eval "$(window_geometry "$window" 2>/dev/null)"
   local before="$WIDTH x $HEIGHT at $X,$Y"
   key alt+space
   local limit=50
@@ -1887,21 +1924,40 @@ walk_keys_minimise() {
     walk_fault="the letter of \"Réduction\" in the system menu did not minimise the frame ($before)"
     return 0
   }
-  key alt+space
-  poll bar_menu_shown || return 0
-  key r
+  if [ -n "${TOUR_WINDOW_MANAGER:-}" ]; then
+    xdotool windowactivate --sync "$window" 2>/dev/null
+  else
+    key alt+space
+    poll bar_menu_shown || return 0
+    key r
+  fi
   poll frame_is_back "$before" ||
-    walk_fault="the system menu's \"Restauration\" brought the frame back at $WIDTH x $HEIGHT at $X,$Y, not $before"
+    walk_fault="the frame minimised from its system menu came back at $WIDTH x $HEIGHT at $X,$Y ($seen), not $before"
 }
 # frame_minimised: the frame is left as the small bar a display without a window manager
-# keeps of a minimised window.
+# keeps of a minimised window, or, under a manager, iconified.
 frame_minimised() {
-  eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)"
+  [ -n "${TOUR_WINDOW_MANAGER:-}" ] && {
+    frame_is_iconic
+    return
+  }
+  eval "$(window_geometry "$window" 2>/dev/null)"
   [ "$HEIGHT" -le 40 ]
 }
+# cardinals ID|root PROPERTY: the numbers of a window's (or the root's) property, spaced.
+cardinals() {
+  if [ "$1" = root ]; then xprop -root "$2"; else xprop -id "$1" "$2"; fi 2>/dev/null | sed -n 's/.*= //p' | tr -d ,
+}
+# frame_is_back BEFORE: the frame is shown again (no icon), at its place BEFORE or maximised:
+# over the work area, its borders just outside it.
 frame_is_back() {
-  eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)"
-  [ "$WIDTH x $HEIGHT at $X,$Y" = "$1" ] || [ "$WIDTH x $HEIGHT at $X,$Y" = "1032 x 776 at -4,-4" ]
+  ! frame_is_iconic || return 1
+  eval "$(window_geometry "$window" 2>/dev/null)"
+  local -a area
+  read -r -a area <<<"$(cardinals root _NET_WORKAREA)"
+  [ ${#area[@]} -ge 4 ] || area=(0 0 1024 768)
+  [ "$WIDTH x $HEIGHT at $X,$Y" = "$1" ] ||
+    [ "$WIDTH x $HEIGHT at $X,$Y" = "$((area[2] + 8)) x $((area[3] + 8)) at $((area[0] - 4)),$((area[1] - 4))" ]
 }
 # bar_menu_shown: a menu of the reader's is shown (its window's type a pop-up menu's).
 bar_menu_shown() {
@@ -1926,8 +1982,12 @@ walk_tabs() {
   local alone=
   alone_over_frame "$id" && alone=1
   case $6 in
-    1) key Return ;;
-    2) key space ;;
+    1 | 2)
+      [ "$6" = 1 ] && key Return || key space
+      # What the key pressed (a box, a window) comes before the checks look: the reader
+      # answers the ping (on its frame, the window may be gone) once it has done it.
+      reader_read "$window"
+      ;;
     *)
       key Escape
       [ -n "$alone" ] || return 0
@@ -2007,11 +2067,18 @@ walk_move() {
   local to_x=$((grab_x + $4)) to_y=$((grab_y + $5))
   to_x=$((to_x < 0 ? 0 : to_x > 1023 ? 1023 : to_x))
   to_y=$((to_y < 0 ? 0 : to_y > 767 ? 767 : to_y))
-  xdotool mousemove "$grab_x" "$grab_y" mousedown 1 mousemove $(((grab_x + to_x) / 2)) $(((grab_y + to_y) / 2)) \
-    mousemove "$to_x" "$to_y" mouseup 1 2>/dev/null
+  local mid_x=$(((grab_x + to_x) / 2)) mid_y=$(((grab_y + to_y) / 2))
   # What the drag did is judged only where nothing of the reader's stood over the caption,
   # and once a busy reader has had the time to follow it.
   if alone_over_frame "$id" && [ "$WIDTH" -ge 120 ]; then
+    # The window follows the pointer's moves that come once the move is under way: the reader
+    # hands a press on its caption to the window manager, which follows the moves after it
+    # takes the pointer. A person's hand moves on while the window has not followed yet.
+    xdotool mousemove "$grab_x" "$grab_y" mousedown 1 mousemove "$mid_x" "$mid_y" 2>/dev/null
+    local limit=50 nudge=0
+    [ "$mid_x,$mid_y" = "$grab_x,$grab_y" ] || poll drag_under_way "$id" "$x0" "$y0" "$mid_x" "$mid_y" ||
+      walk_fault="'$1' pressed on its caption and dragged did not follow the pointer"
+    xdotool mousemove "$to_x" "$to_y" mouseup 1 2>/dev/null
     local limit=100 want_x=$((x0 + to_x - grab_x)) want_y=$((y0 + to_y - grab_y))
     if [ "$to_x" -ge 40 ] && [ "$to_x" -lt 984 ] && [ "$to_y" -ge 60 ] && [ "$to_y" -lt 728 ]; then
       poll window_at "$id" "$want_x" "$want_y" ||
@@ -2022,8 +2089,20 @@ walk_move() {
       [ $((X + grip)) -ge 0 ] && [ $((X + grip)) -lt 1024 ] && [ $((Y + 10)) -ge 0 ] && [ $((Y + 10)) -lt 768 ] ||
         walk_fault="'$1' dragged by its caption by $4,$5 left its caption off the screen, at $((X + grip)),$((Y + 10))"
     fi
+  else
+    xdotool mousemove "$grab_x" "$grab_y" mousedown 1 mousemove "$mid_x" "$mid_y" mousemove "$to_x" "$to_y" \
+      mouseup 1 2>/dev/null
   fi
   xdotool mousemove --window "$id" $((WIDTH / 2)) $((HEIGHT / 2)) click 1 2>/dev/null
+}
+# drag_under_way ID X0 Y0 MX MY: the window, pressed on its caption at rest at X0, Y0, has left
+# that place after the pointer's move to MX, MY (moved again there, a pixel either way, as a
+# hand does: a move made before the drag was under way is none of the drag's).
+drag_under_way() {
+  nudge=$((1 - nudge))
+  xdotool mousemove $(($4 + nudge)) "$5" 2>/dev/null
+  eval "$(window_geometry "$1" 2>/dev/null)"
+  [ "$X,$Y" != "$2,$3" ]
 }
 # alone_over_frame ID: the reader shows no window but its frame and that one.
 alone_over_frame() {
@@ -2049,6 +2128,354 @@ walk_restart() {
   fi
   pid=
   [ -n "$failed" ] || ensure_reader || fail "the reader never showed its frame and home screen again"
+}
+
+# --- the desktop's own hand on the reader's windows (drawn only under a window manager) -----
+# desk_window WHICH: the window a desktop verb acts on, in $desk_id: the frame ("frame", a
+# window of the reader's in front of it closed first) or the reader's window of a
+# sized_windows entry ("X ITEM_Y TITLE"), opened from the tool bar's pop-up when not shown.
+# Its place and size on the screen are left in $desk_before ("X Y WIDTH HEIGHT").
+desk_window() {
+  if [ "$1" = frame ]; then
+    walk_front
+    desk_id=$window
+  else
+    local -a place
+    read -r -a place <<<"$1"
+    walk_window "${1#* * }" "${place[0]}" 58 "${place[1]}" || return 1
+    desk_id=$shown_window
+  fi
+  desk_before=$(place_of "$desk_id")
+}
+place_of() {
+  local X Y WIDTH HEIGHT SCREEN
+  eval "$(window_geometry "$1" 2>/dev/null)"
+  echo "$X $Y $WIDTH $HEIGHT"
+}
+place_is() { [ "$(place_of "$1")" = "$2" ]; }
+# one_size ID: the window tells the desktop it has one size (its least and largest the same).
+one_size() {
+  local hints least most
+  hints=$(xprop -id "$1" WM_NORMAL_HINTS 2>/dev/null)
+  least=$(echo "$hints" | sed -n 's/.*minimum size: //p')
+  most=$(echo "$hints" | sed -n 's/.*maximum size: //p')
+  [ -n "$most" ] && [ "$least" = "$most" ]
+}
+# maximised_by_manager ID: the manager holds the window maximised, over the work area within
+# the frame it gives it.
+maximised_by_manager() {
+  xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q MAXIMIZED_VERT || return 1
+  local -a area edge
+  read -r -a area <<<"$(cardinals root _NET_WORKAREA)"
+  read -r -a edge <<<"$(cardinals "$1" _NET_FRAME_EXTENTS)"
+  [ ${#edge[@]} -ge 4 ] || edge=(0 0 0 0)
+  place_is "$1" "$((area[0] + edge[0])) $((area[1] + edge[2])) $((area[2] - edge[0] - edge[1])) $((area[3] - edge[2] - edge[3]))"
+}
+not_maximised_by_manager() { ! xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q MAXIMIZED_VERT; }
+# title_bar_at ID: where the manager's title bar over the window is ($bar_x $bar_y), when it
+# frames the window and the bar lies on the screen.
+title_bar_at() {
+  local -a edge place
+  read -r -a edge <<<"$(cardinals "$1" _NET_FRAME_EXTENTS)"
+  [ "${edge[2]:-0}" -gt 0 ] || return 1
+  read -r -a place <<<"$(place_of "$1")"
+  bar_x=$((place[0] + 40)) bar_y=$((place[1] - edge[2] + edge[3] + 6))
+  [ "$bar_x" -ge 0 ] && [ "$bar_x" -lt 1024 ] && [ "$bar_y" -ge 0 ] && [ "$bar_y" -lt 768 ]
+}
+# reader_read ID: the reader has read what came before (it answers the manager's ping after it).
+reader_read() { "$TOUR_PROBE" ping "$1" "$answer_ms" >/dev/null; }
+# walk_wm_maximise WHICH HOW: the manager's own maximise of the window (Alt+F10, HOW 0; or a
+# double click of its title bar where it frames the window, HOW 1), then its restore the same
+# way. A window of one size stays as it was; another fills the work area, then comes back to
+# its place and size.
+walk_wm_maximise() {
+  desk_window "$1" || return 1
+  local id=$desk_id limit=50
+  xdotool windowactivate --sync "$id" 2>/dev/null
+  desk_maximise_key "$id" "$2"
+  if one_size "$id"; then
+    reader_read "$id"
+    place_is "$id" "$desk_before" ||
+      walk_fault="the manager's maximise changed '$1', a window of one size: $desk_before became $(place_of "$id")"
+    return 0
+  fi
+  poll maximised_by_manager "$id" || {
+    walk_fault="the manager's maximise of '$1' left it at $(place_of "$id") (it was at $desk_before)"
+    return 0
+  }
+  reader_read "$id"
+  desk_maximise_key "$id" "$2"
+  poll place_is "$id" "$desk_before" && poll not_maximised_by_manager "$id" ||
+    walk_fault="the manager's restore of '$1' left it at $(place_of "$id"), not $desk_before"
+}
+desk_maximise_key() {
+  if [ "$2" = 1 ] && title_bar_at "$1"; then
+    xdotool mousemove "$bar_x" "$bar_y" click --repeat 2 --delay 80 1 2>/dev/null
+  else
+    xdotool windowactivate --sync "$1" key alt+F10 2>/dev/null
+  fi
+}
+# walk_wm_iconify WHICH HOW: the window iconified by the desktop (WM_CHANGE_STATE, as a
+# manager's minimise button or a task bar asks), then given back from the task bar
+# (_NET_ACTIVE_WINDOW) at once (HOW 0) or once the reader has read the iconify (HOW 1): it
+# must come back shown, where and as large as it was.
+walk_wm_iconify() {
+  desk_window "$1" || return 1
+  local id=$desk_id limit=50
+  xdotool windowminimize "$id" 2>/dev/null
+  poll window_iconic "$id" || {
+    walk_fault="the desktop's minimise of '$1' left it shown"
+    return 0
+  }
+  [ "$2" = 1 ] && reader_read "$id"
+  xdotool windowactivate --sync "$id" 2>/dev/null
+  if [ "$id" = "$window" ]; then
+    # The frame comes back as it was, or maximised as it was before the display sized it.
+    local -a place
+    read -r -a place <<<"$desk_before"
+    poll frame_is_back "${place[2]} x ${place[3]} at ${place[0]},${place[1]}"
+  else
+    poll window_shown_at "$id" "$desk_before"
+  fi || walk_fault="'$1' given back from the task bar is at $(place_of "$id") ($seen), not $desk_before"
+}
+window_iconic() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
+window_shown_at() {
+  seen=$(xprop -id "$1" WM_STATE 2>/dev/null | sed -n 's/.*window state: //p')
+  [ "$seen" = Normal ] && ! window_hidden "$1" && place_is "$1" "$2"
+}
+# walk_wm_close WHICH HOW: the manager's close of the window: Alt+F4 (HOW 0) or the close box
+# at its title bar's right end where it frames the window (HOW 1). A window of the reader's
+# closes, or asks first (a box, which the checks read); the frame asks the quit question,
+# which the checks answer with its cancel.
+walk_wm_close() {
+  desk_window "$1" || return 1
+  local id=$desk_id limit=100
+  xdotool windowactivate --sync "$id" 2>/dev/null
+  if [ "$2" = 1 ] && title_bar_at "$id"; then
+    local -a place
+    read -r -a place <<<"$(place_of "$id")"
+    xdotool mousemove $((place[0] + place[2] - 6)) "$bar_y" click 1 2>/dev/null
+  else
+    key alt+F4
+  fi
+  if [ "$id" = "$window" ]; then
+    poll quit_question_shown || walk_fault="the manager's close of the frame asked nothing"
+  else
+    poll closed_or_asked "$id" || walk_fault="the manager's close left '$1' open"
+  fi
+}
+quit_question_shown() { xdotool search --onlyvisible --name "$title" 2>/dev/null | grep -qvx "$window"; }
+closed_or_asked() { window_hidden "$1" || other_box_shown "$1"; }
+# walk_other_click WHERE: another program's window (xmessage, over the page) clicked, which the
+# manager makes the active window, then the reader clicked again: its frame's caption (WHERE
+# 0), its tool bar's empty band (1), or the window of the reader's in front (2, the caption
+# otherwise). The reader's window must become the active one again, and the frame, alone,
+# draws its caption active (navy, not grey); the other program then ends.
+walk_other_click() {
+  local other limit=100 mine=$window x y
+  # The frame's caption, wherever the frame lies.
+  read -r x y <<<"$(place_of "$window")"
+  x=$((x + 100)) y=$((y + 8))
+  xmessage -geometry 300x80+600+400 "Un autre programme" >/dev/null 2>&1 &
+  other=$!
+  if ! poll window_titled '^xmessage$'; then
+    kill "$other" 2>/dev/null
+    wait "$other" 2>/dev/null
+    return 0
+  fi
+  local shown=$shown_window
+  xdotool mousemove 880 410 click 1 2>/dev/null
+  poll active_is "$shown"
+  case $1 in
+    1)
+      # The tool bar's empty band, where the frame lies there.
+      local -a place
+      read -r -a place <<<"$(place_of "$window")"
+      [ $((place[0] + place[2])) -gt 640 ] && [ $((place[1] + place[3])) -gt 70 ] && x=620 y=58
+      ;;
+    2)
+      if xdotool search --onlyvisible --classname '^vastoria$' 2>/dev/null | grep -qvx "$window"; then
+        mine=$(xdotool search --onlyvisible --classname '^vastoria$' 2>/dev/null | grep -vx "$window" | tail -1)
+        local X Y WIDTH HEIGHT SCREEN
+        eval "$(window_geometry "$mine" 2>/dev/null)"
+        x=$((X + WIDTH / 2)) y=$((Y + 8))
+      fi
+      ;;
+  esac
+  xdotool mousemove "$x" "$y" click 1 2>/dev/null
+  if poll active_reader_window; then
+    # The window clicked, or the one of the reader's that holds it (a box or a window in front
+    # that keeps the frame from the keys), is drawn active: the keys are with it.
+    poll active_caption_shown ||
+      walk_fault="a click on the reader after another program's window left every window of the reader's drawn inactive"
+  else
+    walk_fault="a click on the reader after another program's window left the keys with $(xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | sed -n 's/.*# //p')"
+  fi
+  kill "$other" 2>/dev/null
+  wait "$other" 2>/dev/null
+  poll no_window_titled '^xmessage$'
+}
+# active_caption_shown: a window of the reader's (a menu and a tooltip aside) draws its caption
+# active, in navy, over what the screen shows of its width.
+active_caption_shown() {
+  local id X Y WIDTH HEIGHT SCREEN left right
+  for id in $(xdotool search --onlyvisible --classname '^vastoria$' 2>/dev/null); do
+    eval "$(window_geometry "$id" 2>/dev/null)"
+    [ "${HEIGHT:-0}" -gt 60 ] && [ "${WIDTH:-0}" -gt 120 ] && [ "$Y" -ge -4 ] && [ "$Y" -lt 750 ] || continue
+    left=$((X + 24 < 0 ? 0 : X + 24)) right=$((X + WIDTH - 60 > 1024 ? 1024 : X + WIDTH - 60))
+    [ "$right" -gt $((left + 40)) ] || continue
+    colour_at_least "$left" $((Y + 5)) "$right" $((Y + 15)) 000080 $(((right - left) * 4)) && return 0
+  done
+  return 1
+}
+active_is() { xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | grep -qi "# $(printf '0x%x' "$1")\$"; }
+active_reader_window() {
+  local active
+  active=$(xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | sed -n 's/.*# //p')
+  [ -n "$active" ] && xdotool search --onlyvisible --classname '^vastoria$' 2>/dev/null | grep -qx "$((active))"
+}
+# walk_frame_moved DX DY DW DH: the maximised frame restored by a double click of its caption,
+# moved by its caption by DX, DY and sized by its bottom right corner by DW, DH, where the
+# desktop moves and sizes it (the reader hands it the press, or the manager's own frame takes
+# it), then sized and moved back, and maximised again by a double click of its caption. Each
+# must take: the frame at its place, at its size drawing its tool bar across, then covering
+# the work area again. The walk goes on with the frame as it found it.
+walk_frame_moved() {
+  walk_front
+  frame_whole && alone_over_frame "$window" || return 0
+  local limit=50 X Y WIDTH HEIGHT SCREEN nudge=0
+  dclick 300 8
+  poll frame_not_whole || return 0
+  # Pressed again once the reader has read the double click and taken its smaller place.
+  reader_read "$window"
+  eval "$(window_geometry "$window" 2>/dev/null)"
+  local x0=$X y0=$Y w0=$WIDTH h0=$HEIGHT
+  frame_drag "$x0" "$y0" "$1" "$2" &&
+    frame_corner_drag $((x0 + $1)) $((y0 + $2)) "$w0" "$h0" "$3" "$4" &&
+    frame_drag $((x0 + $1)) $((y0 + $2)) $((-$1)) $((-$2))
+  [ -z "${walk_fault:-}" ] || return 0
+  dclick $((x0 + 200)) $((y0 + 8))
+  poll frame_is_back "" || walk_fault="the frame's caption double-clicked left it at $(place_of "$window"), not maximised"
+}
+frame_not_whole() { ! frame_whole && ! window_hidden "$window"; }
+# frame_drag X Y DX DY: the frame at rest at X, Y dragged by its caption by DX, DY, the pointer
+# moving on once the window follows it; true once it lies there (else a fault). A caption that
+# would leave the screen is not taken.
+frame_drag() {
+  local gx=$(($1 + 200)) gy=$(($2 + 8))
+  [ $((gx + $3)) -ge 0 ] && [ $((gx + $3)) -lt 1024 ] && [ $((gy + $4)) -ge 0 ] && [ $((gy + $4)) -lt 768 ] || return 1
+  xdotool mousemove "$gx" "$gy" mousedown 1 mousemove $((gx + $3 / 2)) $((gy + $4 / 2)) 2>/dev/null
+  poll drag_under_way "$window" "$1" "$2" $((gx + $3 / 2)) $((gy + $4 / 2))
+  xdotool mousemove $((gx + $3)) $((gy + $4)) mouseup 1 2>/dev/null
+  poll window_at "$window" $(($1 + $3)) $(($2 + $4)) && return 0
+  walk_fault="the frame dragged by its caption by $3,$4 moved by $((X - $1)),$((Y - $2))"
+  return 1
+}
+# frame_corner_drag X Y WIDTH HEIGHT DW DH: the frame at X, Y of that size sized by its bottom
+# right corner (the manager's frame's where it frames the window, else its own sizing border)
+# by DW, DH and back; at its new size it draws its tool bar across what the screen shows of
+# it. A corner off the screen is not taken.
+frame_corner_drag() {
+  local cx=$(($1 + $3 - 2)) cy=$(($2 + $4 - 2)) edge
+  read -r -a edge <<<"$(cardinals "$window" _NET_FRAME_EXTENTS)"
+  [ "${edge[3]:-0}" -gt 0 ] && cx=$(($1 + $3 + 1)) cy=$(($2 + $4 + 1))
+  [ "$cx" -lt 1024 ] && [ "$cy" -lt 768 ] || return 0
+  xdotool mousemove "$cx" "$cy" mousedown 1 mousemove $((cx + $5 / 2)) $((cy + $6 / 2)) 2>/dev/null
+  poll frame_sized_from "$3" "$4" $((cx + $5 / 2)) $((cy + $6 / 2))
+  xdotool mousemove $((cx + $5)) $((cy + $6)) mouseup 1 2>/dev/null
+  poll frame_size_is $(($3 + $5)) $(($4 + $6)) || {
+    walk_fault="the frame sized by its corner by $5,$6 is $WIDTH x $HEIGHT, from $3 x $4"
+    return 1
+  }
+  local left=$(($1 < 0 ? 0 : $1)) right=$(($1 + WIDTH > 1024 ? 1024 : $1 + WIDTH))
+  poll colour_at_least "$left" $(($2 + 44)) "$right" $(($2 + 82)) 132D4D $(((right - left - 120) * 15)) || {
+    walk_fault="the frame sized to $WIDTH x $HEIGHT does not draw its tool bar across ($seen pixels)"
+    return 1
+  }
+  cx=$((cx + $5)) cy=$((cy + $6))
+  xdotool mousemove "$cx" "$cy" mousedown 1 mousemove $((cx - $5 / 2)) $((cy - $6 / 2)) 2>/dev/null
+  poll frame_sized_from $(($3 + $5)) $(($4 + $6)) $((cx - $5 / 2)) $((cy - $6 / 2))
+  xdotool mousemove $((cx - $5)) $((cy - $6)) mouseup 1 2>/dev/null
+  poll frame_size_is "$3" "$4" || {
+    walk_fault="the frame sized back by its corner is $WIDTH x $HEIGHT, not $3 x $4"
+    return 1
+  }
+}
+frame_sized_from() {
+  nudge=$((1 - nudge))
+  xdotool mousemove $(($3 + nudge)) "$4" 2>/dev/null
+  eval "$(window_geometry "$window" 2>/dev/null)"
+  [ "$WIDTH x $HEIGHT" != "$1 x $2" ]
+}
+frame_size_is() {
+  eval "$(window_geometry "$window" 2>/dev/null)"
+  [ "$WIDTH x $HEIGHT" = "$1 x $2" ]
+}
+# walk_dialog_off WHICH HOW: a window of the reader's dragged by its caption partly off the
+# screen (past its right edge, HOW 0, or its bottom, HOW 1) and back to its place: it must
+# follow, and be drawn again as it was (but for a blinking caret) where the screen hid it.
+walk_dialog_off() {
+  [ "$1" = frame ] && return 0
+  desk_window "$1" || return 1
+  local id=$desk_id limit=50 nudge=0 X Y WIDTH HEIGHT SCREEN
+  alone_over_frame "$id" && [ -z "$(tip_window && echo tip)" ] || return 0
+  eval "$(window_geometry "$id" 2>/dev/null)"
+  local x0=$X y0=$Y gx=$((X + 60)) gy=$((Y + 10)) dx=0 dy=0
+  [ "$gx" -ge 0 ] && [ "$gy" -ge 0 ] && [ "$gx" -lt 1024 ] && [ "$gy" -lt 768 ] || return 0
+  if [ "$2" = 0 ]; then dx=$((1024 - X - WIDTH / 2)); else dy=$((768 - Y - HEIGHT / 2)); fi
+  [ $((gx + dx)) -lt 1024 ] && [ $((gy + dy)) -lt 768 ] && [ "$dx$dy" != 00 ] || return 0
+  settle
+  mark
+  desk_drag "$id" "$gx" "$gy" "$dx" "$dy" "$x0" "$y0" || return 0
+  desk_drag "$id" $((gx + dx)) $((gy + dy)) $((-dx)) $((-dy)) $((x0 + dx)) $((y0 + dy)) || return 0
+  xdotool mousemove 1023 767 2>/dev/null
+  poll region_as_marked "$X" "$Y" $((X + WIDTH)) $((Y + HEIGHT)) ||
+    walk_fault="'$1' dragged partly off the screen and back is not drawn as before ($seen pixels differ)"
+}
+# desk_drag ID X Y DX DY X0 Y0: the window at rest at X0, Y0 dragged by its caption from X, Y
+# by DX, DY; false (and a fault) when it does not get there.
+desk_drag() {
+  xdotool mousemove "$2" "$3" mousedown 1 mousemove $(($2 + $4 / 2)) $(($3 + $5 / 2)) 2>/dev/null
+  poll drag_under_way "$1" "$6" "$7" $(($2 + $4 / 2)) $(($3 + $5 / 2))
+  xdotool mousemove $(($2 + $4)) $(($3 + $5)) mouseup 1 2>/dev/null
+  poll window_at "$1" $(($6 + $4)) $(($7 + $5)) && return 0
+  walk_fault="a window of the reader's dragged by its caption by $4,$5 is at $X,$Y, not $(($6 + $4)),$(($7 + $5))"
+  return 1
+}
+region_as_marked() {
+  grab "$1" "$2" "$3" "$4"
+  seen=$(region_diff "$1" "$2" "$3" "$4")
+  [ "${seen:-99999}" -le 100 ] 2>/dev/null
+}
+# walk_caption_dclick WHICH HOW: a double click of the window's title bar: the reader's own
+# caption (HOW 0) or the manager's title bar where it frames the window (HOW 1), twice. The
+# frame leaves its maximised state for its own smaller place and takes it again; a window of
+# one size stays as it was.
+walk_caption_dclick() {
+  desk_window "$1" || return 1
+  local id=$desk_id limit=50 X Y WIDTH HEIGHT SCREEN bx by
+  alone_over_frame "$id" || return 0
+  eval "$(window_geometry "$id" 2>/dev/null)"
+  bx=$((X + (WIDTH < 400 ? WIDTH / 2 : 200))) by=$((Y + 8))
+  [ "$2" = 1 ] && title_bar_at "$id" && bx=$bar_x by=$bar_y
+  [ "$by" -ge 0 ] && [ "$by" -lt 768 ] || return 0
+  if [ "$id" = "$window" ]; then
+    frame_whole && [ "$2" = 0 ] || return 0
+    dclick "$bx" "$by"
+    poll frame_is_restored || {
+      walk_fault="a double click of the maximised frame's caption left it at $(place_of "$window")"
+      return 0
+    }
+    eval "$(window_geometry "$window" 2>/dev/null)"
+    dclick $((X + 200)) $((Y + 8))
+    poll frame_is_back "" || walk_fault="a double click of the smaller frame's caption left it at $(place_of "$window")"
+    return 0
+  fi
+  one_size "$id" || return 0
+  dclick "$bx" "$by"
+  reader_read "$id"
+  place_is "$id" "$desk_before" ||
+    walk_fault="a double click of the caption of '$1', a window of one size, moved or sized it: $desk_before became $(place_of "$id")"
 }
 
 # The checks after every step; each sets $failed and $why as a verb does.
