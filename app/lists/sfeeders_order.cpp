@@ -51,48 +51,76 @@ struct KeyedRow
     uint32_t key;
     uint32_t row;
 };
+static_assert(sizeof(KeyedRow) == 2 * sizeof(uint32_t));
 
-// x sifted down from j into the heap of rows 1 to r (rows[k - 1] is row k) whose subtrees
-// under j are heaps, leaving what heapSortSteps' sift leaves: the path of the larger
-// children (the left one of two equal) is followed to its end first, then x climbs back to
-// below the last key greater than its own. The path's keys only fall, so this is where the
-// step-by-step sift stops, with half its comparisons and none of its unpredictable
-// branches. The rows three levels down are fetched ahead: a long list's lower levels lie
-// outside the caches.
-inline void siftToLeaf(KeyedRow* rows, uint32_t j, uint32_t r, KeyedRow x)
+// The heap sort's keys and rows side by side, each numbered from 1 (keys[k] is row k's),
+// keys[0] on a cache line's start: a row's two children share a line, and the sixteen keys
+// four levels down fill one. The descent reads the keys alone, half the bytes of keys kept
+// beside their rows: a list of 200,000 rows keeps its keys within the second-level cache.
+struct HeapRows
 {
-    auto at = [rows](uint32_t k) -> KeyedRow& { return rows[k - 1]; };
+    uint32_t* keys;
+    uint32_t* rows;
+};
+
+// The words the heap sort's rows take in the sort's room beyond `count` keyed rows' room.
+constexpr size_t kHeapRoomExtra = 16;
+
+// The heap of `count` rows laid out in room of at least count + kHeapRoomExtra keyed rows.
+HeapRows heapRoom(KeyedRow* room, size_t count)
+{
+    constexpr uintptr_t kLine = 64;
+    auto* words = reinterpret_cast<uint32_t*>(room);
+    const uintptr_t at = reinterpret_cast<uintptr_t>(words);
+    uint32_t* keys = words + ((kLine - at % kLine) % kLine) / sizeof(uint32_t);
+    const size_t keyWords = (count + 1 + 15) / 16 * 16;
+    return HeapRows{keys, keys + keyWords};
+}
+
+// x (key xk, row xr) sifted down from j into the heap of rows 1 to r whose subtrees under j
+// are heaps, leaving what heapSortSteps' sift leaves: the path of the larger children (the
+// left one of two equal) is followed to its end first, then x climbs back to below the last
+// key greater than its own. The path's keys only fall, so this is where the step-by-step
+// sift stops, with half its comparisons and none of its unpredictable branches. The keys
+// four levels down are fetched ahead: a long list's lower levels lie outside the caches.
+inline void siftToLeaf(HeapRows heap, uint32_t j, uint32_t r, uint32_t xk, uint32_t xr)
+{
+    uint32_t* const keys = heap.keys;
     uint32_t k = j;
     while (2 * k < r) {
-        if (8 * static_cast<size_t>(k) <= r)
-            __builtin_prefetch(&at(8 * k));
+        if (16 * static_cast<size_t>(k) <= r)
+            __builtin_prefetch(&keys[16 * k]);
         const uint32_t child = 2 * k;
-        k = child + (at(child).key < at(child + 1).key ? 1 : 0);
+        k = child + (keys[child] < keys[child + 1] ? 1 : 0);
     }
     if (2 * k == r)
         k = r;
-    while (k != j && !(x.key < at(k).key))
+    while (k != j && !(xk < keys[k]))
         k /= 2;
     // The path's rows above x move up a level each.
     while (k != j) {
-        std::swap(x, at(k));
+        std::swap(xk, keys[k]);
+        std::swap(xr, heap.rows[k]);
         k /= 2;
     }
-    at(j) = x;
+    keys[j] = xk;
+    heap.rows[j] = xr;
 }
 
-// heapSortSteps over rows compared by key (ascending), in the same order for equal keys.
-void heapSortRows(KeyedRow* rows, int32_t count)
+// heapSortSteps over rows 1 to count compared by key (ascending), in the same order for
+// equal keys.
+void heapSortRows(HeapRows heap, int32_t count)
 {
     if (count < 2)
         return;
     const auto n = static_cast<uint32_t>(count);
     for (uint32_t l = n / 2; l >= 1; --l)
-        siftToLeaf(rows, l, n, rows[l - 1]);
+        siftToLeaf(heap, l, n, heap.keys[l], heap.rows[l]);
     for (uint32_t r = n; r > 1; --r) {
-        const KeyedRow last = rows[r - 1];
-        rows[r - 1] = rows[0];
-        siftToLeaf(rows, 1, r - 1, last);
+        const uint32_t lastKey = heap.keys[r], lastRow = heap.rows[r];
+        heap.keys[r] = heap.keys[1];
+        heap.rows[r] = heap.rows[1];
+        siftToLeaf(heap, 1, r - 1, lastKey, lastRow);
     }
 }
 
@@ -552,21 +580,16 @@ void AFeederSortOrder::sortKeys()
             return;
         beginProgress(2, fRowCount);
     }
-    // The sorted column's keys side by side with their rows, without a call through a
-    // pointer and a byte-wise swap per step: a 50,000-row list makes some 1.5 million
+    // The sorted column's keys in the heap's own table beside their rows, without a call
+    // through a pointer and a byte-wise swap per step: a 50,000-row list makes some 1.5 million
     // comparisons, each of which read its rows through the table. The same steps over the
     // same keys leave the rows of equal keys in the same order.
-    using Entry = KeyedRow;
     const size_t width = static_cast<size_t>(fColumnCount) + 1;
     uint32_t* const block = fKeyBlock.get();
     const auto n = static_cast<size_t>(fRowCount);
-    auto readEntries = [&](Entry* into) {
-        for (size_t i = 0; i < n; ++i)
-            into[i] = Entry{fKeys[i][fColumn], static_cast<uint32_t>((fKeys[i] - block) / width)};
-    };
     // Keys all different have one order, whichever sort finds it: a quicker sort serves
     // them. Equal keys keep the heap sort's order of them.
-    const SortRoom room = sortRoom(n);
+    const SortRoom room = sortRoom(n + kHeapRoomExtra);
     if (!spreadRowsShareAKey(fKeys, fColumn, n) &&
         sortDistinctKeys(fKeys, block, width, fColumn, n, fDescending != 0, room.rows, room.rows + n,
                          room.slots)) {
@@ -575,14 +598,15 @@ void AFeederSortOrder::sortKeys()
     }
     // The heap sort starts from the table's order. A descending sort is the ascending one
     // of the keys' complements, which compare the other way round, equal where the keys are.
-    Entry* const e = room.rows;
-    readEntries(e);
-    if (fDescending)
-        for (size_t i = 0; i < n; ++i)
-            e[i].key = ~e[i].key;
-    heapSortRows(e, fRowCount);
-    for (int32_t i = 0; i < fRowCount; ++i)
-        fKeys[i] = block + width * e[i].row;
+    const HeapRows heap = heapRoom(room.rows, n);
+    const uint32_t flip = fDescending ? UINT32_MAX : 0;
+    for (size_t i = 0; i < n; ++i) {
+        heap.keys[i + 1] = fKeys[i][fColumn] ^ flip;
+        heap.rows[i + 1] = static_cast<uint32_t>((fKeys[i] - block) / width);
+    }
+    heapSortRows(heap, fRowCount);
+    for (size_t i = 0; i < n; ++i)
+        fKeys[i] = block + width * heap.rows[i + 1];
     endProgress();
 }
 

@@ -342,6 +342,16 @@ TEST_F(SortOrder, TheSortedRowsAreThoseOfThePlainHeapSort)
         cut.push_back({weight | title, weight | title});
     }
     expectEachColumn(cut, "cut");
+    // A frequent word's list: its most relevant rows (one in 14) share the first key, so
+    // that the first screen's rows are those equal keys in the heap sort's order.
+    std::vector<std::vector<uint32_t>> top;
+    for (uint32_t r = 0; r < 60001; ++r) {
+        const uint32_t weight = static_cast<uint32_t>(random() % 200) << 19;
+        const uint32_t title = r % 3 == 0 ? 0x1FFFFu : static_cast<uint32_t>(random() % 0x1FFFF);
+        const uint32_t key = r % 14 == 0 ? 200u << 19 | 0x1FFFFu : weight | title;
+        top.push_back({key, key});
+    }
+    expectEachColumn(top, "frequent word's");
     // A long list of keys all different but for two rows close together, which rows looked at
     // far apart do not meet; and one all different.
     std::vector<std::vector<uint32_t>> late, distinct;
