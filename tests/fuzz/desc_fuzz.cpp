@@ -1,5 +1,5 @@
-// Description texts, plain (marker line first) or coded like their compiled twins, both
-// parsed into a tree and opened as a whole description; the first byte chooses the form.
+// Description texts, plain (marker line first) and coded like their compiled twins, parsed
+// into a tree and opened as a whole description; the first byte chooses the form opened first.
 // "@ROOT@" stands for a data folder that is there, and the installation folder holds the
 // settings file an "ini" path reads, so that the paths resolve and the bases compile.
 // The same text opens in both forms or in neither.
