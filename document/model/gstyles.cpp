@@ -555,7 +555,7 @@ void readStyle(XML::Element& e, AStyleSheet* sheet)
     int16_t size = number16(e.getAttribute("Size", "0"));
     const bool adjusted = !sheet->fNoAdjust && sheet->fSizeAdjust != 0;
     if (adjusted)
-        size = static_cast<int16_t>(size + sheet->fSizeAdjust);
+        size = steppedFontSize(size, sheet->fSizeAdjust);
     const AFontSpec spec(e.getAttribute("Font", "Arial"), size, bits,
                          static_cast<uint16_t>(number16(e.getAttribute("Charset", "0"))));
     AFontSizeRange range(spec, number16(e.getAttribute("Min", "2")), number16(e.getAttribute("Max", "64")));

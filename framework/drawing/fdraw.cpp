@@ -202,10 +202,15 @@ AFontSizeRange::AFontSizeRange(const AFontSpec& spec, int16_t minimum, int16_t m
 {
 }
 
+int16_t steppedFontSize(int16_t size, int32_t delta)
+{
+    return static_cast<int16_t>(std::clamp<int32_t>(size + delta, INT16_MIN, INT16_MAX));
+}
+
 void AFontSizeRange::shift(int16_t delta)
 {
-    minSize = static_cast<int16_t>(minSize + delta);
-    maxSize = static_cast<int16_t>(maxSize + delta);
+    minSize = steppedFontSize(minSize, delta);
+    maxSize = steppedFontSize(maxSize, delta);
 }
 
 // ---- Device parts ---------------------------------------------------------------------

@@ -49,6 +49,9 @@ public:
     uint16_t charSet;
 };
 
+// A size moved by font steps, held to 16 bits: a step past the largest size stays at it.
+int16_t steppedFontSize(int16_t size, int32_t delta);
+
 struct AFontSizeRange
 {
     AFontSizeRange(const AFontSpec& spec, int16_t minimum, int16_t maximum);

@@ -1,7 +1,8 @@
-// Description texts, plain (marker line first) or coded like their compiled twins, both
-// parsed into a tree and opened as a whole description; the first byte chooses the form.
+// Description texts, plain (marker line first) and coded like their compiled twins, parsed
+// into a tree and opened as a whole description; the first byte chooses the form opened first.
 // "@ROOT@" stands for a data folder that is there, and the installation folder holds the
 // settings file an "ini" path reads, so that the paths resolve and the bases compile.
+// The same text opens in both forms or in neither.
 #include "fuzz_support.h"
 
 #include "base/files/jqfadd.h"
@@ -84,6 +85,22 @@ void parseTree(const std::string& path)
     JQF_ReleaseFile(file);
 }
 
+// Opens the description in one form: whether it opened.
+bool openDescription(const std::string& body, bool plain)
+{
+    const std::string text = plain ? "<!-- TESSARUNE -->\n" + body : coded(body);
+    const std::string path = vqfuzz::writeScratchFile(
+        plain ? "vq.sgm" : "vq.gen", reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    if (plain)
+        parseTree(path);
+    JQ_CommonRef* record = nullptr;
+    vqfuzz::guarded([&] { JQ_OpenDescFile(path.c_str(), &record, nullptr, folders().app.c_str()); });
+    if (!record)
+        return false;
+    JQ_CloseDescFile(&record);
+    return true;
+}
+
 } // namespace
 
 VQ_FUZZ_HARNESS(desc)
@@ -91,15 +108,9 @@ VQ_FUZZ_HARNESS(desc)
     vqfuzz::setUp(vqfuzz::Policy::kOutsideInput);
     vqfuzz::Bytes in(data, size);
     const bool plain = in.u8() & 1;
-    std::string text = withRoot(in.restText());
-    text = plain ? "<!-- TESSARUNE -->\n" + text : coded(text);
-    const std::string path = vqfuzz::writeScratchFile(
-        plain ? "vq.sgm" : "vq.gen", reinterpret_cast<const uint8_t*>(text.data()), text.size());
-    if (plain)
-        parseTree(path);
-    JQ_CommonRef* record = nullptr;
-    vqfuzz::guarded([&] { JQ_OpenDescFile(path.c_str(), &record, nullptr, folders().app.c_str()); });
-    if (record)
-        JQ_CloseDescFile(&record);
+    const std::string body = withRoot(in.restText());
+    // A description opens the same, plain or coded.
+    if (openDescription(body, plain) != openDescription(body, !plain))
+        __builtin_trap(); // one form opened, the other not
     return 0;
 }

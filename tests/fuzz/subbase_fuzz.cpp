@@ -2,7 +2,7 @@
 // with its live word set, the input gives its inv and mst files and the numbers asked for,
 // and every document, class and count is read through an accessor. The files come with
 // the encyclopedia's data, whose damage the reader meets with its own assertions: only
-// what the sanitizers see is a finding.
+// what the sanitizers see is a finding. Asked twice, the base answers the same.
 #include "docbase_common.h"
 #include "fuzz_support.h"
 
@@ -71,21 +71,32 @@ VQ_FUZZ_HARNESS(subbase)
     vqfuzz::writeScratchFile("one.inv", in.rest(), split);
     vqfuzz::writeScratchFile("one.mst", in.rest() + split, in.restSize() - split);
 
-    JQDocBase docBase;
-    docBase.attach(record);
-    std::unique_ptr<JQAccessor> accessor = vqfuzz::accessorOf(docBase, "B:T");
-    if (!accessor)
-        return 0;
-    vqfuzz::guarded([&] { accessor->getDocCount(0); });
-    for (size_t q = 0; q < queries; ++q) {
-        const int32_t n = static_cast<int8_t>(asked[3 * q]) * 256 + asked[3 * q + 1];
-        const int16_t mode = asked[3 * q + 2] & 1;
-        vqfuzz::guarded([&] {
-            AString text;
-            accessor->getDocField(text, 0, n, mode);
-        });
-        vqfuzz::guarded([&] { accessor->docClass(0, n, mode); });
-        vqfuzz::guarded([&] { accessor->getDocKind(0, n); });
+    // Asked twice, each through a base of its own, the answers are the same: nothing of one
+    // reading leaks into the next.
+    std::vector<std::string> answers[2];
+    for (std::vector<std::string>& out : answers) {
+        JQDocBase docBase;
+        docBase.attach(record);
+        std::unique_ptr<JQAccessor> accessor = vqfuzz::accessorOf(docBase, "B:T");
+        if (!accessor) {
+            out.emplace_back("none");
+            continue;
+        }
+        vqfuzz::guarded([&] { out.push_back(std::to_string(accessor->getDocCount(0))); });
+        for (size_t q = 0; q < queries; ++q) {
+            const int32_t n = static_cast<int8_t>(asked[3 * q]) * 256 + asked[3 * q + 1];
+            const int16_t mode = asked[3 * q + 2] & 1;
+            out.emplace_back("|");
+            vqfuzz::guarded([&] {
+                AString text;
+                accessor->getDocField(text, 0, n, mode);
+                out.emplace_back(text.text(), text.length());
+            });
+            vqfuzz::guarded([&] { out.push_back(std::to_string(accessor->docClass(0, n, mode))); });
+            vqfuzz::guarded([&] { out.push_back(std::to_string(accessor->getDocKind(0, n))); });
+        }
     }
+    if (answers[0] != answers[1])
+        __builtin_trap(); // asked again, another answer
     return 0;
 }

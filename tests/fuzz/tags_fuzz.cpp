@@ -1,5 +1,7 @@
 // The tag parser over a buffered file: the first two bytes choose the parse flags and
-// callbacks, the rest is the text. A local error is the parser's answer to bad text.
+// callbacks, the rest is the text. A local error is the parser's answer to bad text. Read
+// through small buffers or large ones, the text gives the same tags, with the same text
+// between them.
 #include "fuzz_support.h"
 
 #include "base/files/jqfadd.h"
@@ -7,26 +9,53 @@
 #include "base/text/parselib.h"
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
-void onText(void*, const char* text)
+// What the callbacks were told, in order: each run of text joined, then each tag.
+struct Heard
 {
-    vqfuzz::gSink += static_cast<int>(std::strlen(text));
+    std::vector<std::string> events;
+    std::string text;
+    void flush()
+    {
+        if (!text.empty())
+            events.push_back("T" + text);
+        text.clear();
+    }
+    void add(std::string event)
+    {
+        flush();
+        events.push_back(std::move(event));
+    }
+};
+
+Heard& heard(void* user)
+{
+    return *static_cast<Heard*>(user);
 }
-void onTag(void*, int isStart, const char* name, const char* attributes)
+
+void onText(void* user, const char* text)
 {
-    vqfuzz::gSink += isStart + static_cast<int>(std::strlen(name)) + (attributes ? 1 : 0);
+    heard(user).text += text;
 }
-void onUnknown(void*, const char* name)
+void onTag(void* user, int isStart, const char* name, const char* attributes)
 {
-    vqfuzz::gSink += static_cast<int>(std::strlen(name));
+    heard(user).add(std::string(isStart ? "<" : "</") + name +
+                    (attributes ? std::string(" ") + attributes : ""));
 }
-void onHandler(void*, int isStart, const char* const* values, int count)
+void onUnknown(void* user, const char* name)
 {
+    heard(user).add(std::string("?") + name);
+}
+void onHandler(void* user, int isStart, const char* const* values, int count)
+{
+    std::string event = isStart ? "H<" : "H</";
     for (int i = 0; isStart && i < count; ++i)
-        if (values[i])
-            vqfuzz::gSink += static_cast<int>(std::strlen(values[i]));
+        event += values[i] ? std::string("|") + values[i] : std::string("|-");
+    heard(user).add(event);
 }
 void onMissingEntity(void*, const char* name, char* buffer, int32_t size)
 {
@@ -54,26 +83,38 @@ VQ_FUZZ_HARNESS(tags)
     SgmlEntity entities[] = {{"amp", "&"}, {"eacute", "\xE9"}, {"keep", nullptr}, {"lt", "<"}};
     SgmlEntityTable entityTable{entities, 4, SGML_ENTITIES_SORTED, nullptr,
                                 (flags & 0x100) ? onMissingEntity : nullptr};
-    SgmlParser parser{};
-    parser.fTags = tags;
-    parser.fTagCount = 6;
-    parser.fTextProc = onText;
-    parser.fLineSize = 64;
-    parser.fFlags = (flags & 0xFE) | SGML_SORTED | (flags & 1 ? SGML_QUIET : 0);
-    parser.fEntities = &entityTable;
-    parser.fTagProc = onTag;
-    parser.fUnknownTagProc = (flags & 0x200) ? onUnknown : nullptr;
+    Heard runs[2];
+    for (int run = 0; run < 2; ++run) {
+        SgmlParser parser{};
+        parser.fTags = tags;
+        parser.fTagCount = 6;
+        parser.fTextProc = onText;
+        parser.fLineSize = run ? 5000 : 64;
+        parser.fFlags = (flags & 0xFE) | SGML_SORTED | (flags & 1 ? SGML_QUIET : 0);
+        parser.fEntities = &entityTable;
+        parser.fTagProc = onTag;
+        parser.fUnknownTagProc = (flags & 0x200) ? onUnknown : nullptr;
 
-    JQF_PathSpec spec{nullptr, 0};
-    JQF_MakePathSpec(path.c_str(), &spec);
-    JQF_FileSpec fileSpec{};
-    JQF_FileSpecFromPath(GetJQFileManager(), &spec, 1, true, 64, 2, &fileSpec);
-    JQF_FreePathSpec(&spec);
-    JQF_File* file = JQF_Open(&fileSpec, "rb");
-    JQF_FreeFileSpec(&fileSpec);
-    if (!file)
-        return 0;
-    vqfuzz::guarded([&] { parseSgmlFile(file, &parser, nullptr); });
-    JQF_ReleaseFile(file);
+        JQF_PathSpec spec{nullptr, 0};
+        JQF_MakePathSpec(path.c_str(), &spec);
+        JQF_FileSpec fileSpec{};
+        JQF_FileSpecFromPath(GetJQFileManager(), &spec, 1, true, run ? 4096 : 64, 2, &fileSpec);
+        JQF_FreePathSpec(&spec);
+        JQF_File* file = JQF_Open(&fileSpec, "rb");
+        JQF_FreeFileSpec(&fileSpec);
+        if (!file)
+            return 0;
+        int result = 0;
+        bool refused = true;
+        vqfuzz::guarded([&] {
+            result = parseSgmlFile(file, &parser, &runs[run]);
+            refused = false;
+        });
+        JQF_ReleaseFile(file);
+        runs[run].add(refused ? "refused" : "=" + std::to_string(result));
+        vqfuzz::gSink += static_cast<int64_t>(runs[run].events.size());
+    }
+    if (runs[0].events != runs[1].events)
+        __builtin_trap(); // the buffers' sizes changed what the text says
     return 0;
 }

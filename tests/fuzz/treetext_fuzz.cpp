@@ -1,14 +1,17 @@
 // The texts that lists read from the data sets: pop-up tree lists with their sub-lists,
 // group label tables, and raw row lines with the dates and number formats of their
-// columns. The first byte chooses the reader; the rest is the text.
+// columns. The first byte chooses the reader; the rest is the text. A label table gives
+// each key the texts of its line, as a plain scan of the lines finds them.
 #include "fuzz_support.h"
 
 #include "app/lists/sfeeders_rows.h"
 #include "panes/lists/popups/upopup_source.h"
 #include "panes/lists/trees/treeliner_group.h"
 
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -40,6 +43,36 @@ void popupLists(const std::string& text)
     }
 }
 
+// The label table against a plain scan of its lines, the last line of a key holding: where
+// every key is a plain number, each key gives its line's label and count text and no other.
+void checkLabels(ATreeLabels& table, const std::string& text)
+{
+    std::map<int32_t, std::pair<std::string, std::string>> scan;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(at, end - at);
+        at = end + 1;
+        const size_t tab = line.find('\t');
+        const std::string key = line.substr(0, tab);
+        if (key.empty() || key.size() > 9 || key.find_first_not_of("0123456789") != std::string::npos)
+            return;
+        const std::string rest = tab == std::string::npos ? std::string() : line.substr(tab + 1);
+        const size_t tab2 = rest.find('\t');
+        const std::string count = tab2 == std::string::npos ? std::string() : rest.substr(tab2 + 1);
+        scan[std::stoi(key)] = {rest.substr(0, tab2), count.substr(0, count.find('\t'))};
+    }
+    for (const auto& [key, texts] : scan)
+        if (std::string(table.label(key, 0).text()) != texts.first ||
+            std::string(table.countText(key).text()) != texts.second)
+            __builtin_trap(); // a key with another line's texts
+    if (table.fLabels.count() != static_cast<int32_t>(scan.size()) ||
+        (scan.count(1000000000) == 0 && table.label(1000000000, 0).length() != 0))
+        __builtin_trap(); // a key no line has
+}
+
 void labels(const std::string& text)
 {
     ATreeLabels table(text.c_str());
@@ -48,6 +81,7 @@ void labels(const std::string& text)
         table.label(key, 0);
         table.countText(key);
     }
+    checkLabels(table, text.substr(0, text.find('\0')));
 }
 
 void rowLine(const std::string& text)

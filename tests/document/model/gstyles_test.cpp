@@ -394,6 +394,30 @@ TEST(StyleFile, ABareSheetAndStyleTakeTheDefaults)
     }
 }
 
+// A font step past the largest size a style may give stays at it: it never wraps round to
+// a size below nothing.
+TEST(StyleFile, AFontStepAtTheLargestSizeStaysThere)
+{
+    vqtest::TempDir dir;
+    const std::string file =
+        dir.write("large.xml", "<Document><StyleSheets><StyleSheet>"
+                               "<Style Prefix=\"A\" Size=\"32767\" Min=\"8\" Max=\"32767\"/>"
+                               "<Style Prefix=\"B\" Size=\"32765\" Min=\"32760\" Max=\"32766\"/>"
+                               "</StyleSheet></StyleSheets></Document>");
+    struct Case
+    {
+        int32_t style;
+        int16_t adjust, size, minSize, maxSize;
+    } cases[] = {{0, 1, 32767, 9, 32767}, {1, 3, 32767, 32763, 32767}, {1, -3, 32762, 32757, 32763}};
+    for (const Case& c : cases) {
+        JqStyles table(windows(file), c.adjust);
+        const AFontObject* font = table.getStyleSheet(0)->getFont(c.style, 0);
+        EXPECT_EQ(font->fFont.getSpec().size, c.size) << c.style << " by " << c.adjust;
+        EXPECT_EQ(font->fRange.minSize, c.minSize) << c.style << " by " << c.adjust;
+        EXPECT_EQ(font->fRange.maxSize, c.maxSize) << c.style << " by " << c.adjust;
+    }
+}
+
 // A bitmap's name is looked up when its element is read: a picture that an image
 // registers later in the file is not the one the bitmap gets.
 TEST(StyleFile, BitmapsNameOnlyPicturesRegisteredBeforeThem)
