@@ -344,6 +344,8 @@ one_run() {
   fi
   check_run
 }
+# still_stopped PID: the process is there and stopped (SIGSTOP), as the shim left it.
+still_stopped() { [ "$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1)" = T ]; }
 # killed_run N: the session under the shim stopping the reader at the Nth write, rename or
 # flush, where it is killed (SIGKILL); what its gestures met after the kill is the kill's.
 # Then the start with no fault, as after a fault.
@@ -356,19 +358,21 @@ killed_run() {
   sed -i "s|^export VQ_ENOSPC_LOG=|export VQ_ENOSPC_HALT=$run/halted VQ_ENOSPC_LOG=|" "$run/reader.sh"
   (
     until [ -s "$run/halted" ]; do nap 0.1; done
-    kill -KILL "$(cat "$run/halted")"
+    kill -KILL "$(cat "$run/halted")" && : >"$run/killed"
   ) &
   watcher=$!
   if started "$readerPath"; then
     session && person_quits
     started "$readerPath" && person_quits
   fi
-  # A stopped process takes no other signal: one the watcher missed is killed here, before
-  # the wait for it.
-  [ -s "$run/halted" ] && kill -KILL "$(cat "$run/halted")" 2>/dev/null
-  stop_reader
   kill "$watcher" 2>/dev/null
   wait "$watcher" 2>/dev/null
+  # A stopped process takes no other signal: one the watcher missed is killed here, before
+  # the wait for it. Not once the watcher killed it: its number may be another process's
+  # by now, on a busy machine.
+  [ -s "$run/halted" ] && [ ! -e "$run/killed" ] && still_stopped "$(cat "$run/halted")" &&
+    kill -KILL "$(cat "$run/halted")" 2>/dev/null
+  stop_reader
   : >"$run/faults"
   : >"$run/gestures"
   [ -s "$run/halted" ] || echo "the reader never came to call $at" >>"$run/faults"
