@@ -413,8 +413,8 @@ check_run() {
   stop_reader
   internal_boxes | sed 's/^/internal box: /' >>"$run/faults"
   # Nothing written half is left behind by a refused write. An export killed before its
-  # rename leaves its new file beside the person's, unlocked: the next export to that name
-  # takes it away, as the next save of one of the reader's own files does.
+  # rename leaves its new file beside the person's, unlocked: the next file written in that
+  # folder takes it away, as in the reader's own folders, whose next start replaces a file.
   local kept=
   [ "$mode" = killed ] && kept=$run/disk/out
   find "$run/disk" "$run/state" \( -path "${kept:-/nowhere}" -prune \) -o \( -name '*.~vq*' -o -name '*.part-*' \) -print |
