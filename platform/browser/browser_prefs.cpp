@@ -189,7 +189,12 @@ bool VqBrowserStart()
     gPrefs = std::make_unique<nsIPref>();
     std::string text;
     const std::string path = VqBrowserPrefsPath();
-    if (!path.empty() && VqReadWholeFile(path, &text))
+    if (path.empty())
+        return true;
+    // The preferences are saved only when a setting changes: a save killed half-way would
+    // leave its file beside them for good.
+    VqRemoveAbandonedReplacements(path);
+    if (VqReadWholeFile(path, &text))
         gPrefs->parse(text);
     return true;
 }

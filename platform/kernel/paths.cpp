@@ -819,8 +819,10 @@ namespace {
 
 // A replacement's new file is named after its file, ".~vq" and six characters, and locked
 // for as long as it is written: one killed half-way leaves its file unlocked, and the next
-// replacement of that file takes it away.
+// replacement in that folder takes it away, whatever file it replaces (a file saved once in
+// a while, such as the print's settings, would keep it for good).
 const char kReplacementMark[] = ".~vq";
+const size_t kReplacementMarkSize = sizeof kReplacementMark - 1;
 
 bool lockWhole(int fd)
 {
@@ -831,18 +833,28 @@ bool lockWhole(int fd)
     return fcntl(fd, F_OFD_SETLK, &whole) == 0;
 }
 
+// A name of the shape a replacement's new file is given: a name, the mark, six letters or
+// digits.
+bool isReplacementName(const std::string& name)
+{
+    const size_t suffix = kReplacementMarkSize + 6;
+    if (name.size() <= suffix ||
+        name.compare(name.size() - suffix, kReplacementMarkSize, kReplacementMark) != 0)
+        return false;
+    return std::all_of(name.end() - 6, name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
 void removeAbandonedReplacements(const std::string& linuxPath)
 {
     const size_t slash = linuxPath.find_last_of('/');
     const std::string folder = slash == std::string::npos ? "." : linuxPath.substr(0, slash + 1);
-    const std::string prefix =
-        linuxPath.substr(slash == std::string::npos ? 0 : slash + 1) + kReplacementMark;
     DIR* dir = opendir(folder.c_str());
     if (!dir)
         return;
     while (dirent* e = readdir(dir)) {
         const std::string name = e->d_name;
-        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+        if (!isReplacementName(name))
             continue;
         const std::string path = folder + (folder.back() == '/' ? "" : "/") + name;
         int fd = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -943,6 +955,11 @@ unsigned modeOfCreatedFile()
 }
 
 } // namespace
+
+void VqRemoveAbandonedReplacements(const std::string& linuxPath)
+{
+    removeAbandonedReplacements(linuxPath);
+}
 
 VqFileReplacement::VqFileReplacement(const std::string& linuxPath, unsigned newMode) : fNewMode(newMode)
 {

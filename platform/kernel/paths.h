@@ -128,7 +128,7 @@ constexpr unsigned kVqModeOfCreatedFile = 0x10000;
 // A file's replacement, for writers that write the new file themselves, by its name. The
 // new file is made beside the target ("name.~vq" and six characters, owner-only) and
 // locked until the replacement ends: one killed half-way leaves its file unlocked, and the
-// next replacement of that target takes it away. commit() gives the new file the target's
+// next replacement in that folder (of any target) takes it away. commit() gives the new file the target's
 // mode (newMode when there is no target), flushes it to the disk and renames it over the
 // target; a replacement that ends uncommitted removes its file. A target that already
 // holds the new file's bytes is left untouched. A target that is a symbolic link of the
@@ -162,6 +162,11 @@ private:
     unsigned fNewMode;
     int fFd = -1;
 };
+
+// Takes away the new files that killed replacements left in the path's folder (unlocked,
+// their writers gone), as the next replacement there does: for a file read at the start
+// and saved once in a while, in a folder of its own.
+void VqRemoveAbandonedReplacements(const std::string& linuxPath);
 
 // Replaces a file by the given bytes through a VqFileReplacement, so that the file is
 // never seen half written. A new file gets newMode; an existing one keeps its mode. False

@@ -104,8 +104,10 @@ bool LoadCharTable(unsigned char table[256], const char* path)
     uint8_t flags = 0;
     int32_t number = 0;
     bool ok = true;
+    bool anyLine = false;
     int32_t read;
     while (ok && (read = readFileLine(line, sizeof line, f, &flags)) >= 0) {
+        anyLine = true;
         // A zero byte is no text: a zeroed or overwritten table is a bad line, not an empty
         // one (with no line end in the buffer the read answers 0).
         const size_t length = std::strlen(line);
@@ -143,7 +145,11 @@ bool LoadCharTable(unsigned char table[256], const char* path)
             table[start + i] = target < 0 ? 0xFF : static_cast<unsigned char>((target + i) & 0xFF);
     }
     _lclose(f);
-    return ok;
+    // An emptied table is a damaged one: read as none, every key would go unchanged and no
+    // search would find its words.
+    if (!anyLine)
+        tracePrintf(0, "Empty table %s\n", path);
+    return ok && anyLine;
 }
 
 void FreeStopwords()

@@ -517,6 +517,24 @@ TEST(ProgramFaults, OneWriteOfTheStartFailingIsToldAsAFullDisk)
     }
 }
 
+// The reader killed while it saved the print's or the export's settings, files saved only
+// when a person prints or exports, leaves each save's new file beside the old one, unlocked
+// (its writer gone): the next start took away only those of the files it saved itself, and
+// these stayed for good. The next start, no box shown, leaves none.
+TEST(ProgramFaults, AStartTakesAwayTheFilesAKilledSaveLeftInTheReadersFolder)
+{
+    vqtest::IsolatedHome home;
+    const std::string errors = home.home() + "/errors.txt";
+    ASSERT_EQ(std::system(headless(home.home() + "/shot.png", errors).c_str()), 0) << readAll(errors);
+    const std::string data = home.home() + "/data/VastoriaV13";
+    for (const char* left : {"print.prf.~vqAb3Xz9", "export.prf.~vq0Qw7Ee"})
+        std::ofstream(data + "/" + left) << "[Impression]\r\nMarge";
+    ASSERT_EQ(std::system(headless(home.home() + "/shot.png", errors).c_str()), 0) << readAll(errors);
+    EXPECT_EQ(boxesIn(readAll(errors)), 0u) << readAll(errors);
+    for (const auto& entry : fs::directory_iterator(data))
+        EXPECT_EQ(entry.path().filename().string().find(".~vq"), std::string::npos) << entry.path();
+}
+
 // A disk that fails to read one of the reader's own files (a damaged sector, a share gone
 // away: every read of it answers EIO, the failing-disk shim preloaded): the start takes
 // the file for what it could read, none of it, and wrote its defaults over it at the quit:

@@ -211,9 +211,10 @@ TEST_F(TextIndexFailingToReadTest, ASearchNamesTheIndexThatFailed)
     }
 }
 
-// The search's key filter damaged (bytes turned over, cut inside a rule, every byte zero): a
-// search names it once, as the damaged indexes are named, where each search raised an error
-// no box told.
+// The search's key filter damaged (bytes turned over, cut inside a rule, every byte zero,
+// emptied): a search names it once, as the damaged indexes are named, where each search
+// raised an error no box told; emptied, it was read as a table that changes nothing, and
+// every search found nothing, untold.
 class DamagedKeyFilterTest : public DamagedSearchFileTest, public ::testing::WithParamInterface<const char*>
 {
 protected:
@@ -229,6 +230,8 @@ protected:
             apptest::damageFile(fDamaged, apptest::Damage::kGarbage);
         else if (how == "cut")
             apptest::writeText(fDamaged, text.substr(0, text.find("0xC1") + 3));
+        else if (how == "emptied")
+            apptest::writeText(fDamaged, "");
         else
             apptest::writeText(fDamaged, std::string(text.size(), '\0'));
         vqtest::resetDisplayRecords();
@@ -256,7 +259,8 @@ TEST_P(DamagedKeyFilterTest, WorkingOnlineTheSearchNamesTheFilterNotTheNetwork)
         EXPECT_EQ(box.text.find("connexion r\xE9seau"), std::string::npos) << box.text;
 }
 
-INSTANTIATE_TEST_SUITE_P(EachDamage, DamagedKeyFilterTest, ::testing::Values("overwritten", "cut", "zeroed"));
+INSTANTIATE_TEST_SUITE_P(EachDamage, DamagedKeyFilterTest,
+                         ::testing::Values("overwritten", "cut", "zeroed", "emptied"));
 
 // The thesaurus every form's search opens, emptied or zeroed (no first page to read): each
 // search raised to the event loop's box "Recommencer / Annuler", and "Annuler" ended the

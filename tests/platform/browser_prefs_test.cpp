@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <fstream>
 #include <string>
 
 namespace {
@@ -81,6 +84,28 @@ TEST(BrowserPrefs, TheEngineKeepsItsPreferencesInTheUsersConfiguration)
     EXPECT_EQ(VqBrowserPrefService()->GetIntPref("network.proxy.type", &type), kBrowserOk);
     EXPECT_EQ(type, 1);
     EXPECT_FALSE(VqBrowserUserAgent().empty());
+    VqBrowserStop();
+}
+
+// A save of the preferences killed half-way leaves its new file beside them, and nothing
+// else replaces a file in their folder: the engine's start takes it away, the preferences
+// read as they were.
+TEST(BrowserPrefs, TheStartTakesAwayWhatAKilledSaveLeft)
+{
+    vqtest::IsolatedHome home;
+    ASSERT_TRUE(VqBrowserStart());
+    VqBrowserPrefService()->SetIntPref("network.proxy.type", 1);
+    ASSERT_EQ(VqBrowserPrefService()->SavePrefFile(), kBrowserOk);
+    VqBrowserStop();
+    const std::string left = VqBrowserPrefsPath() + ".~vqAb3Xz9";
+    std::ofstream(left) << "i\tnetwork.proxy";
+    ASSERT_EQ(access(left.c_str(), F_OK), 0);
+
+    ASSERT_TRUE(VqBrowserStart());
+    EXPECT_NE(access(left.c_str(), F_OK), 0) << left;
+    int32_t type = 0;
+    EXPECT_EQ(VqBrowserPrefService()->GetIntPref("network.proxy.type", &type), kBrowserOk);
+    EXPECT_EQ(type, 1);
     VqBrowserStop();
 }
 

@@ -348,6 +348,21 @@ TEST(PathsAtomicReplace, LeavesTheOldFileWhenTheFolderRefuses)
 
 using vqtest::namesIn;
 
+// The file opened and locked whole, as a replacement's writer holds its new file; -1 when
+// it cannot be.
+int heldAsAWriterHoldsIt(const std::string& path)
+{
+    const int fd = open(path.c_str(), O_RDWR | O_CLOEXEC);
+    struct flock whole = {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (fd >= 0 && fcntl(fd, F_OFD_SETLK, &whole) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // A replacement killed half-way (here by the file size limit, which stops the writer with
 // SIGXFSZ) leaves its new file beside the old one; the next replacement takes it away,
 // unless a writer still holds it.
@@ -377,12 +392,8 @@ TEST(PathsAtomicReplace, AKilledReplacementsFileGoesWithTheNextOne)
     ASSERT_NE(left, "settings.ini.backup");
 
     // Held as a running writer holds its file, it stays.
-    const int held = open(dir.file(left).c_str(), O_RDWR | O_CLOEXEC);
+    const int held = heldAsAWriterHoldsIt(dir.file(left));
     ASSERT_GE(held, 0);
-    struct flock whole = {};
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;
-    ASSERT_EQ(fcntl(held, F_OFD_SETLK, &whole), 0);
     ASSERT_TRUE(VqReplaceFileAtomically(file, "new", 0600));
     EXPECT_EQ(namesIn(dir.path()), names);
     close(held);
@@ -391,6 +402,38 @@ TEST(PathsAtomicReplace, AKilledReplacementsFileGoesWithTheNextOne)
     EXPECT_EQ(namesIn(dir.path()), (std::vector<std::string>{"settings.ini", "settings.ini.backup"}));
     EXPECT_EQ(vqtest::TempDir::read(file), "newer");
     EXPECT_EQ(vqtest::TempDir::read(neighbour), "mine");
+}
+
+// A killed replacement's file (unlocked, its writer gone) goes with the next replacement in
+// its folder, of whatever file: the print's settings, saved once in a while, kept theirs
+// for good where the start replaced the install keys beside them. Names of another shape
+// stay, and so does the file of a writer still at work.
+TEST(PathsAtomicReplace, AKilledReplacementsFileGoesWithTheNextOneInItsFolder)
+{
+    struct Case
+    {
+        const char* name;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"print.prf.~vqAbC123", true},   {"export.prf.~vq0zZ9aa", true}, {"notes.not.~vqABC12", false},
+        {"notes.not.~vqABC1234", false}, {"notes.not.~vqAB-12_", false}, {".~vqABC123", false},
+        {"print.prf.vqAbC123", false},
+    };
+    vqtest::TempDir dir;
+    const std::string keys = dir.write("infov13.ini", "ValidQuit=1");
+    for (const Case& c : cases)
+        dir.write(c.name, "half");
+    const std::string held = dir.write("vqnote.v13.~vqHeld00", "being written");
+    const int writer = heldAsAWriterHoldsIt(held);
+    ASSERT_GE(writer, 0);
+
+    ASSERT_TRUE(VqReplaceFileAtomically(keys, "ValidQuit=0", 0600));
+    close(writer);
+    for (const Case& c : cases)
+        EXPECT_EQ(access(dir.file(c.name).c_str(), F_OK) != 0, c.taken) << c.name;
+    EXPECT_EQ(access(held.c_str(), F_OK), 0) << "a writer's file";
+    EXPECT_EQ(vqtest::TempDir::read(keys), "ValidQuit=0");
 }
 
 // A replacement that brings the bytes the file already holds leaves the file as it is (its

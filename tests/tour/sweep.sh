@@ -2,8 +2,9 @@
 # The fault sweep, on the display of its Xvfb session (run_group.sh sets it up).
 #
 # writes: a scripted session of the reader (start, a note typed, a folder made, the
-# preferences changed, a folder exported, an article printed and exported as RTF, the notes
-# and a search's list exported, the day's copy of the online complement saved, the parental
+# preferences changed, a folder exported, the history kept at the quit and the proxy's
+# settings saved, an article printed and exported as RTF, the notes and a search's list
+# exported, the online complement's page cut short, then its day's copy saved, the parental
 # control set and the account's password changed in its dialog, quit, start again and quit)
 # played once with no fault to count the writes, renames and flushes it makes on its files,
 # then once per chosen N with the Nth of them failing with ENOSPC (the preloaded shim,
@@ -187,15 +188,33 @@ session() {
     "open_folders; click 259 245; click 690 245; key End; key --repeat 30 BackSpace; type_text Balayage; click 731 245; close_folders; search suez; click 464 722; titled 'Mes dossiers'" \
     "click 321 606; click 510 604; save_as \"\$HOME/out/dossiers.dos\" 'Export d.* dans'; close_folders" \
     "home; menu 268 58 224; titled 'Préférences'; click 829 223; click 712 628; no_window 'Préférences'" \
+    "menu 268 58 224; titled 'Préférences'; click 736 279; click 836 560; titled 'Configurer la connection Internet'; click 646 460; no_window 'Configurer la connection'; click 712 628; no_window 'Préférences'" \
     "search suez; menu 268 58 184; titled Impression; click 952 741; click_in Imprimer 706 487; no_window Impression" \
     "search suez; menu 268 58 144; titled Impression; click 591 613; save_as \"\$HOME/out/article.rtf\"; no_window Impression" \
     "search suez; menu 340 58 104; titled 'Mes notes'; click 322 606; save_as \"\$HOME/out/notes.not\" 'Export de la note'; click 768 614; no_window 'Mes notes'" \
     "search canal; menu 268 58 164; save_as \"\$HOME/out/liste.rtf\" 'Enregistrer sous'" \
+    "complement_cut" \
     "complement_copy" \
     "menu 304 58 124; titled 'Contrôle parental'; click 603 590; click 347 267; click 610 588; no_window 'Contrôle parental'" \
     "menu 304 58 144; titled 'Changer le mot de passe'; click 553 440; type_text nouveau1; click 553 488; type_text nouveau1; click 609 588; no_window 'Changer le mot de passe'"; do
     gesture "${g%%;*}" "$g" || return 1
   done
+}
+# complement_cut: the complements' page cut short midway with the update by Internet
+# automatic, the home screen shown anew: no day's copy is kept of it. The service sends it
+# whole again however the gesture went.
+complement_cut() {
+  [ -n "$failed" ] && return 1
+  service_cut /complements.htm
+  prefs_choose 735 466
+  home_anew
+  settle
+  no_day_copy
+  local aside=$failed
+  failed=
+  service_whole /complements.htm
+  [ -z "$aside" ] || failed=$aside
+  prefs_choose 735 484
 }
 # Ends the reader as the person does: Ctrl+Q, the quit question and any box that follows
 # answered (a box once the frame has gone says what the quit could not save), the credits
@@ -325,6 +344,8 @@ one_run() {
   fi
   check_run
 }
+# still_stopped PID: the process is there and stopped (SIGSTOP), as the shim left it.
+still_stopped() { [ "$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1)" = T ]; }
 # killed_run N: the session under the shim stopping the reader at the Nth write, rename or
 # flush, where it is killed (SIGKILL); what its gestures met after the kill is the kill's.
 # Then the start with no fault, as after a fault.
@@ -337,19 +358,21 @@ killed_run() {
   sed -i "s|^export VQ_ENOSPC_LOG=|export VQ_ENOSPC_HALT=$run/halted VQ_ENOSPC_LOG=|" "$run/reader.sh"
   (
     until [ -s "$run/halted" ]; do nap 0.1; done
-    kill -KILL "$(cat "$run/halted")"
+    kill -KILL "$(cat "$run/halted")" && : >"$run/killed"
   ) &
   watcher=$!
   if started "$readerPath"; then
     session && person_quits
     started "$readerPath" && person_quits
   fi
-  # A stopped process takes no other signal: one the watcher missed is killed here, before
-  # the wait for it.
-  [ -s "$run/halted" ] && kill -KILL "$(cat "$run/halted")" 2>/dev/null
-  stop_reader
   kill "$watcher" 2>/dev/null
   wait "$watcher" 2>/dev/null
+  # A stopped process takes no other signal: one the watcher missed is killed here, before
+  # the wait for it. Not once the watcher killed it: its number may be another process's
+  # by now, on a busy machine.
+  [ -s "$run/halted" ] && [ ! -e "$run/killed" ] && still_stopped "$(cat "$run/halted")" &&
+    kill -KILL "$(cat "$run/halted")" 2>/dev/null
+  stop_reader
   : >"$run/faults"
   : >"$run/gestures"
   [ -s "$run/halted" ] || echo "the reader never came to call $at" >>"$run/faults"
@@ -359,6 +382,11 @@ killed_run() {
 # whole, nothing half written is left, and no box says the reader met an error of its own.
 check_run() {
   stop_reader
+  # A history save cut short leaves its guard in the install keys at "0": the next start
+  # reads no history by design (a state that ends the reader as it is written would end
+  # each run), and its quit saves its own.
+  local unguarded=1
+  grep -qa '^ValidHistoQuit=0' "$files/infov13.ini" 2>/dev/null && unguarded=
   if started "$reader" check; then
     grep -q "^check:" "$run/boxes" 2>/dev/null && echo "check: a box at the start: $(grep '^check:' "$run/boxes" | tail -1)" >>"$run/faults"
     if [ "$mode" = killed ]; then
@@ -381,13 +409,17 @@ check_run() {
       echo "check: the notes' export written before the fault is lost" >>"$run/faults"
     committed liste.rtf && ! grep -qaF 'Suez' "$HOME/out/liste.rtf" 2>/dev/null &&
       echo "check: the list's export written before the fault is lost" >>"$run/faults"
+    [ -n "$unguarded" ] && committed vqhisto.v13 && ! grep -qaF 'Le canal de Suez' "$files/vqhisto.v13" 2>/dev/null &&
+      echo "check: the history saved before the fault is lost" >>"$run/faults"
+    committed printed.pdf && ! pdf_holds "$VQ_PRINTER_PDF" Inaugur &&
+      echo "check: the print made before the fault is lost" >>"$run/faults"
     person_quits
   fi
   stop_reader
   internal_boxes | sed 's/^/internal box: /' >>"$run/faults"
   # Nothing written half is left behind by a refused write. An export killed before its
-  # rename leaves its new file beside the person's, unlocked: the next export to that name
-  # takes it away, as the next save of one of the reader's own files does.
+  # rename leaves its new file beside the person's, unlocked: the next file written in that
+  # folder takes it away, as in the reader's own folders, whose next start replaces a file.
   local kept=
   [ "$mode" = killed ] && kept=$run/disk/out
   find "$run/disk" "$run/state" \( -path "${kept:-/nowhere}" -prune \) -o \( -name '*.~vq*' -o -name '*.part-*' \) -print |
@@ -413,6 +445,10 @@ check_run() {
     echo "with no fault: the list's export holds no document" >>"$run/faults"
   [ "$at" = 0 ] && ! compgen -G "$files/[0-9][0-9][0-9][0-9][0-9][0-9].htm" >/dev/null &&
     echo "with no fault: no day's copy of the online complement" >>"$run/faults"
+  [ "$at" = 0 ] && ! grep -qaF 'Le canal de Suez' "$files/vqhisto.v13" 2>/dev/null &&
+    echo "with no fault: the history kept at the quit holds no article" >>"$run/faults"
+  [ "$at" = 0 ] && ! pdf_holds "$VQ_PRINTER_PDF" Inaugur &&
+    echo "with no fault: the print holds no text" >>"$run/faults"
 }
 # committed NAME: the run put the file in place (its rename) before the fault came (the
 # call $at, failed or stopped).
@@ -692,10 +728,10 @@ sweep_profile() {
   new_profile "$ref"
   : >"$run/faults"
   person=$(as_person "$reader")
-  # The history kept from one start to the next, and an online document in the cache.
+  # The history kept from one start to the next (the session keeps it), and an online
+  # document in the cache.
   if started "$person"; then
     session &&
-      gesture history "menu 268 58 224; titled 'Préférences'; click 734 276; click 712 628; no_window 'Préférences'" &&
       gesture online "search canal; holds 0 600 243 615 000080 1500; click 80 643; titled 'Document en ligne'; settle; key Escape; no_window 'Document en ligne'" &&
       person_quits
     started "$person" && person_quits

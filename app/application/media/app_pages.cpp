@@ -118,9 +118,9 @@ AString readTemplate(const APath& file, bool* isText = nullptr)
         throw;
     }
     // Text as the engine reads a page or a script: no NUL nor control byte but the blanks. A
-    // file zeroed or overwritten would show nothing and say nothing.
+    // file zeroed, overwritten or emptied would show nothing and say nothing.
     if (isText) {
-        *isText = (reader->fLength <= 0 || text.length() > 0) && std::strlen(text.text()) == text.length();
+        *isText = text.length() > 0 && std::strlen(text.text()) == text.length();
         for (const char* c = text.text(); *isText && *c; ++c)
             *isText = static_cast<unsigned char>(*c) >= 0x20 || std::strchr("\t\n\v\f\r", *c);
     }

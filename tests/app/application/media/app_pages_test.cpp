@@ -284,9 +284,9 @@ TEST_F(MediaPages, AnUnreadableTemplateOrPageScriptIsNamedToThePerson)
               std::string::npos);
 }
 
-// A template, or the script its page loads, zeroed or overwritten (the country chooser's, a
-// room's): the file is named once and no page is written, where the page showed nothing and
-// nothing was said; a page of files that read as text is built as before.
+// A template, or the script its page loads, zeroed, overwritten or emptied (the country
+// chooser's, a room's): the file is named once and no page is written, where the page
+// showed nothing and nothing was said; a page of files that read as text is built as before.
 TEST_F(MediaPages, ADamagedTemplateOrPageScriptIsNamedOnceAndNoPageIsWritten)
 {
     const struct
@@ -300,6 +300,8 @@ TEST_F(MediaPages, ADamagedTemplateOrPageScriptIsNamedOnceAndNoPageIsWritten)
         {"g.html", "g.js", "g.html", apptest::Damage::kGarbage},
         {"zs.html", "zs.js", "zs.js", apptest::Damage::kZeroed},
         {"gs.html", "gs.js", "gs.js", apptest::Damage::kGarbage},
+        {"e.html", "e.js", "e.html", apptest::Damage::kEmptied},
+        {"es.html", "es.js", "es.js", apptest::Damage::kEmptied},
         {"ok.html", "ok.js", nullptr, apptest::Damage::kZeroed},
     };
     for (const auto& c : cases) {
