@@ -215,7 +215,8 @@ movie_times() {
 }
 # still_time: the room's movie shown once more, then the tool bar's back arrow twice: the home
 # screen, then the tab's page, asked while the pane still holds the movie. Prints the time
-# of that page in ms. A run that has not opened the tab's page yet opens it first.
+# of that page in ms. A run that has not opened the tab's page yet opens it first. With
+# SETTLE, the home screen lies that many seconds, the pointer on the arrow, before its click.
 still_time() {
   if [ "$1" != room ]; then
     home
@@ -230,6 +231,7 @@ still_time() {
   click 150 58
   home_shown
   [ -n "$failed" ] && return 1
+  [ -n "${2:-}" ] && nap "$2"
   local asked shown
   asked=$(now_ms)
   timed_click 150 58
@@ -242,7 +244,7 @@ still_time() {
 # settled_click KIND: the movie of KIND asked from the home screen, and once it has shown,
 # its button clicked after the pointer has lain on it VQ_BENCH_SETTLE seconds (2 by
 # default): the click on a movie's page that has settled, timed from its press to its
-# answer, as the settled still page's (settled_still) is. Prints the time in ms.
+# answer, as the settled still page's (still_time with a settle) is. Prints the time in ms.
 settled_click() {
   home
   [ -n "$failed" ] && return 1
@@ -269,25 +271,6 @@ settled_click() {
   }
   echo $((answered - asked))
 }
-# settled_still: still_time's back arrow, once the home screen has lain VQ_BENCH_SETTLE
-# seconds with the pointer on the arrow, the room's pane at rest behind it.
-settled_still() {
-  home
-  click 130 325
-  until_seen movie_drawn >/dev/null || fail "the room's movie never showed to settle"
-  click 150 58
-  home_shown
-  [ -n "$failed" ] && return 1
-  nap "$settle"
-  local asked shown
-  asked=$(now_ms)
-  timed_click 150 58
-  shown=$(until_seen tab_page) || {
-    fail "the back arrow never brought the tab's page back after the settle"
-    return 1
-  }
-  echo $((shown - asked))
-}
 median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 : >"$out/events"
@@ -309,7 +292,7 @@ for kind in room classif; do
     first= second= still= next= settled= settled_ref=
     first=$(movie_times "$kind" 0) && second=$(movie_times "$kind" 1) && still=$(still_time "$kind") &&
       left_area=$room_area && next=$(movie_times "$other" 1) && settled=$(settled_click "$kind") &&
-      settled_ref=$(settled_still)
+      settled_ref=$(still_time room "$settle")
     if [ -n "$failed" ] || [ -z "$settled_ref" ]; then
       echo "movie benchmark: $kind, round $round: ${why:-a wait failed} (see $out/events)" >&2
       stop_reader
