@@ -13,7 +13,9 @@
 # bar's rooms pop-up) after the dossiers' room. The figures are wall times (what a person
 # waits), each round's as ratios to its own still page; each movie's medians are printed,
 # with the click's own answer (from the movie's frame) and the screens of a movie shown
-# again that still showed the movie left.
+# again that still showed the movie left. Last, each from a settled screen: the movie's
+# button clicked once its page has settled, against the still page asked once the home
+# screen has.
 # Usage: movie_bench.sh READER PROBE OUTDIR   (scripts/run-bench.sh movies)
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
@@ -61,6 +63,7 @@ limit=900
 . "$root/tests/support/xdrive.sh"
 . "$root/tests/tour/verbs.sh"
 rounds=${VQ_BENCH_ROUNDS:-3}
+settle=${VQ_BENCH_SETTLE:-2}
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 # until_seen COMMAND...: the time (ms since the epoch) of the first screen that answers the
@@ -212,7 +215,8 @@ movie_times() {
 }
 # still_time: the room's movie shown once more, then the tool bar's back arrow twice: the home
 # screen, then the tab's page, asked while the pane still holds the movie. Prints the time
-# of that page in ms. A run that has not opened the tab's page yet opens it first.
+# of that page in ms. A run that has not opened the tab's page yet opens it first. With
+# SETTLE, the home screen lies that many seconds, the pointer on the arrow, before its click.
 still_time() {
   if [ "$1" != room ]; then
     home
@@ -227,6 +231,7 @@ still_time() {
   click 150 58
   home_shown
   [ -n "$failed" ] && return 1
+  [ -n "${2:-}" ] && nap "$2"
   local asked shown
   asked=$(now_ms)
   timed_click 150 58
@@ -235,6 +240,36 @@ still_time() {
     return 1
   }
   echo $((shown - asked))
+}
+# settled_click KIND: the movie of KIND asked from the home screen, and once it has shown,
+# its button clicked after the pointer has lain on it VQ_BENCH_SETTLE seconds (2 by
+# default): the click on a movie's page that has settled, timed from its press to its
+# answer, as the settled still page's (still_time with a settle) is. Prints the time in ms.
+settled_click() {
+  home
+  [ -n "$failed" ] && return 1
+  local drawn=classif_drawn answer=theme_listed at="600 400" asked answered
+  [ "$1" = room ] && drawn=movie_drawn answer=tab_page at="460 360"
+  if [ "$1" = room ]; then
+    click 130 325
+  else
+    ask_classif >/dev/null
+  fi
+  until_seen "$drawn" >/dev/null || {
+    fail "the $1 movie never showed to settle"
+    return 1
+  }
+  # shellcheck disable=SC2086
+  xdotool mousemove $at
+  nap "$settle"
+  asked=$(now_ms)
+  # shellcheck disable=SC2086
+  timed_click $at
+  answered=$(until_seen "$answer") || {
+    fail "the settled $1 movie never answered the click"
+    return 1
+  }
+  echo $((answered - asked))
 }
 median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else printf "%.2f\n", (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
@@ -254,10 +289,11 @@ for kind in room classif; do
     if [ "$kind" = room ]; then left_area=$room_area other=classif; else left_area=$classif_area other=history; fi
     # A wait that fails inside one of these leaves its note in the events, not in $failed:
     # the last round's figures must not stand for this one's.
-    first= second= still= next=
+    first= second= still= next= settled= settled_ref=
     first=$(movie_times "$kind" 0) && second=$(movie_times "$kind" 1) && still=$(still_time "$kind") &&
-      left_area=$room_area && next=$(movie_times "$other" 1)
-    if [ -n "$failed" ] || [ -z "$next" ]; then
+      left_area=$room_area && next=$(movie_times "$other" 1) && settled=$(settled_click "$kind") &&
+      settled_ref=$(still_time room "$settle")
+    if [ -n "$failed" ] || [ -z "$settled_ref" ]; then
       echo "movie benchmark: $kind, round $round: ${why:-a wait failed} (see $out/events)" >&2
       stop_reader
       exit 1
@@ -265,10 +301,11 @@ for kind in room classif; do
     set -- $first $second $next
     stale=$(wc -l <"$out/stale")
     direct=$(wc -l <"$out/direct")
-    echo "$round $1 $2 $3 $4 $still $5 $6 $stale $direct" >>"$out/rounds-$kind"
+    echo "$round $1 $2 $3 $4 $still $5 $6 $stale $direct $settled $settled_ref" >>"$out/rounds-$kind"
     echo "$kind round $round: first movie ${1} ms to its frame, ${2} ms to its click; second ${3} and" \
       "${4} ms; still page ${still} ms; the $other movie after the room ${5} and ${6} ms;" \
-      "screens of the movie left: $stale; the same movie drawn with no page waiting seen: $direct"
+      "screens of the movie left: $stale; the same movie drawn with no page waiting seen: $direct;" \
+      "settled: the movie's click ${settled} ms, the still page's ${settled_ref} ms"
     stop_reader
   done
 done
@@ -298,6 +335,10 @@ for kind in room classif; do
     name=${rest#*:}
     echo "${prefix}${name}_ms=$(answer "$from" "$to") ${prefix}${name}_vs_still=$(answer_vs_still "$from" "$to")"
   done
+  # The click on a settled movie's page against the settled still page's, in the same round.
+  echo "${prefix}settled_still_ms=$(column 12)"
+  echo "${prefix}settled_click_ms=$(column 11)" \
+    "${prefix}settled_click_vs_still=$(awk '{ printf "%.3f ", ($12 > 0 ? $11 / $12 : 0) }' "$out/rounds-$kind" | median)"
   echo "${prefix}left_movie_screens=$(awk '{ n += $9 } END { print n + 0 }' "$out/rounds-$kind")"
   echo "${prefix}direct_frames=$(awk '{ n += $10 } END { print n + 0 }' "$out/rounds-$kind")"
 done

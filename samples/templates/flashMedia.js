@@ -358,10 +358,20 @@
     // The same movie is often asked again (the room or the classification come back): it
     // is read again meanwhile, unseen, and the hidden page's player waits at its start. A
     // movie resting on a frame is only stilled.
-    if (printed || lastStopped) {
-      api.suspend();
+    api.suspend();
+    if (printed || lastStopped)
       return;
-    }
+    // Read again a moment later: the player's new instance takes tens of ms of the page's
+    // thread and of the cores, and the page the pane was left for draws meanwhile. Asked
+    // before then, the movie is read anew as it is shown.
+    setTimeout(function () {
+      if (read === reads)
+        readLeftAgain(read);
+    }, kReadLeftAgainAfter);
+  };
+  var kReadLeftAgainAfter = 120;
+
+  function readLeftAgain(read) {
     var options = optionsOf(-1);
     var loading = api.load(options);
     leftLoading = loading && loading.then ? loading : null;
@@ -381,7 +391,7 @@
       readied = JSON.stringify(options);
       makeSpare();
     });
-  };
+  }
 
   // The player's interface makes a new instance for every movie it is given (about 100
   // ms), and only then asks for the movie. A pane at rest makes a second, unseen player

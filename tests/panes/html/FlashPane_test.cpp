@@ -623,7 +623,7 @@ std::string realDisplayMissing(const std::string& player)
 // room asked next, not the movie left, and answers its button: the history's room after the
 // dossiers', their first tab's button at the same place in two colours, from the movie's
 // bytes handed along with its page; and the dossiers' room again, read anew while the pane
-// rested.
+// rested, or asked in the same breath as the rest, before the page reads the movie left again.
 TEST_F(FlashPaneTest, AKeptPlayerShowsAndAnswersTheNextMovieOnARealDisplay)
 {
     const std::string player = VqFlashPlayerFolder();
@@ -632,14 +632,17 @@ TEST_F(FlashPaneTest, AKeptPlayerShowsAndAnswersTheNextMovieOnARealDisplay)
     copyTwoRooms();
     struct Case
     {
-        const char* next;   // the room asked after the dossiers'
-        const char* colour; // its button's, "R:G:B"
-        const char* link;   // what its button sends
+        const char* next;    // the room asked after the dossiers'
+        const char* colour;  // its button's, "R:G:B"
+        const char* link;    // what its button sends
+        const char* between; // the probe's lines between the rest and the next page
     };
-    const Case cases[] = {{"hist", "150:100:30", "vqjq:appl?appl=salle_hist_1"},
-                          {"dossier", "60:90:130", "vqjq:appl?appl=salle_dossier_1"}};
+    const char* rested = "until 50:133:255:255:255\n";
+    const Case cases[] = {{"hist", "150:100:30", "vqjq:appl?appl=salle_hist_1", rested},
+                          {"dossier", "60:90:130", "vqjq:appl?appl=salle_dossier_1", rested},
+                          {"dossier", "60:90:130", "vqjq:appl?appl=salle_dossier_1", ""}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.next);
+        SCOPED_TRACE(std::string(c.next) + (*c.between ? ", once rested" : ", at once"));
         copyTwoRooms();
         const std::string firstPage = showDossiersRoom();
         const std::vector<std::string> calls = askRoomFromHome(c.next);
@@ -652,7 +655,7 @@ TEST_F(FlashPaneTest, AKeptPlayerShowsAndAnswersTheNextMovieOnARealDisplay)
         // The movies are 480 by 320, fitted to the probe's 400 by 300 view: the first tab's
         // button, 40,110 to 230,180, takes 50,133; the rested page is white there.
         vqtest::TempDir out;
-        std::ofstream(out.file("next")) << calls[0] << "\nuntil 50:133:255:255:255\n" << calls[1] << "\n";
+        std::ofstream(out.file("next")) << calls[0] << "\n" << c.between << calls[1] << "\n";
         const std::string mounts = servedMounts(player);
         vqtest::xvfbScript(out.path(), "VQ_PROBE_MOUNTS='" + mounts + "'",
                            VQ_SOURCE_DIR "/tests/app/drive_flash_loads.sh " VQ_BUILD_DIR
@@ -667,6 +670,9 @@ TEST_F(FlashPaneTest, AKeptPlayerShowsAndAnswersTheNextMovieOnARealDisplay)
             << events;
         EXPECT_EQ(events.find(" Observe ", events.find(" Observe ") + 1), std::string::npos)
             << "one answer, the movie's shown: " << events;
+        // The kept player takes the page: the view loads nothing anew (the stall watch's
+        // reload of a player that never read its movie would).
+        EXPECT_EQ(events.find("A Loaded", events.rfind("A UpdateUrl ")), std::string::npos) << events;
     }
 }
 
