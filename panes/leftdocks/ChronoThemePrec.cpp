@@ -123,6 +123,10 @@ void ChronoThemePrec::refresh()
 
 void ChronoThemePrec::saveState(APaneState* state)
 {
+    // The dock's tab chosen saves the panes of the tab it shows before it refreshes them: a
+    // tree that dock never showed is built first.
+    if (!fThemeFeeder)
+        buildTree();
     ListPane::saveState(state);
     if (!fTreeModel)
         assertFailed(kChronoThemePrecUnit, __LINE__);

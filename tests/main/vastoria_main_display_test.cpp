@@ -2036,7 +2036,14 @@ TEST_F(FramingManagedRealDisplay, TheOwnCaptionMovesTheWindowInTheManagersFrame)
     ASSERT_TRUE(within(10s, [&] { return (g = geometry(window)).width == 320; }));
     ASSERT_GT(g.y, 0) << "the manager's title bar lies above the window";
     x("xdotool mousemove " + std::to_string(g.x + 100) + " " + std::to_string(g.y + 8) + " mousedown 1");
-    x("xdotool mousemove " + std::to_string(g.x + 150) + " " + std::to_string(g.y + 48));
+    // The manager follows the moves that come once it holds the pointer, which the program
+    // hands it after reading the press: the hand moves on while the window has not followed.
+    int nudge = 0;
+    EXPECT_TRUE(within(10s, [&] {
+        nudge = 1 - nudge;
+        x("xdotool mousemove " + std::to_string(g.x + 150 + nudge) + " " + std::to_string(g.y + 48));
+        return geometry(window).x != g.x;
+    })) << "the window did not follow its caption's first move";
     x("xdotool mousemove " + std::to_string(g.x + 200) + " " + std::to_string(g.y + 108) + " mouseup 1");
     Geometry now;
     ASSERT_TRUE(within(10s,

@@ -127,6 +127,46 @@ protected:
     }
 };
 
+// A reader whose history brings the chronology back on its keywords' tab shows that tab
+// first: its themes' tree is never built until the person chooses that tab. The tab chosen
+// saved its panes' places before it showed them, and the tree, not built yet, failed its
+// check: the person saw the reader's internal error and lost the reader. The tree shows its
+// themes.
+class ChronoDockOnKeywords : public ChronoDock
+{
+protected:
+    void SetUp() override
+    {
+        SampleAppTest::SetUp();
+        ASSERT_TRUE(start());
+        // The chronology's state as the history keeps it: its timeline, its keywords' tab.
+        auto* doc = new ADocState(0);
+        doc->fDocType = 7;
+        auto* leftState = new ALeftPaneState();
+        leftState->fExpand = 1;
+        leftState->fMode = 5;
+        leftState->setUserInfo(3, 2);
+        auto* state = new AppState(kScreenModeRech, 2, doc, leftState, nullptr, nullptr, -1);
+        state->setDocNo(-1);
+        frame()->pushState(state, 1, 1);
+        drain();
+        ASSERT_NE(pane(), nullptr);
+    }
+};
+
+TEST_F(ChronoDockOnKeywords, TheThemesTabChosenBuildsAndShowsItsTree)
+{
+    ASSERT_TRUE(keywords()->isShown());
+    ASSERT_FALSE(themes()->isShown());
+    const size_t boxes = vqtest::shownMessageBoxes().size();
+    act([&] { pressTab(0); });
+    EXPECT_EQ(vqtest::shownMessageBoxes().size(), boxes) << told();
+    EXPECT_FALSE(fLoopEnded);
+    EXPECT_TRUE(themes()->isShown());
+    EXPECT_EQ(left()->getUserInfo(3, 0), 1);
+    EXPECT_FALSE(treeLine(0).empty()) << "the themes' tree shows no theme";
+}
+
 TEST_F(ChronoDock, SearchScreenOpensOnTheThemeTreeTab)
 {
     EXPECT_TRUE(pane()->isShown());
