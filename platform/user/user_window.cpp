@@ -37,18 +37,21 @@ Window* desktopWindow()
 }
 
 // Where the next overlapped window with a default position goes.
+// The cascade starts at the work area's corner, as the system's does: a desktop's top bar
+// would cover the caption of a window placed from the screen's corner.
 POINT nextDefaultPosition()
 {
     static int step = 0;
     int offset = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
-    SIZE screen{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
     POINT p{offset * (step + 1), offset * (step + 1)};
-    if (p.x > screen.cx / 4 || p.y > screen.cy / 4) {
+    if (p.x > (work.right - work.left) / 4 || p.y > (work.bottom - work.top) / 4) {
         step = 0;
         p = POINT{offset, offset};
     }
     ++step;
-    return p;
+    return POINT{work.left + p.x, work.top + p.y};
 }
 
 void removeFromParent(Window* w)

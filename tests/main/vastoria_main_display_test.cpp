@@ -1781,7 +1781,7 @@ protected:
 
 // The maximised frame lay at the screen's top, over the desktop's bar, with the work area's
 // height: the bottom of the screen stayed empty. It covers the work area, its border just
-// outside it.
+// outside it; restored, it stays below the bar.
 TEST_F(PanelManagedRealDisplay, TheMaximisedFrameCoversTheWorkAreaBelowTheDesktopsBar)
 {
     std::istringstream area(x("xprop -root _NET_WORKAREA"));
@@ -1804,6 +1804,13 @@ TEST_F(PanelManagedRealDisplay, TheMaximisedFrameCoversTheWorkAreaBelowTheDeskto
                        }))
         << "the frame lies at " << g.x << "," << g.y << " " << g.width << "x" << g.height
         << ", the work area at " << left << "," << top << " " << width << "x" << height;
+    // Restored by its caption's double click, it takes the place the system gave it: below
+    // the bar, not from the screen's corner with its caption's top under the bar.
+    EXPECT_TRUE(within(30s, [&] {
+        x("xdotool mousemove 300 " + std::to_string(top + 8) + " click --repeat 2 --delay 80 1");
+        return within(5s, [&] { return (g = geometry(frame)).width < width; });
+    })) << "the caption's double click did not restore the frame";
+    EXPECT_GE(g.y, top) << "the restored frame lies at " << g.x << "," << g.y;
     kill(reader.pid(), SIGTERM);
     EXPECT_EQ(reader.waitExit(60s), 0);
 }

@@ -162,6 +162,29 @@ TEST_F(MonitorTest, MaximisedWindowFillsItsOwnMonitorsWorkArea)
     EXPECT_EQ(MonitorFromWindow(nullptr, MONITOR_DEFAULTTOPRIMARY), fLeft);
 }
 
+// A window the system places itself cascades from the work area's corner: below a desktop's
+// top bar its caption stays in sight, and a maximised frame restored to that place too.
+TEST_F(MonitorTest, ADefaultPlacedWindowStartsBelowTheDesktopsTopBar)
+{
+    const RECT screen{0, 0, 1024, 768};
+    const RECT work{0, 30, 1024, 768};
+    vqtest::setMonitors({VqMonitor{screen, work}});
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        HWND w = CreateWindowExA(0, kClass, "w", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(w, nullptr);
+        ShowWindow(w, SW_SHOWMAXIMIZED);
+        ShowWindow(w, SW_RESTORE);
+        RECT r{};
+        GetWindowRect(w, &r);
+        EXPECT_GT(r.top, work.top) << "under the bar at " << r.top;
+        EXPECT_LE(r.bottom, work.bottom);
+        EXPECT_GT(r.left, work.left);
+        DestroyWindow(w);
+    }
+}
+
 TEST(MonitorSetting, ScreenSettingNamesTheMonitors)
 {
     struct Case
