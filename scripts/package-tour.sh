@@ -34,33 +34,43 @@ copied=$(awk -F'\t' 'NR > 1 && $6 ~ /(^|; )copied_reader( |;|$)/ { gsub(/\./, "\
 [ -n "$copied" ] || fail "no step of the tour copies the reader: tests/tour/steps.tsv is not as this script reads it"
 # A group, the steps it keeps (all when empty) and those it leaves out: the rooms are the
 # screens' steps of the thematic rooms; the projector's hand-off is written by a user who
-# cannot write the installation.
+# cannot write the installation. The longest first.
 groups=(
-  "home||^($copied)$"
   "search||^($copied)$"
-  "article||^($copied)$"
-  "screens|^screens\.rooms(\..*)?$|^($copied)$"
-  "media|^media\.projector$|^($copied)$"
-  "online||^($copied)$"
   "folders||^($copied)$"
+  "online||^($copied)$"
+  "article||^($copied)$"
   "print||^($copied)$"
   "prefs||^($copied)$"
+  "home||^($copied)$"
+  "screens|^screens\.rooms(\..*)?$|^($copied)$"
+  "media|^media\.projector$|^($copied)$"
 )
+# Twice as many groups as cores at a time (PACKAGE_TOUR_JOBS sets it): in CI the tour's own
+# entries run beside them, and all nine readers starting at once on two cores took the
+# tour's as long as a step's bound to draw a pop-up.
+jobs=${PACKAGE_TOUR_JOBS:-$(($(nproc) * 2))}
 start=$SECONDS
-pids=()
+declare -A running=()
+failed=()
 home=$(getent passwd "$user" | cut -d: -f6)
+# Waits for the next group to end, noting it when it failed.
+next_ended() {
+  local ended status=0
+  wait -n -p ended "${!running[@]}" || status=$?
+  ((status == 0)) || failed+=("${running[$ended]}")
+  unset "running[$ended]"
+}
 for entry in "${groups[@]}"; do
   IFS='|' read -r group steps skip <<<"$entry"
+  ((${#running[@]} < jobs)) || next_ended
   # Started from the user's home folder, as the desktop starts a menu entry's command; a
   # group is bounded as ctest bounds the tour's entries.
   runuser -u "$user" -- env -i -C "$home" HOME="$home" PATH=/usr/bin:/bin TOUR_STEPS="$steps" TOUR_SKIP="$skip" \
     timeout 1800 bash "$PWD/tests/tour/run_group.sh" "$program" "$group" "$out" "$service" "$probe" >"$out/$group.log" 2>&1 &
-  pids+=("$!:$group")
+  running[$!]=$group
 done
-failed=()
-for entry in "${pids[@]}"; do
-  wait "${entry%%:*}" || failed+=("${entry#*:}")
-done
+while ((${#running[@]})); do next_ended; done
 for entry in "${groups[@]}"; do
   grep -h '^tour: group ' "$out/${entry%%|*}.log" | sed 's/^/package-tour: /'
 done

@@ -142,8 +142,9 @@ tour_named_retry() {
   names=$(printf '%s|' "${again[@]}")
   ctest --output-on-failure --no-tests=error -j "$jobs" -R "^(${names%|})\$"
 }
-# A group mostly waits for the screen (about half a core each): two groups a core keep the
-# cores busy where one a core would leave half of them idle. Each group runs on one of the
+# A group mostly waits for the screen, its players and the bounds of screens a damage keeps
+# shut (a fifth of a core each on two idle cores): three groups a core keep the cores busy
+# where two a core left a third of them to the fuzz pass and the tour's last minutes idle. Each group runs on one of the
 # two readers, the sanitized and the optimised, half of them on each, and the halves change
 # places from one commit to the next (TOUR_HALF=0 or 1 chooses; TOUR_HALF=both runs every
 # group on both): two runs in a row walk every group on both readers. The halves take the
@@ -156,14 +157,16 @@ for group in $(python3 ../../tests/tour/tour_table.py groups); do
   turn=$((turn + 1))
 done
 half=${TOUR_HALF:-$(($(git rev-list --count HEAD 2>/dev/null || echo 0) % 2))}
-# The damaged base's two halves of the sweep take their readers the same way.
+# The damaged base's parts of the sweep take their readers the same way, the odd parts and
+# the even.
+odd='sweep-damaged-[0-9]*[13579]' even='sweep-damaged-[0-9]*[02468]'
 case $half in
-  0) tour_groups="(${half_a}|sweep-damaged)|optimised\.(${half_b}|sweep-damaged-2)" ;;
-  1) tour_groups="(${half_b}|sweep-damaged-2)|optimised\.(${half_a}|sweep-damaged)" ;;
-  *) tour_groups="(${half_a}|${half_b}|sweep-damaged|sweep-damaged-2)|optimised\..*" ;;
+  0) tour_groups="(${half_a}|${odd})|optimised\.(${half_b}|${even})" ;;
+  1) tour_groups="(${half_b}|${even})|optimised\.(${half_a}|${odd})" ;;
+  *) tour_groups="(${half_a}|${half_b}|sweep-damaged-[0-9]+)|optimised\..*" ;;
 esac
 echo "run-tests: the tour's groups on the sanitized reader and on the optimised one (optimised.*): ^tour\.(${tour_groups})\$"
-step "tour" tour_named_retry "$((jobs * 2))" "^tour\.((${tour_groups})|walk|sweep-writes|sweep-base|sweep-live|sweep-killed|probe|table)\$"
+step "tour" tour_named_retry "$((jobs * 3))" "^tour\.((${tour_groups})|walk|sweep-writes|sweep-base|sweep-live|sweep-killed|probe|table)\$"
 cd ../..
 # The optimised reader on the sample must draw the home screen the tested build draws.
 step "optimised reader" bash scripts/check-reader.sh

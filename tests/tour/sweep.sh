@@ -156,6 +156,12 @@ boxes_answered() {
   done
 }
 box_gone() { ! xdotool search --onlyvisible --classname '^vastoria$' 2>/dev/null | grep -qx "$1"; }
+# box_comes: the box a gesture's last action brings, waited for: on a loaded machine it may
+# come after the gesture's end has looked, and take the next gesture's clicks.
+box_comes() {
+  [ -n "$failed" ] && return 1
+  poll box_shown || fail "no box came"
+}
 # gesture NAME VERBS...: the verbs played, then any box answered.
 gesture() {
   step=$1
@@ -192,7 +198,7 @@ session() {
     "search suez; menu 268 58 184; titled Impression; click 952 741; click_in Imprimer 706 487; no_window Impression" \
     "search suez; menu 268 58 144; titled Impression; click 591 613; save_as \"\$HOME/out/article.rtf\"; no_window Impression" \
     "search suez; menu 340 58 104; titled 'Mes notes'; click 322 606; save_as \"\$HOME/out/notes.not\" 'Export de la note'; click 768 614; no_window 'Mes notes'" \
-    "search canal; menu 268 58 164; save_as \"\$HOME/out/liste.rtf\" 'Enregistrer sous'" \
+    "search canal; menu 268 58 164; save_as \"\$HOME/out/liste.rtf\" 'Enregistrer sous'; box_comes" \
     "complement_cut" \
     "complement_copy" \
     "menu 304 58 124; titled 'Contrôle parental'; click 603 590; click 347 267; click 610 588; no_window 'Contrôle parental'" \
