@@ -1,6 +1,7 @@
 // Layout templates: the bytes are a template resource, built as the program builds its
 // own, under the application or under a display component. The program's templates are
 // its own resources, so their assertions stand; what the sanitizers see is a finding.
+// Built twice, a template makes the same tree of components.
 #include "fuzz_support.h"
 
 #include "framework/application/fappli.h"
@@ -9,6 +10,9 @@
 #include "framework/drawing/fdisplay.h"
 
 #include <set>
+#include <string>
+#include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -19,6 +23,19 @@ std::set<void*> childrenOf(AComponent* c)
     for (void* p = it.first(); it.isValid(); p = it.next())
         out.insert(p);
     return out;
+}
+
+// The classes of a component's tree, depth first.
+void describe(AComponent* c, std::string& out, int depth)
+{
+    out += typeid(*c).name();
+    out += '(';
+    if (depth < 16) {
+        AListIterator it(c->children());
+        for (void* p = it.first(); it.isValid(); p = it.next())
+            describe(static_cast<AComponent*>(p), out, depth + 1);
+    }
+    out += ')';
 }
 
 } // namespace
@@ -38,21 +55,29 @@ VQ_FUZZ_HARNESS(template)
     vqfuzz::Bytes in(data, size);
     uint8_t mode = in.u8();
     int16_t include = static_cast<int16_t>(mode & 1);
-    AComponent* parent = gApp;
-    if (mode & 2) {
-        vqfuzz::guarded([&] { parent = initObject(new ADisplayComponent(gApp, 1, gZeroFrame)); });
+    std::string built[2];
+    for (std::string& shape : built) {
+        // Under the application, or under a display component of its own each time.
+        std::set<void*> before = childrenOf(gApp);
+        AComponent* parent = gApp;
+        if (mode & 2)
+            vqfuzz::guarded([&] { parent = initObject(new ADisplayComponent(gApp, 1, gZeroFrame)); });
+        vqfuzz::guarded([&] {
+            ATemplateStream stream(in.rest(), static_cast<int32_t>(in.restSize()));
+            loadComponentFrom(parent, stream, include);
+        });
+        // Whatever the template built goes, so that every run starts from the same tree.
+        std::vector<AComponent*> made;
+        AListIterator it(gApp->children());
+        for (void* p = it.first(); it.isValid(); p = it.next())
+            if (!before.count(p))
+                made.push_back(static_cast<AComponent*>(p));
+        for (AComponent* c : made) {
+            describe(c, shape, 0);
+            vqfuzz::guarded([&] { deleteObject(c); });
+        }
     }
-    std::set<void*> before = childrenOf(gApp);
-    vqfuzz::guarded([&] {
-        ATemplateStream stream(in.rest(), static_cast<int32_t>(in.restSize()));
-        loadComponentFrom(parent, stream, include);
-    });
-    // Whatever the template built goes, so that every run starts from the same tree.
-    for (void* p : childrenOf(gApp)) {
-        if (before.count(p))
-            continue;
-        auto* built = static_cast<AComponent*>(p);
-        vqfuzz::guarded([&] { deleteObject(built); });
-    }
+    if (built[0] != built[1])
+        __builtin_trap(); // built again, another tree
     return 0;
 }
