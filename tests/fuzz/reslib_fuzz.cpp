@@ -27,20 +27,9 @@ LPCSTR argumentOf(uint16_t number, const std::string& name)
     return name.empty() ? MAKEINTRESOURCEA(number) : name.c_str();
 }
 
-bool sameText(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (VqAnsiFoldCase(static_cast<unsigned char>(a[i])) !=
-            VqAnsiFoldCase(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 bool samePart(uint16_t number, const std::string& name, uint16_t otherNumber, const std::string& otherName)
 {
-    return name.empty() ? otherName.empty() && number == otherNumber : sameText(name, otherName);
+    return name.empty() ? otherName.empty() && number == otherNumber : VqAnsiEqualNoCase(name, otherName);
 }
 
 // The first entry of the list with the type and name of e.
