@@ -63,7 +63,8 @@ struct HeapRows
     uint32_t* rows;
 };
 
-// The words the heap sort's rows take in the sort's room beyond `count` keyed rows' room.
+// The keyed rows' room the heap's layout takes beyond `count` keyed rows: its keys start on
+// a line and fill whole lines.
 constexpr size_t kHeapRoomExtra = 16;
 
 // The heap of `count` rows laid out in room of at least count + kHeapRoomExtra keyed rows.

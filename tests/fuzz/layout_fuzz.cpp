@@ -33,6 +33,14 @@ std::vector<LineShape> wholeShapes(ATextList* renderer)
     return out;
 }
 
+// The text laid out from its start in a frame of the given size.
+void layOut(ATextList* list, const std::string& text, int32_t width, int32_t height)
+{
+    list->setModelFromText(text.c_str(), nullptr);
+    list->setFrame(ARect(0, 0, width, height), false);
+    list->prepare();
+}
+
 fwtest::TestWindow* window()
 {
     static auto* shown = new fwtest::TestWindow(gApp, 320, 240);
@@ -56,9 +64,7 @@ VQ_FUZZ_HARNESS(layout)
     auto* renderer = new ATextList(view, ARect(0, 0, width, height), nullptr);
     ARefCounted::addRef(renderer);
     vqfuzz::guarded([&] {
-        renderer->setModelFromText(text.c_str(), nullptr);
-        renderer->setFrame(ARect(0, 0, width, height), false);
-        renderer->prepare();
+        layOut(renderer, text, width, height);
         {
             AWindowDisplayLock lock(view, nullptr);
             renderer->paint(ARect(0, 0, width, height));
@@ -88,9 +94,7 @@ VQ_FUZZ_HARNESS(layout)
         auto* fresh = new ATextList(view, ARect(0, 0, width, height), nullptr);
         ARefCounted::addRef(fresh);
         vqfuzz::guarded([&] {
-            fresh->setModelFromText(text.c_str(), nullptr);
-            fresh->setFrame(ARect(0, 0, width, height), false);
-            fresh->prepare();
+            layOut(fresh, text, width, height);
             if (wholeShapes(fresh) != moved)
                 __builtin_trap(); // after the moves, other lines than those laid out at once
         });

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <unistd.h>
@@ -24,6 +25,26 @@ std::string dataPath(const char* name)
 APath windows(const std::string& linuxPath)
 {
     return APath(vqtest::windowsPath(linuxPath).c_str());
+}
+
+// A style of the file's first sheet read with a size adjustment: its font's size and bounds.
+struct AdjustedFont
+{
+    int32_t style;
+    int16_t adjust, size, minSize, maxSize;
+};
+
+void expectAdjustedFonts(const std::string& file, std::initializer_list<AdjustedFont> cases)
+{
+    for (const AdjustedFont& c : cases) {
+        SCOPED_TRACE("style " + std::to_string(c.style) + " by " + std::to_string(c.adjust));
+        JqStyles table(windows(file), c.adjust);
+        const AFontObject* font = table.getStyleSheet(0)->getFont(c.style, 0);
+        EXPECT_EQ(font->fFont.getSpec().size, c.size);
+        EXPECT_EQ(font->fRange.minSize, c.minSize);
+        EXPECT_EQ(font->fRange.maxSize, c.maxSize);
+        EXPECT_EQ(font->fRange.baseSize, c.size);
+    }
 }
 
 TEST(TabStops, UniformAndTextListsGiveTheirStops)
@@ -379,19 +400,8 @@ TEST(StyleFile, ABareSheetAndStyleTakeTheDefaults)
     EXPECT_STREQ(kept.face.text(), "Verdana");
     EXPECT_EQ(kept.size, 14);
 
-    struct Case
-    {
-        int32_t style;
-        int16_t adjust, size, minSize, maxSize;
-    } cases[] = {{1, 0, 10, 8, 20}, {1, 2, 12, 10, 22}, {2, 0, 10, 10, 20}, {2, 2, 12, 14, 22}};
-    for (const Case& c : cases) {
-        JqStyles table(windows(file), c.adjust);
-        const AFontObject* font = table.getStyleSheet(0)->getFont(c.style, 0);
-        EXPECT_EQ(font->fFont.getSpec().size, c.size) << c.style << " by " << c.adjust;
-        EXPECT_EQ(font->fRange.minSize, c.minSize) << c.style << " by " << c.adjust;
-        EXPECT_EQ(font->fRange.maxSize, c.maxSize) << c.style << " by " << c.adjust;
-        EXPECT_EQ(font->fRange.baseSize, c.size) << c.style << " by " << c.adjust;
-    }
+    expectAdjustedFonts(file,
+                        {{1, 0, 10, 8, 20}, {1, 2, 12, 10, 22}, {2, 0, 10, 10, 20}, {2, 2, 12, 14, 22}});
 }
 
 // A font step past the largest size a style may give stays at it: it never wraps round to
@@ -404,18 +414,8 @@ TEST(StyleFile, AFontStepAtTheLargestSizeStaysThere)
                                "<Style Prefix=\"A\" Size=\"32767\" Min=\"8\" Max=\"32767\"/>"
                                "<Style Prefix=\"B\" Size=\"32765\" Min=\"32760\" Max=\"32766\"/>"
                                "</StyleSheet></StyleSheets></Document>");
-    struct Case
-    {
-        int32_t style;
-        int16_t adjust, size, minSize, maxSize;
-    } cases[] = {{0, 1, 32767, 9, 32767}, {1, 3, 32767, 32763, 32767}, {1, -3, 32762, 32757, 32763}};
-    for (const Case& c : cases) {
-        JqStyles table(windows(file), c.adjust);
-        const AFontObject* font = table.getStyleSheet(0)->getFont(c.style, 0);
-        EXPECT_EQ(font->fFont.getSpec().size, c.size) << c.style << " by " << c.adjust;
-        EXPECT_EQ(font->fRange.minSize, c.minSize) << c.style << " by " << c.adjust;
-        EXPECT_EQ(font->fRange.maxSize, c.maxSize) << c.style << " by " << c.adjust;
-    }
+    expectAdjustedFonts(file,
+                        {{0, 1, 32767, 9, 32767}, {1, 3, 32767, 32763, 32767}, {1, -3, 32762, 32757, 32763}});
 }
 
 // A bitmap's name is looked up when its element is read: a picture that an image
