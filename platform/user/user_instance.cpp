@@ -6,6 +6,7 @@
 #include "platform/kernel/paths.h"
 #include "platform/kernel/profile_lock.h"
 #include "platform/user/user_internal.h"
+#include "platform/user/user_probe.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -20,7 +21,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 
 namespace vq::user {
@@ -91,22 +91,16 @@ std::string field(const char* s)
     return s ? "+" + hexOf(s) : "-";
 }
 
-int64_t monotonicMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
-}
-
 // One line, the whole of it within boundMs: a peer sending a byte now and then would
 // otherwise hold the reader for the bound at each byte.
 bool readLine(int fd, std::string* line, int boundMs)
 {
     line->clear();
-    const int64_t deadline = monotonicMs() + boundMs;
+    // The machine's own clock: a test clock standing still would never end the bound.
+    const auto deadline = static_cast<int64_t>(monotonicMs()) + boundMs;
     char c;
     for (;;) {
-        const int64_t left = deadline - monotonicMs();
+        const int64_t left = deadline - static_cast<int64_t>(monotonicMs());
         pollfd p{fd, POLLIN, 0};
         if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0)
             return false;

@@ -20,6 +20,8 @@ void setTestClock(bool on, uint64_t start);
 void advanceTestClock(uint64_t ms);
 bool testClock();
 uint64_t nowMs();
+// The machine's monotonic clock alone, whatever the test clock says.
+uint64_t monotonicMs();
 // The earliest time a running timer falls due, or `limit` when none falls due before it.
 uint64_t nextTimerDue(uint64_t limit);
 

@@ -139,14 +139,17 @@ DWORD currentBits()
 
 } // namespace
 
-uint64_t nowMs()
+uint64_t monotonicMs()
 {
-    Clock& c = clock();
-    if (c.test)
-        return c.now;
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
+}
+
+uint64_t nowMs()
+{
+    Clock& c = clock();
+    return c.test ? c.now : monotonicMs();
 }
 
 void setTestClock(bool on, uint64_t start)
