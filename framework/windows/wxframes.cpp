@@ -131,6 +131,17 @@ HWND frameHandleOf(AWindow* window)
     return frame ? frame->getHandle() : nullptr;
 }
 
+// Activates the window a modal frame gives back to, with the keyboard. One the modal frame
+// brought forward while it was still disabled under it (ATTEINDRE opening its document) is
+// active already, but its focus was refused then: activating it again would do nothing.
+void giveKeyboardBack(HWND window)
+{
+    SetActiveWindow(window);
+    HWND focus = GetFocus();
+    if (GetActiveWindow() == window && (!focus || GetAncestor(focus, GA_ROOT) != window))
+        SetFocus(window);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -787,11 +798,12 @@ void ATopFrameWindow::endModal()
             // The window the reader was in when this frame came up (the remarks window
             // printing) has the keyboard back; the main frame when it has gone.
             HWND before = fActiveBefore;
-            if (before && before != frameHandle() && IsWindow(before) && IsWindowVisible(before) &&
-                IsWindowEnabled(before))
-                SetActiveWindow(before);
-            else if (main)
-                SetActiveWindow(main);
+            HWND back = before && before != frameHandle() && IsWindow(before) && IsWindowVisible(before) &&
+                                IsWindowEnabled(before)
+                            ? before
+                            : main;
+            if (back)
+                giveKeyboardBack(back);
         }
     } else {
         ATopFrameWindow* above = gModalTop;

@@ -99,6 +99,31 @@ TEST_F(ModalTest, TheWindowActiveBeforeAModalFrameIsActiveAgainAfterIt)
     }
 }
 
+// A modal frame that brings the window below it forward before it goes (the notes' ATTEINDRE
+// opening its document, then closing): that window was activated while still disabled, its
+// focus refused then; once the modal frame has gone, it has the keyboard, not only the
+// activation.
+TEST_F(ModalTest, TheWindowBroughtForwardUnderAModalFrameHasTheKeyboardAfterIt)
+{
+    ASSERT_TRUE(start("VqModal", 800, 580, 0));
+    drain();
+    HWND main = app->getFrameWindow();
+    SetActiveWindow(main);
+    TFramedWindow* box = dialog("Mes notes");
+    frames[0]->showFrame(true);
+    SetFocus(box->frameHandle());
+    ASSERT_EQ(GetActiveWindow(), box->frameHandle());
+    SetForegroundWindow(main);
+    ASSERT_EQ(GetActiveWindow(), main);
+    frames[0]->hideFrame();
+    drain();
+    EXPECT_EQ(GetActiveWindow(), main);
+    HWND focus = GetFocus();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(GetAncestor(focus, GA_ROOT), main);
+    deleteObject(box);
+}
+
 TEST_F(ModalTest, AFrameLowerInTheStackIsUnlinkedAndEnabled)
 {
     ASSERT_TRUE(start("VqModal", 800, 580, 0));
