@@ -538,6 +538,7 @@ public:
         g_object_ref(fView);
         g_object_ref(clock);
         auto* wait = new DrawnWait{fView, top, clock, script, turn};
+        ++drawnWaits();
         wait->handler = g_signal_connect(clock, "after-paint", G_CALLBACK(drawnAfterPaint), wait);
         wait->timer = g_timeout_add(
             kDrawnBoundMs,
@@ -565,7 +566,7 @@ public:
         return false;
     }
     // The frame after a page's load ends may still lack its drawing: the second quiet one
-    // has it. The clock is kept going meanwhile, damage or not.
+    // has it. The clock is kept going from then, damage or not.
     static void drawnAfterPaint(GdkFrameClock* clock, gpointer data)
     {
         auto* wait = static_cast<DrawnWait*>(data);
@@ -573,12 +574,21 @@ public:
             endDrawnWait(wait, false);
             return;
         }
-        wait->quietFrames = shownPageLoading(wait) ? 0 : wait->quietFrames + 1;
-        if (wait->quietFrames >= 2) {
+        // A load's end asks for the next frame (onLoadChanged).
+        if (shownPageLoading(wait)) {
+            wait->quietFrames = 0;
+            return;
+        }
+        if (++wait->quietFrames >= 2) {
             endDrawnWait(wait, true);
             return;
         }
         gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_AFTER_PAINT);
+    }
+    static int& drawnWaits()
+    {
+        static int waits = 0;
+        return waits;
     }
     static void endDrawnWait(DrawnWait* wait, bool run)
     {
@@ -594,6 +604,7 @@ public:
         g_object_unref(wait->clock);
         g_object_unref(wait->view);
         delete wait;
+        --drawnWaits();
     }
     void applyUserAgent()
     {
@@ -1312,6 +1323,9 @@ private:
             self->fProvisional = false;
             self->dropStallTimer();
             self->finishLoad();
+            if (drawnWaits() > 0 && self->fView)
+                if (GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(self->fView)))
+                    gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_AFTER_PAINT);
             break;
         default:
             break;
