@@ -242,6 +242,12 @@ void AMozillaView::coverUntilRedrawn()
         fInterfaces->fEventQueue->coverUntilRedrawn();
 }
 
+void AMozillaView::runOnceShownPagesDrawn(const AString& script)
+{
+    if (fInterfaces && fInterfaces->fEventQueue)
+        fInterfaces->fEventQueue->runOnceShownPagesDrawn(script.text() ? script.text() : "");
+}
+
 int16_t AMozillaView::closeWindow()
 {
     AWindow* window = getWindow();

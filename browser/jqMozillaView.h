@@ -171,6 +171,8 @@ public:
     // The page is changed while the view is hidden: shown again, the view keeps its last
     // drawing out of sight until the page has drawn the change.
     void coverUntilRedrawn();
+    // The script runs in the page once the screen's other pages have loaded and drawn.
+    void runOnceShownPagesDrawn(const AString& script);
     void installActions() override;
     ACommand* doMenuCommand(int16_t command, AActionEvent* value) override;
     int16_t commandStatus(int16_t command, AActionEvent* value) override;

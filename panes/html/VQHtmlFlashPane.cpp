@@ -353,6 +353,9 @@ void VQFlashPane::restMoviePage(const AString& emptyPage)
         const std::string empty = VqPageSchemeUrlOf(emptyUrl.text());
         fFlashView->loadUrl(AString("javascript:window.rest?rest():location.replace(") +
                             scriptLiteral(empty.empty() ? std::string(emptyUrl.text()) : empty) + ")");
+        // The movie left is read again once the screen asked is seen: the player's new
+        // instance would hold the cores while it draws.
+        fFlashView->runOnceShownPagesDrawn("window.restDrawn&&restDrawn()");
         return;
     }
     fLoadedPage.clear();

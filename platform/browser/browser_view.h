@@ -262,6 +262,9 @@ public:
     // The next time the view is shown, what it drew before it was hidden stays out of sight
     // until its page has drawn again: a page changed unseen would come back as it was.
     virtual void coverUntilRedrawn() {}
+    // Runs the script in the page once the window has drawn the other pages it shows, their
+    // loads ended: work a page left for another screen puts off until that screen is seen.
+    virtual void runOnceShownPagesDrawn(const std::string& script) { (void)script; }
     // Runs what the engine has waiting for the client.
     virtual void processPendingEvents() {}
 

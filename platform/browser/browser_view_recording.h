@@ -73,6 +73,7 @@ public:
     int32_t SetVisibility(bool visible) override;
     bool visibility() const override { return fVisible; }
     void coverUntilRedrawn() override { fCalls.push_back("cover"); }
+    void runOnceShownPagesDrawn(const std::string& script) override { fCalls.push_back("drawn " + script); }
     int32_t Destroy() override;
     void processPendingEvents() override;
 

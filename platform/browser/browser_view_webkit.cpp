@@ -507,6 +507,105 @@ public:
             },
             newCoverWait(widget, turn));
     }
+    // The script runs in this page once the window has painted twice with none of its other
+    // shown pages loading: what a page left for another screen does then (a movie read again)
+    // holds nothing of the screen asked. A page that never ends its load is waited for 10 s.
+    static constexpr guint kDrawnBoundMs = 10000;
+    struct DrawnWait
+    {
+        WebKitWebView* view; // one reference held, as the clock's
+        GtkWidget* top;
+        GdkFrameClock* clock;
+        std::string script;
+        guint turn;
+        gulong handler = 0;
+        guint timer = 0;
+        int quietFrames = 0;
+    };
+    void runOnceShownPagesDrawn(const std::string& script) override
+    {
+        if (!fView)
+            return;
+        const guint turn = ++fDrawnTurn;
+        g_object_set_data(G_OBJECT(fView), "vq-drawn-turn", GUINT_TO_POINTER(turn));
+        GtkWidget* top = gtk_widget_get_toplevel(GTK_WIDGET(fView));
+        GdkFrameClock* clock = gtk_widget_is_toplevel(top) ? gtk_widget_get_frame_clock(top) : nullptr;
+        if (!clock) {
+            webkit_web_view_evaluate_javascript(fView, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                                nullptr);
+            return;
+        }
+        g_object_ref(fView);
+        g_object_ref(clock);
+        auto* wait = new DrawnWait{fView, top, clock, script, turn};
+        ++drawnWaits();
+        wait->handler = g_signal_connect(clock, "after-paint", G_CALLBACK(drawnAfterPaint), wait);
+        wait->timer = g_timeout_add(
+            kDrawnBoundMs,
+            [](gpointer data) -> gboolean {
+                auto* w = static_cast<DrawnWait*>(data);
+                w->timer = 0;
+                endDrawnWait(w, true);
+                return G_SOURCE_REMOVE;
+            },
+            wait);
+        gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_AFTER_PAINT);
+    }
+    static bool shownPageLoading(const DrawnWait* wait)
+    {
+        for (WebKitView* other : liveViews()) {
+            if (!other->fView || other->fView == wait->view)
+                continue;
+            GtkWidget* widget = GTK_WIDGET(other->fView);
+            if (!gtk_widget_get_mapped(widget) || gtk_widget_get_toplevel(widget) != wait->top)
+                continue;
+            if (!other->fPendingLoad.empty() || other->fProvisional ||
+                webkit_web_view_is_loading(other->fView))
+                return true;
+        }
+        return false;
+    }
+    // The frame after a page's load ends may still lack its drawing: the second quiet one
+    // has it. The clock is kept going from then, damage or not.
+    static void drawnAfterPaint(GdkFrameClock* clock, gpointer data)
+    {
+        auto* wait = static_cast<DrawnWait*>(data);
+        if (GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(wait->view), "vq-drawn-turn")) != wait->turn) {
+            endDrawnWait(wait, false);
+            return;
+        }
+        // A load's end asks for the next frame (onLoadChanged).
+        if (shownPageLoading(wait)) {
+            wait->quietFrames = 0;
+            return;
+        }
+        if (++wait->quietFrames >= 2) {
+            endDrawnWait(wait, true);
+            return;
+        }
+        gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_AFTER_PAINT);
+    }
+    static int& drawnWaits()
+    {
+        static int waits = 0;
+        return waits;
+    }
+    static void endDrawnWait(DrawnWait* wait, bool run)
+    {
+        if (wait->handler)
+            g_signal_handler_disconnect(wait->clock, wait->handler);
+        if (wait->timer)
+            g_source_remove(wait->timer);
+        // A newer wait of the same view, or a view destroyed since, runs nothing.
+        if (run && g_object_get_data(G_OBJECT(wait->view), "vq-view") &&
+            GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(wait->view), "vq-drawn-turn")) == wait->turn)
+            webkit_web_view_evaluate_javascript(wait->view, wait->script.c_str(), -1, nullptr, nullptr,
+                                                nullptr, nullptr, nullptr);
+        g_object_unref(wait->clock);
+        g_object_unref(wait->view);
+        delete wait;
+        --drawnWaits();
+    }
     void applyUserAgent()
     {
         if (fView)
@@ -1224,6 +1323,9 @@ private:
             self->fProvisional = false;
             self->dropStallTimer();
             self->finishLoad();
+            if (drawnWaits() > 0 && self->fView)
+                if (GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(self->fView)))
+                    gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_AFTER_PAINT);
             break;
         default:
             break;
@@ -1865,6 +1967,7 @@ private:
     bool fVisible = true;
     bool fCoverOnMap = false; // the next showing is covered until the page has drawn
     guint fCoverTurn = 0;
+    guint fDrawnTurn = 0; // the last runOnceShownPagesDrawn's
     Preview fPreview;
     bool fProgramLoad = false;
     bool fFilterReady = true;

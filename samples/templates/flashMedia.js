@@ -359,17 +359,19 @@
     // is read again meanwhile, unseen, and the hidden page's player waits at its start. A
     // movie resting on a frame is only stilled.
     api.suspend();
-    if (printed || lastStopped)
-      return;
-    // Read again a moment later: the player's new instance takes tens of ms of the page's
-    // thread and of the cores, and the page the pane was left for draws meanwhile. Asked
-    // before then, the movie is read anew as it is shown.
-    setTimeout(function () {
-      if (read === reads)
-        readLeftAgain(read);
-    }, kReadLeftAgainAfter);
+    restRead = printed || lastStopped ? null : read;
   };
-  var kReadLeftAgainAfter = 120;
+  // Read again once the reader says the screen the pane was left for has drawn (restDrawn):
+  // the player's new instance takes tens of ms of the page's thread and of the cores, which
+  // that screen's pages need meanwhile. Asked before then, the movie is read anew as it is
+  // shown.
+  var restRead = null;
+  window.restDrawn = function () {
+    var read = restRead;
+    restRead = null;
+    if (read !== null && read === reads && api)
+      readLeftAgain(read);
+  };
 
   function readLeftAgain(read) {
     var options = optionsOf(-1);

@@ -27,6 +27,9 @@
 #       failure; then covered and hidden again, painted yellow unseen, and shown again, its
 #       page drawing its first frame and only then busy for seconds: the screens until the
 #       yellow shows (OUT/firstN.png) show none of the green;
+#   drive_view.sh drawn PROBE PAGES URL OUT      A's view hidden, then in one command a script
+#       put off in A's page until the window's shown pages have drawn and B asked for URL
+#       (a page slow to end its load): the script's title comes after B's page has loaded;
 #   drive_view.sh crash PROBE PAGES OUT          the engine's page processes are killed once
 #       both views show page1, then again once they have loaded it again; "shown.png" is
 #       the screen after the first time.
@@ -47,6 +50,8 @@ elif [ "$mode" = questions ]; then
     pages=$3 out=$4 url="file:///$3/page4.html" port=""
 elif [ "$mode" = popup ]; then
     pages=$3 out=$4 url="file:///$3/page5.html" port=""
+elif [ "$mode" = drawn ]; then
+    pages=$3 slow=$4 out=$5 url="file:///$3/page1.html" port=""
 elif [ "$mode" = crash ]; then
     pages=$3 out=$4 url="file:///$3/page1.html" port=""
 elif [ "$mode" = login ] || [ "$mode" = fetch ] || [ "$mode" = fetchobserve ]; then
@@ -301,6 +306,19 @@ abs(p{$(((left + right) / 2)),$(((top + bottom) / 2))}.b*255-$4)<40]" info: 2>/d
     shown_again first "document.addEventListener('visibilitychange',function(){if(!document.hidden)requestAnimationFrame(function(){c=new(MessageChannel);c.port1.onmessage=function(){for(t=Date.now();Date.now()-t<3000;);};c.port2.postMessage(0);});})" \
         "0 255 0" yellow "255 255 0"
     send quit
+    wait $pid
+    echo "exit $?" >>"$events"
+    exit 0
+fi
+if [ "$mode" = drawn ]; then
+    send hide
+    send "drawnloadb $slow"
+    if wait_for "A UpdateTitle $(hex drawn)" && wait_for "B Loaded" 2; then
+        loaded=$(grep -nxF "B Loaded" "$events" | sed -n 2p | cut -d: -f1)
+        ran=$(grep -nxF "A UpdateTitle $(hex drawn)" "$events" | head -1 | cut -d: -f1)
+        [ "$ran" -lt "$loaded" ] && fail "the script ran before B's page had loaded"
+    fi
+    send quit || kill $pid
     wait $pid
     echo "exit $?" >>"$events"
     exit 0

@@ -329,6 +329,28 @@ TEST(BrowserViewDisplay, ACoveredViewShownAgainShowsNothingOfThePageLeft)
     EXPECT_TRUE(has(events, "exit 0")) << all;
 }
 
+// Work put off in a hidden page until the screen's other pages have drawn waits for a page
+// whose load is slow to end (its picture comes a byte every 50 ms), then runs.
+TEST(BrowserViewDisplay, APageLeftRunsWhatItPutOffOnlyOnceTheShownPageHasLoaded)
+{
+    if (const std::string tool = missingTool(); !tool.empty())
+        GTEST_SKIP() << tool << " is missing";
+    const std::string picture = "HTTP/1.1 200 OK\r\nContent-Type: image/gif\r\nContent-Length: 1\r\n\r\nx";
+    vqtest::LoopbackHttpServer server(
+        {vqtest::LoopbackHttpServer::reply(200, "<html><body>lent<img src=\"/slow.gif\"></body></html>",
+                                           "Content-Type: text/html\r\n"),
+         vqtest::LoopbackHttpServer::dripped(picture)});
+    vqtest::TempDir dir;
+    const std::string pages = pagesFolder();
+    ASSERT_FALSE(pages.empty());
+    drive(dir, "drawn " VQ_BUILD_DIR "/tests/browser_probe '" + pages + "' " + server.url() + "/slow.html " +
+                   dir.path());
+    const auto [events, all] = printed(dir);
+    EXPECT_TRUE(lines(dir.file("failures")).empty())
+        << vqtest::TempDir::read(dir.file("failures")) << all << vqtest::TempDir::read(dir.file("stderr"));
+    EXPECT_TRUE(has(events, "exit 0")) << all;
+}
+
 // A right click held a moment, as a person's is: the page takes the press, and the menu shown
 // for it stays up once the button is let go, until the person closes it.
 TEST(BrowserViewDisplay, ThePagesRightClickMenuStaysUpWhenTheButtonIsLetGo)

@@ -6,7 +6,10 @@
 //       prints every event they raise, one line each, prefixed by the view's letter; an
 //       "Observe" line names the sending view's letter and the page's origin. The test
 //       writes commands, one a line, to the file COMMANDS; each is run once: "hide",
-//       "show", "cover" (A's next showing covered until its page has drawn), "size W H", "back", "forward",
+//       "show", "cover" (A's next showing covered until its page has drawn), "drawn SCRIPT" (SCRIPT run in
+//       A's page once the window's other shown pages have drawn), "drawnloadb URL" (a
+//       script that titles A's page "drawn" once the window's other shown pages have drawn, and
+//       URL loaded in B, in one turn), "size W H", "back", "forward",
 //       "history" (the history menu; prints its answer), "realmenu" (A's right-click menu then shown, one
 //       entry, as the reader shows its own: "menuanswer" and its answer once it closes), "find TEXT",
 //       "selectall", "copy", "clipboard"
@@ -219,6 +222,15 @@ public:
             fView->show();
         } else if (verb == "cover") {
             fView->coverUntilRedrawn();
+        } else if (verb == "drawn") {
+            std::string script;
+            std::getline(words >> std::ws, script);
+            fView->runOnceShownPagesDrawn(AString(script.c_str()));
+        } else if (verb == "drawnloadb") {
+            std::string url;
+            words >> url;
+            fView->runOnceShownPagesDrawn(AString("document.title='drawn'"));
+            fOther->loadUrl(AString(url.c_str()));
         } else if (verb == "size") {
             int w = 0, h = 0;
             words >> w >> h;

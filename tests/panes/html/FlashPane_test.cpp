@@ -103,19 +103,26 @@ protected:
         takeCalls(view);
         return firstPage;
     }
-    // The home screen, then the room NEXT: the view's calls, the page rested, then the
+    // The home screen, then the room NEXT: the view's calls, the page rested (with, as the
+    // probe's next line, what the page puts off until the screen asked has drawn), then the
     // next page given to its player (empty when the pane asked otherwise).
     std::vector<std::string> askRoomFromHome(const char* next)
     {
         pushRoomState(0, 0, -1, 0, nullptr);
         dock()->setVisible(1);
+        const std::vector<std::string>& all = engineOf(view)->fCalls;
+        const auto drawn = std::find_if(all.begin(), all.end(),
+                                        [](const std::string& call) { return call.rfind("drawn ", 0) == 0; });
+        const std::string putOff = drawn == all.end() ? std::string() : *drawn;
         pushRoomState(3, 3, -1, 1, (std::string("sfla=") + next).c_str());
         std::vector<std::string> calls = takeCalls(view);
         if (calls.size() != 2 || calls[0].rfind("load javascript:window.rest", 0) != 0 ||
-            calls[1].rfind("load javascript:window.showPage", 0) != 0) {
-            ADD_FAILURE() << "rested, then the next page given: " << ::testing::PrintToString(calls);
+            calls[1].rfind("load javascript:window.showPage", 0) != 0 || putOff.empty()) {
+            ADD_FAILURE() << "rested, its read put off, then the next page given: "
+                          << ::testing::PrintToString(calls) << " " << putOff;
             return {};
         }
+        calls[0] += "\n" + putOff;
         return calls;
     }
     // The page folders the reader serves, as the probe's mounts.
