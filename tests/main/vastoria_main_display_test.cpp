@@ -2020,6 +2020,76 @@ TEST_F(ManagedRealDisplay, AWindowWithoutASizingBorderTellsTheDesktopItsOneSize)
     EXPECT_EQ(reader.waitExit(60s), 0);
 }
 
+// A modal window up (a dialog of the reader's, or a box GTK draws), another program clicked
+// and then the reader's frame: the manager gave the keys to the frame, disabled behind the
+// modal window, and no window of the reader's was active; Escape reached nothing. As on the
+// system, the click on the disabled frame brings the modal window forward with the keys.
+TEST_F(ManagedRealDisplay, AClickOnTheFrameBehindAModalWindowGivesItTheKeys)
+{
+    Child reader({VQ_BUILD_DIR "/vastoria"}, realEnv());
+    const std::string frame = windowNamed(kReaderTitle);
+    ASSERT_FALSE(frame.empty());
+    auto otherThan = [&](const std::string& name, const std::string& but) {
+        for (const std::string& id : windowsNamed(name))
+            if (id != but)
+                return id;
+        return std::string();
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void()> bringUp;
+        std::function<std::string()> shown; // the modal window's id once it shows
+    } cases[] = {{"the preferences",
+                  [&] {
+                      // The tools pop-up's "Préférences".
+                      x("xdotool mousemove 268 58 click 1");
+                      within(3s, [&] { return visibleWindows("vastoria").size() > 1; });
+                      x("xdotool mousemove 268 224 click 1");
+                  },
+                  [&] { return otherThan("Préférences", ""); }},
+                 {"the quit question", [&] { x("xdotool key ctrl+q"); },
+                  [&] { return otherThan(kReaderTitle, frame); }}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string modal;
+        // A reader still starting on a loaded machine may not take the first input: asked again.
+        ASSERT_TRUE(within(60s,
+                           [&] {
+                               x("xdotool windowactivate --sync " + frame);
+                               c.bringUp();
+                               return within(5s, [&] { return !(modal = c.shown()).empty(); });
+                           }))
+            << "it never showed; shown: " << shownNames("vastoria");
+        Child other({"/usr/bin/xmessage", "-geometry", "300x80+600+400", "Un autre programme"}, realEnv());
+        const std::string otherWindow = windowNamed("xmessage");
+        ASSERT_FALSE(otherWindow.empty()) << "the other program never showed";
+        const std::string active = "_NET_ACTIVE_WINDOW(WINDOW): window id # ";
+        auto activeIs = [&](const std::string& id) {
+            char hex[32];
+            std::snprintf(hex, sizeof hex, "0x%lx", std::strtoul(id.c_str(), nullptr, 10));
+            return x("xprop -root _NET_ACTIVE_WINDOW") == active + hex + "\n";
+        };
+        x("xdotool mousemove 880 410 click 1");
+        ASSERT_TRUE(within(10s, [&] { return activeIs(otherWindow); }))
+            << "the other program was not activated";
+        // The tool bar's empty band, clear of the modal window.
+        x("xdotool mousemove 620 58 click 1");
+        std::string focus;
+        EXPECT_TRUE(within(10s, [&] { return (focus = x("xdotool getwindowfocus")) == modal + "\n"; }))
+            << "the keyboard went to " << focus << " (the frame is " << frame << ", the modal window "
+            << modal << ")";
+        x("xdotool key Escape");
+        ASSERT_TRUE(within(
+            10s,
+            [&] { return otherThan(kReaderTitle, frame).empty() && otherThan("Préférences", "").empty(); }))
+            << "Escape did not close it; shown: " << shownNames("vastoria");
+    }
+    EXPECT_EQ(reader.waitExit(0ms), -1) << "the reader ended";
+    kill(reader.pid(), SIGTERM);
+    EXPECT_EQ(reader.waitExit(60s), 0);
+}
+
 // A manager that frames every window, the reader's too, though they ask for no frame.
 class FramingManagedRealDisplay : public ManagedRealDisplay
 {
