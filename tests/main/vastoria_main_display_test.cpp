@@ -683,11 +683,11 @@ TEST_F(RealDisplay, UnderATurkishLocaleTheReaderOpensAsUnderAnyOther)
     EXPECT_EQ(reader.waitExit(30s), 0);
 }
 
-// The session ends the reader while a loop GTK runs itself is up (the quit question, a
-// menu of the bar, the page set-up of a web page's print window), which nobody will answer
-// now: the signal ended the reader on the spot, nothing its quit writes written; under the
-// page set-up the reader waited on for an answer that never came. The box, the menu or the
-// dialog goes and the quit runs without it.
+// The session ends the reader while a loop GTK runs itself is up (the quit question, over
+// the frame or over a dialog, a menu of the bar, the page set-up of a web page's print
+// window), which nobody will answer now: the signal ended the reader on the spot, nothing
+// its quit writes written; under the page set-up the reader waited on for an answer that
+// never came. The box, the menu or the dialog goes and the quit runs without it.
 TEST_F(RealDisplay, TheSessionEndingUnderABoxOrAMenuQuitsTheReader)
 {
     // The help page's print window, then its "FORMAT D'IMPRESSION": true once the page
@@ -722,7 +722,22 @@ TEST_F(RealDisplay, TheSessionEndingUnderABoxOrAMenuQuitsTheReader)
                       return within(5s, [&] { return visibleWindows("vastoria").size() == 2; });
                   },
                   SIGHUP},
-                 {"the page set-up", pageSetUp, SIGTERM}};
+                 {"the page set-up", pageSetUp, SIGTERM},
+                 // A box over a dialog of the reader's, each with a loop of its own.
+                 {"the quit question over the preferences",
+                  [&](const std::string&) {
+                      if (windowsNamed("Préférences").empty()) {
+                          // The tools pop-up's "Préférences".
+                          x("xdotool mousemove 268 58 click 1");
+                          within(3s, [&] { return visibleWindows("vastoria").size() > 1; });
+                          x("xdotool mousemove 268 224 click 1");
+                          if (!within(5s, [&] { return !windowsNamed("Préférences").empty(); }))
+                              return false;
+                      }
+                      x("xdotool key ctrl+q");
+                      return within(5s, [&] { return windowsNamed(kReaderTitle).size() == 2; });
+                  },
+                  SIGTERM}};
     const std::string data = fHome.dataHome() + "/VastoriaV13/";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -748,6 +763,24 @@ TEST_F(RealDisplay, TheSessionEndingUnderABoxOrAMenuQuitsTheReader)
         const std::string told((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(told.find("CRITICAL"), std::string::npos) << told;
     }
+}
+
+// The session ends while a box stands over another, both shown from callbacks of the
+// display's loop, and a callback under them looks at the queue (as a blocking request's wait
+// does): the end was read there and answered, but the boxes stayed up waiting for an answer
+// nobody would give, and the program ended only at a second signal. Both end, and so does
+// the program.
+TEST_F(RealDisplay, TheSessionEndingUnderTwoBoxesEndsThemBoth)
+{
+    const std::string waiting = fHome.dir().file("waiting");
+    Child probe({VQ_BUILD_DIR "/tests/display_probe", "nested", waiting}, realEnv());
+    ASSERT_TRUE(within(60s, [&] { return fileExists(waiting); }))
+        << "the second box never came; shown: " << shownNames("display_probe");
+    EXPECT_EQ(windowsNamed("Boîtes").size(), 3u) << shownNames("display_probe");
+    ASSERT_EQ(kill(probe.pid(), SIGTERM), 0);
+    ASSERT_EQ(probe.waitExit(30s), 0)
+        << "the end was lost under the boxes; shown: " << shownNames("display_probe");
+    EXPECT_EQ(probe.output(), "ended 1 1\n");
 }
 
 // The display goes away under the reader (the X server ended with the session): GTK ended
