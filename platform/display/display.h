@@ -121,6 +121,9 @@ public:
     // Another start asks the program to come forward while a dialog or box of the display's
     // own runs: that one is brought forward, with the keys. False when none runs.
     virtual bool presentRunningDialog() { return false; }
+    // The session ends the program: the dialogs, boxes and menus the display runs itself end
+    // unanswered, however deep one runs in another.
+    virtual void endRunningDialogs() {}
 };
 
 // The display chosen at start-up (the headless one when no real display is present).
@@ -155,7 +158,8 @@ bool VqEndRequested();
 // The note's descriptor, readable once the end is asked, for a loop of the display's own
 // (a nested modal loop) to watch; -1 before the watch starts.
 int VqEndNoteFd();
-// Reads the note and calls onEnd when it has not been called yet.
+// Reads the note, calls onEnd when it has not been called yet and ends the display's own
+// dialogs, boxes and menus, whichever loop read it.
 void VqAnswerEndNote();
 // The socket on which the program answers the other starts of its session (whether it
 // runs, its windows, to come forward), for a loop of the display's own to watch: a box up

@@ -365,14 +365,6 @@ GtkFileFilter* fileFilter(const std::string& name, const std::string& patterns)
 
 } // namespace
 
-void endModalRuns()
-{
-    for (GtkWidget* dialog : std::vector<GtkWidget*>(gRunningDialogs))
-        gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_DELETE_EVENT);
-    for (GMainLoop* loop : gRunningMenus)
-        g_main_loop_quit(loop);
-}
-
 } // namespace vq::gtk
 
 using namespace vq::gtk;
@@ -383,6 +375,15 @@ bool VqGtkDisplay::presentRunningDialog()
         return false;
     gtk_window_present(GTK_WINDOW(gRunningDialogs.back()));
     return true;
+}
+
+// Each ends as dismissed.
+void VqGtkDisplay::endRunningDialogs()
+{
+    for (GtkWidget* dialog : std::vector<GtkWidget*>(gRunningDialogs))
+        gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_DELETE_EVENT);
+    for (GMainLoop* loop : gRunningMenus)
+        g_main_loop_quit(loop);
 }
 
 int VqGtkRunDialog(GtkWidget* dialog)

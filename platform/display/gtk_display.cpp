@@ -86,7 +86,6 @@ const VqEventPump kPump{prepare, dispatch};
 gboolean onEndNote(gint, GIOCondition, gpointer)
 {
     VqAnswerEndNote();
-    endModalRuns();
     return G_SOURCE_CONTINUE;
 }
 

@@ -28,6 +28,7 @@ public:
     bool hidesMinimizedWindows() override;
     void warpPointer(POINT at) override;
     bool presentRunningDialog() override;
+    void endRunningDialogs() override;
 };
 
 namespace vq::gtk {
@@ -62,8 +63,6 @@ void connectWindow(TopLevel& t); // creates the GTK window and wires its events
 void connectInput(TopLevel& t);
 void runDeferred();
 bool deferredWaiting();
-// Ends the boxes, dialogs and menus GTK runs now, as dismissed (gtk_dialogs.cpp).
-void endModalRuns();
 GdkEvent* menuTrigger(); // the last press or key, or null
 // A press another widget took for itself (a web page's right click) that opens a menu of ours:
 // GTK lets the button's release close a menu only once the menu is up some time after its trigger.

@@ -570,11 +570,29 @@ gboolean onFocusIn(GtkWidget* widget, GdkEventFocus*, gpointer)
     if (keys().im)
         gtk_im_context_focus_in(keys().im);
     HWND hwnd = t->hwnd;
+    // Under a box GTK runs the deferred work waits for the box's end: the keys the desktop
+    // gave to the box's disabled owner go to the box at once.
+    if (Window* w = gModalDepth > 0 ? vq::user::window(hwnd) : nullptr; w && !w->enabled())
+        VqCurrentDisplay().presentRunningDialog();
     later([hwnd] {
         resyncKeyboard();
         Window* w = vq::user::window(hwnd);
-        if (w && !w->dead && state().active != w && w->enabled())
-            vq::user::activate(w, WA_ACTIVE);
+        if (!w || w->dead)
+            return;
+        if (w->enabled()) {
+            if (state().active != w)
+                vq::user::activate(w, WA_ACTIVE);
+            return;
+        }
+        // The desktop gave the keys to a window disabled behind a modal one (a click on the
+        // frame under a window manager): the modal window is activated and brought forward,
+        // as the system does; else no window of ours was active and the keys reached none.
+        Window* modal = vq::user::windowForKeys(w);
+        if (modal == w)
+            return;
+        if (state().active != modal)
+            vq::user::activate(modal, WA_ACTIVE);
+        bringActiveForward();
     });
     return FALSE;
 }

@@ -73,6 +73,25 @@ void activate(Window* w, int how)
     }
 }
 
+// The window that activating w activates: w, or, while a modal window of its own holds it
+// disabled, the frontmost such window, where the keys can go (the disabled frame would take
+// none, and the person's Escape would be lost), as the system brings the modal window
+// forward when its disabled owner is clicked.
+Window* windowForKeys(Window* w)
+{
+    if (w->enabled())
+        return w;
+    for (Window* c : state().desktop->children) {
+        if (c == w || c->dead || !c->visible() || !c->enabled())
+            continue;
+        int depth = 0;
+        for (Window* o = c->owner; o && depth < 32; o = o->owner, ++depth)
+            if (o == w)
+                return c;
+    }
+    return w;
+}
+
 void giveUpActivation()
 {
     State& s = state();

@@ -133,24 +133,6 @@ Window* localTopLevel(uint64_t handle)
     return w && !w->isChild() && w->parent == state().desktop.get() ? w : nullptr;
 }
 
-// The window that a request to bring w forward activates: w, or, while a modal window of its
-// own holds it disabled, the frontmost such window, where the keys can go (the disabled frame
-// would take none, and the person's Escape would be lost).
-Window* windowForKeys(Window* w)
-{
-    if (w->enabled())
-        return w;
-    for (Window* c : state().desktop->children) {
-        if (c == w || c->dead || !c->visible() || !c->enabled())
-            continue;
-        int depth = 0;
-        for (Window* o = c->owner; o && depth < 32; o = o->owner, ++depth)
-            if (o == w)
-                return c;
-    }
-    return w;
-}
-
 std::string answer(const std::string& request)
 {
     size_t sp = request.find(' ');

@@ -785,9 +785,17 @@ void VqAnswerEndNote()
     char bytes[16];
     while (gNote[0] >= 0 && read(gNote[0], bytes, sizeof bytes) > 0) {
     }
-    if (!gNoted || gAnswered)
+    if (!gNoted)
         return;
-    gAnswered = true;
-    if (gOnEnd)
-        gOnEnd();
+    if (!gAnswered) {
+        gAnswered = true;
+        if (gOnEnd)
+            gOnEnd();
+    }
+    // The queue's own wait may read the note under a box the display runs itself (a
+    // callback there looking at the queue): that box, and any under it, would wait on for
+    // an answer nobody gives. Only a display with a loop of its own (its pump) runs any:
+    // a program with no screen open yet does not open one to end nothing.
+    if (pump())
+        VqCurrentDisplay().endRunningDialogs();
 }

@@ -683,11 +683,11 @@ TEST_F(RealDisplay, UnderATurkishLocaleTheReaderOpensAsUnderAnyOther)
     EXPECT_EQ(reader.waitExit(30s), 0);
 }
 
-// The session ends the reader while a loop GTK runs itself is up (the quit question, a
-// menu of the bar, the page set-up of a web page's print window), which nobody will answer
-// now: the signal ended the reader on the spot, nothing its quit writes written; under the
-// page set-up the reader waited on for an answer that never came. The box, the menu or the
-// dialog goes and the quit runs without it.
+// The session ends the reader while a loop GTK runs itself is up (the quit question, over
+// the frame or over a dialog, a menu of the bar, the page set-up of a web page's print
+// window), which nobody will answer now: the signal ended the reader on the spot, nothing
+// its quit writes written; under the page set-up the reader waited on for an answer that
+// never came. The box, the menu or the dialog goes and the quit runs without it.
 TEST_F(RealDisplay, TheSessionEndingUnderABoxOrAMenuQuitsTheReader)
 {
     // The help page's print window, then its "FORMAT D'IMPRESSION": true once the page
@@ -722,7 +722,22 @@ TEST_F(RealDisplay, TheSessionEndingUnderABoxOrAMenuQuitsTheReader)
                       return within(5s, [&] { return visibleWindows("vastoria").size() == 2; });
                   },
                   SIGHUP},
-                 {"the page set-up", pageSetUp, SIGTERM}};
+                 {"the page set-up", pageSetUp, SIGTERM},
+                 // A box over a dialog of the reader's, each with a loop of its own.
+                 {"the quit question over the preferences",
+                  [&](const std::string&) {
+                      if (windowsNamed("Préférences").empty()) {
+                          // The tools pop-up's "Préférences".
+                          x("xdotool mousemove 268 58 click 1");
+                          within(3s, [&] { return visibleWindows("vastoria").size() > 1; });
+                          x("xdotool mousemove 268 224 click 1");
+                          if (!within(5s, [&] { return !windowsNamed("Préférences").empty(); }))
+                              return false;
+                      }
+                      x("xdotool key ctrl+q");
+                      return within(5s, [&] { return windowsNamed(kReaderTitle).size() == 2; });
+                  },
+                  SIGTERM}};
     const std::string data = fHome.dataHome() + "/VastoriaV13/";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -748,6 +763,24 @@ TEST_F(RealDisplay, TheSessionEndingUnderABoxOrAMenuQuitsTheReader)
         const std::string told((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         EXPECT_EQ(told.find("CRITICAL"), std::string::npos) << told;
     }
+}
+
+// The session ends while a box stands over another, both shown from callbacks of the
+// display's loop, and a callback under them looks at the queue (as a blocking request's wait
+// does): the end was read there and answered, but the boxes stayed up waiting for an answer
+// nobody would give, and the program ended only at a second signal. Both end, and so does
+// the program.
+TEST_F(RealDisplay, TheSessionEndingUnderTwoBoxesEndsThemBoth)
+{
+    const std::string waiting = fHome.dir().file("waiting");
+    Child probe({VQ_BUILD_DIR "/tests/display_probe", "nested", waiting}, realEnv());
+    ASSERT_TRUE(within(60s, [&] { return fileExists(waiting); }))
+        << "the second box never came; shown: " << shownNames("display_probe");
+    EXPECT_EQ(windowsNamed("Boîtes").size(), 3u) << shownNames("display_probe");
+    ASSERT_EQ(kill(probe.pid(), SIGTERM), 0);
+    ASSERT_EQ(probe.waitExit(30s), 0)
+        << "the end was lost under the boxes; shown: " << shownNames("display_probe");
+    EXPECT_EQ(probe.output(), "ended 1 1\n");
 }
 
 // The display goes away under the reader (the X server ended with the session): GTK ended
@@ -2016,6 +2049,76 @@ TEST_F(ManagedRealDisplay, AWindowWithoutASizingBorderTellsTheDesktopItsOneSize)
     const Geometry after = geometry(dictionary);
     EXPECT_EQ(after.width, before.width);
     EXPECT_EQ(after.height, before.height);
+    kill(reader.pid(), SIGTERM);
+    EXPECT_EQ(reader.waitExit(60s), 0);
+}
+
+// A modal window up (a dialog of the reader's, or a box GTK draws), another program clicked
+// and then the reader's frame: the manager gave the keys to the frame, disabled behind the
+// modal window, and no window of the reader's was active; Escape reached nothing. As on the
+// system, the click on the disabled frame brings the modal window forward with the keys.
+TEST_F(ManagedRealDisplay, AClickOnTheFrameBehindAModalWindowGivesItTheKeys)
+{
+    Child reader({VQ_BUILD_DIR "/vastoria"}, realEnv());
+    const std::string frame = windowNamed(kReaderTitle);
+    ASSERT_FALSE(frame.empty());
+    auto otherThan = [&](const std::string& name, const std::string& but) {
+        for (const std::string& id : windowsNamed(name))
+            if (id != but)
+                return id;
+        return std::string();
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void()> bringUp;
+        std::function<std::string()> shown; // the modal window's id once it shows
+    } cases[] = {{"the preferences",
+                  [&] {
+                      // The tools pop-up's "Préférences".
+                      x("xdotool mousemove 268 58 click 1");
+                      within(3s, [&] { return visibleWindows("vastoria").size() > 1; });
+                      x("xdotool mousemove 268 224 click 1");
+                  },
+                  [&] { return otherThan("Préférences", ""); }},
+                 {"the quit question", [&] { x("xdotool key ctrl+q"); },
+                  [&] { return otherThan(kReaderTitle, frame); }}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string modal;
+        // A reader still starting on a loaded machine may not take the first input: asked again.
+        ASSERT_TRUE(within(60s,
+                           [&] {
+                               x("xdotool windowactivate --sync " + frame);
+                               c.bringUp();
+                               return within(5s, [&] { return !(modal = c.shown()).empty(); });
+                           }))
+            << "it never showed; shown: " << shownNames("vastoria");
+        Child other({"/usr/bin/xmessage", "-geometry", "300x80+600+400", "Un autre programme"}, realEnv());
+        const std::string otherWindow = windowNamed("xmessage");
+        ASSERT_FALSE(otherWindow.empty()) << "the other program never showed";
+        const std::string active = "_NET_ACTIVE_WINDOW(WINDOW): window id # ";
+        auto activeIs = [&](const std::string& id) {
+            char hex[32];
+            std::snprintf(hex, sizeof hex, "0x%lx", std::strtoul(id.c_str(), nullptr, 10));
+            return x("xprop -root _NET_ACTIVE_WINDOW") == active + hex + "\n";
+        };
+        x("xdotool mousemove 880 410 click 1");
+        ASSERT_TRUE(within(10s, [&] { return activeIs(otherWindow); }))
+            << "the other program was not activated";
+        // The tool bar's empty band, clear of the modal window.
+        x("xdotool mousemove 620 58 click 1");
+        std::string focus;
+        EXPECT_TRUE(within(10s, [&] { return (focus = x("xdotool getwindowfocus")) == modal + "\n"; }))
+            << "the keyboard went to " << focus << " (the frame is " << frame << ", the modal window "
+            << modal << ")";
+        x("xdotool key Escape");
+        ASSERT_TRUE(within(
+            10s,
+            [&] { return otherThan(kReaderTitle, frame).empty() && otherThan("Préférences", "").empty(); }))
+            << "Escape did not close it; shown: " << shownNames("vastoria");
+    }
+    EXPECT_EQ(reader.waitExit(0ms), -1) << "the reader ended";
     kill(reader.pid(), SIGTERM);
     EXPECT_EQ(reader.waitExit(60s), 0);
 }

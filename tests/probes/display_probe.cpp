@@ -38,10 +38,18 @@
 //                             prints the button answered, then ends.
 //   display_probe question [yesno]  the same with OK and Annuler (or Oui and Non), titled
 //                             "Question seule".
+//   display_probe nested FILE shows a window titled "Boîtes"; a callback of the display's
+//                             loop (as a web page's or a request's are run) shows a box over
+//                             it, and a callback under that box a second box; a callback
+//                             under the second writes FILE, waits for the session's end
+//                             (SIGTERM) and then looks at the queue, as a blocking request's
+//                             wait does. Prints "ended" once the end is answered and then each
+//                             box's answer, innermost first, then ends.
 //   display_probe help PAGE   hands the HTML page PAGE (a Windows path) to the desktop's
 //                             viewer as the program's help does, prints 1 when it was
 //                             handed, 0 when not, then ends.
 #include "../support/hex_text.h"
+#include "platform/display/display.h"
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/kernel_memory.h"
 #include "platform/kernel/module.h"
@@ -49,6 +57,10 @@
 #include "platform/user/controls.h"
 #include "platform/user/menu.h"
 #include "platform/user/user.h"
+
+#include <glib.h>
+#include <poll.h>
+#include <signal.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -220,6 +232,40 @@ LRESULT CALLBACK probeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     }
 }
 
+// The nested boxes' mode: the window they stand over, the file written once the second is up,
+// and what the probe prints.
+HWND gBoxesOwner = nullptr;
+const char* gBoxesWaiting = nullptr;
+int gBoxesShown = 0;
+std::string gBoxesPrinted;
+
+void onBoxesEnd()
+{
+    gBoxesPrinted += "ended";
+    PostQuitMessage(0);
+}
+
+gboolean waitForTheEndUnderTheBoxes(gpointer)
+{
+    if (FILE* f = std::fopen(gBoxesWaiting, "w"))
+        std::fclose(f);
+    pollfd note{VqEndNoteFd(), POLLIN, 0};
+    poll(&note, 1, 60000);
+    MSG msg;
+    PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    return G_SOURCE_REMOVE;
+}
+
+gboolean showNestedBox(gpointer)
+{
+    const bool first = ++gBoxesShown == 1;
+    g_timeout_add(200, first ? showNestedBox : waitForTheEndUnderTheBoxes, nullptr);
+    const int answer =
+        MessageBoxA(gBoxesOwner, first ? "Premi\xE8re bo\xEEte" : "Seconde bo\xEEte", "Bo\xEEtes", MB_OK);
+    gBoxesPrinted += " " + std::to_string(answer);
+    return G_SOURCE_REMOVE;
+}
+
 HWND probeWindow(const char* title)
 {
     WNDCLASSA wc{};
@@ -321,6 +367,20 @@ int main(int argc, char** argv)
         }
         return 0;
     }
+    if (argc == 3 && std::strcmp(argv[1], "nested") == 0) {
+        // Watched before the display opens, which then reads the note in its own loops too.
+        VqWatchEndSignals(onBoxesEnd);
+        gBoxesWaiting = argv[2];
+        gBoxesOwner = probeWindow("Bo\xEEtes");
+        g_idle_add(showNestedBox, nullptr);
+        MSG msg;
+        while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+            TranslateMessage(&msg);
+            DispatchMessageA(&msg);
+        }
+        std::printf("%s\n", gBoxesPrinted.c_str());
+        return 0;
+    }
     if (argc == 3 && std::strcmp(argv[1], "help") == 0) {
         std::printf("%d\n", WinHelpA(nullptr, argv[2], HELP_CONTEXT, 1) ? 1 : 0);
         return 0;
@@ -394,6 +454,7 @@ int main(int argc, char** argv)
         return 0;
     }
     std::fprintf(stderr, "usage: display_probe open TITLE FOLDER | save TITLE FOLDER | clip HEX | formats | "
-                         "print | keys | field N | grip | pointer X Y | menus | box | question [yesno]\n");
+                         "print | keys | field N | grip | pointer X Y | menus | nested FILE | box | "
+                         "question [yesno]\n");
     return 2;
 }
