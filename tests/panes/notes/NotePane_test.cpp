@@ -440,6 +440,38 @@ TEST_F(NotesWindow, TheNoteToolOnAnArticleWithoutPostitsTakesWhatIsTypedAsItsFir
     EXPECT_EQ(text(pane), "Note du tour");
 }
 
+// However the window opens on a page to write, its box has the keys at once, as a window's
+// only field does: letters typed with no click land in it, where they went nowhere before.
+TEST_F(NotesWindow, TheWindowOpenedOnAPageGivesItsBoxTheKeys)
+{
+    anchor(2, kPostitArticleKind, 7);
+    // The document shown when the note tool is pressed; none: the home screen.
+    const struct
+    {
+        const char* how;
+        int32_t doc;
+    } cases[] = {{"an article with no post-it", 5}, {"an annotated article", 2}, {"the home screen", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        closeWindows();
+        if (c.doc < 0)
+            frame()->doToolCommand(0, 0);
+        else
+            frame()->openDocument(c.doc, 0);
+        drain();
+        frame()->doToolCommand(5, 2);
+        drain();
+        NotePane* pane = last();
+        ASSERT_NE(pane, nullptr);
+        ASSERT_TRUE(pane->fNoteTextBox->isVisible());
+        EXPECT_EQ(app->getTarget(), static_cast<AComponent*>(pane->fNoteTextBox));
+        const std::string before = text(pane);
+        vqtest::typeText("clavier");
+        drain();
+        EXPECT_NE(text(pane).find("clavier"), std::string::npos) << "before: " << before;
+    }
+}
+
 TEST_F(NotesWindow, ClosingByTheSystemMenuKeepsTheTypedText)
 {
     const int32_t id = anchor(3, kPostitArticleKind, 10);
@@ -894,14 +926,18 @@ TEST_F(NotesWindow, ClicksStoreTheTypedTextOnlyWhenTheyChooseAnotherNote)
     const int32_t b = anchor(5, kPostitArticleKind, 348);
     anchor(2, kPostitArticleKind, 7);
     notes->getNote(b)->setText("seconde");
-    // Opened on no note, the box does not take the keys: leaving it stores nothing here.
+    // Opened on no note, the box takes the keys on the document's first note; they go to
+    // the list first, so that the click below moves no focus (leaving the box stores).
     NotePane* pane = openOn(5, -1);
     ASSERT_NE(pane, nullptr);
     auto linesOf = [](ARendererView* view) {
         return dynamic_cast<ALineList*>(view->getRendererLayer()->getRenderer());
     };
     ASSERT_EQ(pane->fNoteNumber, a);
-    ASSERT_NE(app->getTarget(), static_cast<AComponent*>(pane->fNoteTextBox));
+    ASSERT_EQ(app->getTarget(), static_cast<AComponent*>(pane->fNoteTextBox));
+    pane->fNoteListView->becomeTarget(true);
+    drain();
+    ASSERT_STREQ(notes->getNote(a)->getText().text(), "Nouvelle note\r\n");
 
     pane->fNoteTextBox->setText(AString("pas encore"));
     clickRow(pane->fNoteListView, linesOf(pane->fNoteListView), notes->documentIndex(5, kPostitArticleKind));
