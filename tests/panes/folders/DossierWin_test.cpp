@@ -592,37 +592,27 @@ TEST_F(FolderWindow, TheKeysAloneChooseAFolderAndOpenItsDocument)
     const int32_t voyage = store->getFolderAt(0)->fId;
     ASSERT_NE(store->getCurrentFolderId(), voyage);
     const auto target = [&] { return app->getTarget(); };
-    // Shift is held while the key is read, as a hand holds it: the window reads it then.
-    const auto press = [&](int vk, bool shift = false) {
-        if (shift)
-            vqtest::keyDown(VK_SHIFT);
-        vqtest::pressKey(vk);
-        drain();
-        if (shift)
-            vqtest::keyUp(VK_SHIFT);
-        drain();
-    };
     window->fNameEdit->becomeTarget(true);
     drain();
     ASSERT_EQ(target(), static_cast<AComponent*>(window->fNameEdit));
 
-    press(VK_TAB);
+    pressKey(VK_TAB);
     ASSERT_EQ(target(), static_cast<AComponent*>(window->fFolderView));
-    press(VK_UP);
-    press(VK_RETURN);
+    pressKey(VK_UP);
+    pressKey(VK_RETURN);
     EXPECT_EQ(store->getCurrentFolderId(), voyage) << "the first row's folder chosen";
     EXPECT_EQ(window->fElementCount, 1);
 
-    press(VK_TAB);
+    pressKey(VK_TAB);
     ASSERT_EQ(target(), static_cast<AComponent*>(window->fElementView));
-    press(VK_DOWN);
-    press(VK_RETURN);
+    pressKey(VK_DOWN);
+    pressKey(VK_RETURN);
     EXPECT_EQ(frame()->getAppState()->getDocNo(), 3) << "the row's article opened";
     EXPECT_EQ(target(), static_cast<AComponent*>(window->fElementView)) << "the window keeps the keys";
 
-    press(VK_TAB, true);
+    pressKey(VK_TAB, true);
     EXPECT_EQ(target(), static_cast<AComponent*>(window->fFolderView));
-    press(VK_TAB, true);
+    pressKey(VK_TAB, true);
     EXPECT_EQ(target(), static_cast<AComponent*>(window->fNameEdit));
 }
 

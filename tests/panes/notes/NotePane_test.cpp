@@ -484,39 +484,29 @@ TEST_F(NotesWindow, TheKeysAloneChooseADocumentAndANote)
     NotePane* pane = openOn(5, b);
     ASSERT_NE(pane, nullptr);
     const auto target = [&] { return app->getTarget(); };
-    // Shift is held while the key is read, as a hand holds it: the window reads it then.
-    const auto press = [&](int vk, bool shift = false) {
-        if (shift)
-            vqtest::keyDown(VK_SHIFT);
-        vqtest::pressKey(vk);
-        drain();
-        if (shift)
-            vqtest::keyUp(VK_SHIFT);
-        drain();
-    };
     ASSERT_EQ(target(), static_cast<AComponent*>(pane->fNoteTextBox));
 
-    press(VK_TAB, true);
+    pressKey(VK_TAB, true);
     ASSERT_EQ(target(), static_cast<AComponent*>(pane->fDetailView));
-    press(VK_UP);
-    press(VK_RETURN);
+    pressKey(VK_UP);
+    pressKey(VK_RETURN);
     EXPECT_EQ(pane->fNoteNumber, a) << "the row above's note chosen";
-    press(VK_TAB);
+    pressKey(VK_TAB);
     ASSERT_EQ(target(), static_cast<AComponent*>(pane->fNoteTextBox));
     vqtest::typeText("!");
     drain();
-    press(VK_TAB, true);
+    pressKey(VK_TAB, true);
     EXPECT_EQ(target(), static_cast<AComponent*>(pane->fDetailView));
     EXPECT_NE(std::string(notes->getNote(a)->getText().text()).find('!'), std::string::npos)
         << "the box edited the note chosen";
 
-    press(VK_TAB, true);
+    pressKey(VK_TAB, true);
     ASSERT_EQ(target(), static_cast<AComponent*>(pane->fNoteListView));
     const int32_t row = notes->documentIndex(2, kPostitArticleKind);
     const int32_t shown = notes->documentIndex(5, kPostitArticleKind);
     for (int32_t i = shown; i != row; i += row > shown ? 1 : -1)
-        press(row > shown ? VK_DOWN : VK_UP);
-    press(VK_RETURN);
+        pressKey(row > shown ? VK_DOWN : VK_UP);
+    pressKey(VK_RETURN);
     EXPECT_EQ(pane->fDocRef, 2) << "the other document's notes shown";
     EXPECT_EQ(pane->fNoteNumber, other);
 }
