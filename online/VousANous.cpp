@@ -133,22 +133,33 @@ void VousANousDlg::showPage(int16_t kind)
         if (kind != kVanAccueil)
             fBackKind = kVanAccueil;
     }
+    ALocalCluster* form = nullptr;
     switch (kind) {
     case kVanEcart:
         if (fEcart)
             fEcart->fillFields();
+        form = fEcart;
         break;
     case kVanAnnuaire:
         if (fAnnuaire)
             fAnnuaire->fillFields();
+        form = fAnnuaire;
         break;
     case kVanAnomalie:
         if (fAnomalie)
             fAnomalie->fillFields();
+        form = fAnomalie;
+        break;
+    case kVanSuggerer:
+        form = fSuggerer;
         break;
     default:
         break;
     }
+    // The button that chose the page keeps no keys: the page's first box takes them, as a
+    // window's first field does when it opens.
+    if (AClusterItem* first = form ? form->firstFocusItem() : nullptr; first && first != form)
+        first->becomeTarget(true);
     postChange(0);
 }
 

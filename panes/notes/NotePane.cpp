@@ -79,18 +79,20 @@ void NotePane::showNoteWindow(int32_t docRef, int16_t kind, int32_t note, VQPane
     window->setOwner(owner);
     window->bringToFront();
     window->show();
-    if (note >= 0)
-        window->focusNoteText();
+    window->focusNoteText();
 }
 
 void NotePane::focusNoteText()
 {
+    // The box is shown only by the update after the window's activation, which so found no
+    // field to give the keys: it takes them here, whenever it holds a page to write.
     APostitNote* note = fNoteNumber >= 0 ? store().getNote(fNoteNumber) : nullptr;
-    if (!note || !fNoteTextBox)
+    if ((!note && !onBlankDocument()) || !fNoteTextBox)
         return;
     fNoteTextBox->setVisible(true);
     fNoteTextBox->becomeTarget(true);
-    if (std::strcmp(note->getText().text(), kNewPostitText) == 0 && fNoteTextBox->nativeWindowRecord())
+    if (note && std::strcmp(note->getText().text(), kNewPostitText) == 0 &&
+        fNoteTextBox->nativeWindowRecord())
         fNoteTextBox->selectAll();
 }
 

@@ -26,7 +26,7 @@ namespace {
 using panestest::SampleAppTest;
 
 // How the reader answers the window once it shows.
-enum class Answer { kSearchFirstRow, kSearchWithoutRow, kCancel, kClickFirstRow, kEscape };
+enum class Answer { kSearchFirstRow, kSearchWithoutRow, kCancel, kClickFirstRow, kEscape, kKeys };
 Answer gAnswer = Answer::kCancel;
 std::string gShownWord;
 int32_t gShownRows = -1;
@@ -71,6 +71,18 @@ void readerChooses(APhonemLookup& lookup, const char* word)
         if (gApp->fModalResult == 0)
             clickAt(pane->getItem(PhonemPane::kCancelButton), 20, 10);
         break;
+    case Answer::kKeys:
+        // No click: the list has the keys as the window opens; the arrow selects the first
+        // row and Return chooses it. A window still open after them is cancelled.
+        EXPECT_EQ(gApp->getTarget(), static_cast<AComponent*>(pane->fListView));
+        vqtest::pressKey(VK_DOWN);
+        vqtest::runUntilIdle();
+        EXPECT_EQ(gApp->fModalResult, 0) << "a selection alone chooses nothing";
+        vqtest::pressKey(VK_RETURN);
+        vqtest::runUntilIdle();
+        if (gApp->fModalResult == 0)
+            clickAt(pane->getItem(PhonemPane::kCancelButton), 20, 10);
+        break;
     case Answer::kEscape:
         // Escape leaves as "ANNULER" does; a window it left open is cancelled, not waited on.
         SetFocus(pane->findNativeHwnd());
@@ -103,10 +115,10 @@ protected:
 };
 
 // A candidate picked is searched: a click on its row chooses it at once and closes the
-// window; a row selected is taken by the search button.
+// window; a row selected is taken by the search button; the arrow and Return choose it too.
 TEST_F(PhonemTest, APickedSoundAlikeIsSearched)
 {
-    for (Answer answer : {Answer::kClickFirstRow, Answer::kSearchFirstRow}) {
+    for (Answer answer : {Answer::kClickFirstRow, Answer::kSearchFirstRow, Answer::kKeys}) {
         SCOPED_TRACE(int(answer));
         gAnswer = answer;
         AVQLoSearchState* state = app->runSimpleSearch(1, "saine", 0);

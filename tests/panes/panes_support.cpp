@@ -126,6 +126,17 @@ void SampleAppTest::typeIntoField(AEditBox* field, const std::string& text)
     drain();
 }
 
+void SampleAppTest::pressKey(int vk, bool shift)
+{
+    if (shift)
+        vqtest::keyDown(VK_SHIFT);
+    vqtest::pressKey(vk);
+    drain();
+    if (shift)
+        vqtest::keyUp(VK_SHIFT);
+    drain();
+}
+
 void SampleAppTest::focusAwayAndBack(AComponent* view, AComponent* other)
 {
     other->becomeTarget(true);

@@ -137,6 +137,9 @@ protected:
     // A real click in the field, its text selected and deleted, then the text typed, each
     // step drained.
     void typeIntoField(AEditBox* field, const std::string& text);
+    // A key pressed, then drained, Shift held down while the window reads it, as a hand
+    // holds it (the window reads the modifiers from the keyboard as it handles the key).
+    void pressKey(int vk, bool shift = false);
     // The focus moves to the other component and comes back to the view, each move drained:
     // the view leaves and enters the target chain, which a click once taken must not repeat.
     void focusAwayAndBack(AComponent* view, AComponent* other);

@@ -233,6 +233,42 @@ TEST_F(Feedback, EscapeClosesTheWindowAsItsCloseButtonDoes)
     }
 }
 
+// A form page chosen by its button has its first box take the keys, as a window's first
+// field does; Tab goes on to the next box of a site page. Typed with no click, the words
+// went nowhere and no key reached the boxes.
+TEST_F(Feedback, AFormPageGivesItsFirstBoxTheKeys)
+{
+    const struct
+    {
+        const char* name;
+        bool onDocument;
+        int16_t button;
+    } cases[] = {
+        {"anomaly", true, 6213}, {"suggestion", true, 6214}, {"gap", false, 6211}, {"site", false, 6212}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        VousANousDlg* dialog =
+            c.onDocument ? openOnDocument(kDoc) : openOnPage("http://volcans.example/", "Volcans");
+        ASSERT_NE(dialog, nullptr);
+        choose(dialog, c.button);
+        AEditBox* first = c.button == 6213   ? dialog->fAnomalie->fDescriptionEdit
+                          : c.button == 6214 ? dialog->fSuggerer->fSuggestionEdit
+                          : c.button == 6211 ? dialog->fEcart->fUrlEdit
+                                             : dialog->fAnnuaire->fUrlEdit;
+        EXPECT_EQ(app->getTarget(), static_cast<AComponent*>(first));
+        vqtest::typeText("x");
+        drain();
+        EXPECT_EQ(first->getText().text()[0], 'x') << first->getText().text();
+        if (c.button == 6211) {
+            vqtest::pressKey(VK_TAB);
+            drain();
+            EXPECT_EQ(app->getTarget(), static_cast<AComponent*>(dialog->fEcart->fTitleEdit));
+        }
+        clickButton(dialog, VousANousDlg::kCloseButton);
+        ASSERT_TRUE(windows().empty());
+    }
+}
+
 // Each kind's button shows its page and offers print, send and back; back returns to the
 // welcome page. The anomaly page shows the document's title, the site pages the address
 // and title the window holds.

@@ -144,6 +144,24 @@ TEST_F(AuthorWindow, AClickOnAnArticleOpensItAndTheWindowStays)
     EXPECT_TRUE(IsWindowVisible(w->getHwnd()));
 }
 
+// Without the mouse: the window opens with its list of articles holding the keys, where the
+// reader's article is the row selected; the arrow up and Return open the one above, and
+// the window keeps the keys. The list was out of their reach: the keys went to the name.
+TEST_F(AuthorWindow, TheKeysAloneOpenAnArticleOfTheList)
+{
+    AuteurWin* w = openOnTheMills();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(app->getTarget(), static_cast<AComponent*>(w->fWorksView));
+    ASSERT_EQ(works(w)->firstSelectedItem(), 1) << "the mills, after the bastides";
+    vqtest::pressKey(VK_UP);
+    drain();
+    vqtest::pressKey(VK_RETURN);
+    drain();
+    EXPECT_EQ(frame()->getAppState()->fDocNo, kBastides);
+    EXPECT_EQ(window(), w);
+    EXPECT_EQ(app->getTarget(), static_cast<AComponent*>(w->fWorksView));
+}
+
 // A longer list of works: the document the window was opened from is selected and stands
 // two rows below the top; a picture among the works opens in a media window and the author
 // window stays; the command without a row under the click does nothing.

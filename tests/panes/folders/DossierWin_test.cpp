@@ -580,6 +580,42 @@ TEST_F(FolderWindow, RowsClickedActOnceWhateverTheFocusDoes)
     EXPECT_EQ(frame()->getAppState(), next) << "no second click on the element's row";
 }
 
+// From the name's field, without the mouse: Tab takes the keys to the folders' list, whose
+// arrow and Return choose a folder, then to its documents, whose Return opens one; Shift+Tab
+// brings them back. The two lists were out of the keys' reach.
+TEST_F(FolderWindow, TheKeysAloneChooseAFolderAndOpenItsDocument)
+{
+    add(3, 0);
+    DossierWin* window = open(-1, 0);
+    ASSERT_NE(window, nullptr);
+    command(window, DossierWin::kNewButton);
+    const int32_t voyage = store->getFolderAt(0)->fId;
+    ASSERT_NE(store->getCurrentFolderId(), voyage);
+    const auto target = [&] { return app->getTarget(); };
+    window->fNameEdit->becomeTarget(true);
+    drain();
+    ASSERT_EQ(target(), static_cast<AComponent*>(window->fNameEdit));
+
+    pressKey(VK_TAB);
+    ASSERT_EQ(target(), static_cast<AComponent*>(window->fFolderView));
+    pressKey(VK_UP);
+    pressKey(VK_RETURN);
+    EXPECT_EQ(store->getCurrentFolderId(), voyage) << "the first row's folder chosen";
+    EXPECT_EQ(window->fElementCount, 1);
+
+    pressKey(VK_TAB);
+    ASSERT_EQ(target(), static_cast<AComponent*>(window->fElementView));
+    pressKey(VK_DOWN);
+    pressKey(VK_RETURN);
+    EXPECT_EQ(frame()->getAppState()->getDocNo(), 3) << "the row's article opened";
+    EXPECT_EQ(target(), static_cast<AComponent*>(window->fElementView)) << "the window keeps the keys";
+
+    pressKey(VK_TAB, true);
+    EXPECT_EQ(target(), static_cast<AComponent*>(window->fFolderView));
+    pressKey(VK_TAB, true);
+    EXPECT_EQ(target(), static_cast<AComponent*>(window->fNameEdit));
+}
+
 TEST_F(FolderWindow, ClosingByTheButtonOrTheSystemMenuForgetsTheWindow)
 {
     for (int16_t how : {int16_t(DossierWin::kCloseButton), int16_t(7)}) {

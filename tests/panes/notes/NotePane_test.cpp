@@ -440,6 +440,77 @@ TEST_F(NotesWindow, TheNoteToolOnAnArticleWithoutPostitsTakesWhatIsTypedAsItsFir
     EXPECT_EQ(text(pane), "Note du tour");
 }
 
+// However the window opens on a page to write, its box has the keys at once, as a window's
+// only field does: letters typed with no click land in it, where they went nowhere before.
+TEST_F(NotesWindow, TheWindowOpenedOnAPageGivesItsBoxTheKeys)
+{
+    anchor(2, kPostitArticleKind, 7);
+    // The document shown when the note tool is pressed; none: the home screen.
+    const struct
+    {
+        const char* how;
+        int32_t doc;
+    } cases[] = {{"an article with no post-it", 5}, {"an annotated article", 2}, {"the home screen", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        closeWindows();
+        if (c.doc < 0)
+            frame()->doToolCommand(0, 0);
+        else
+            frame()->openDocument(c.doc, 0);
+        drain();
+        frame()->doToolCommand(5, 2);
+        drain();
+        NotePane* pane = last();
+        ASSERT_NE(pane, nullptr);
+        ASSERT_TRUE(pane->fNoteTextBox->isVisible());
+        EXPECT_EQ(app->getTarget(), static_cast<AComponent*>(pane->fNoteTextBox));
+        const std::string before = text(pane);
+        vqtest::typeText("clavier");
+        drain();
+        EXPECT_NE(text(pane).find("clavier"), std::string::npos) << "before: " << before;
+    }
+}
+
+// Without the mouse: Shift+Tab takes the keys from the note's box to the document's notes,
+// whose arrow and Return choose a note, and on to the annotated documents, whose Return
+// shows another document's; Tab goes back to the box, which edits the note chosen. The two
+// lists were out of the keys' reach.
+TEST_F(NotesWindow, TheKeysAloneChooseADocumentAndANote)
+{
+    const int32_t a = anchor(5, kPostitArticleKind, 120);
+    const int32_t b = anchor(5, kPostitArticleKind, 348);
+    const int32_t other = anchor(2, kPostitArticleKind, 7);
+    NotePane* pane = openOn(5, b);
+    ASSERT_NE(pane, nullptr);
+    const auto target = [&] { return app->getTarget(); };
+    ASSERT_EQ(target(), static_cast<AComponent*>(pane->fNoteTextBox));
+
+    pressKey(VK_TAB, true);
+    ASSERT_EQ(target(), static_cast<AComponent*>(pane->fDetailView));
+    pressKey(VK_UP);
+    pressKey(VK_RETURN);
+    EXPECT_EQ(pane->fNoteNumber, a) << "the row above's note chosen";
+    pressKey(VK_TAB);
+    ASSERT_EQ(target(), static_cast<AComponent*>(pane->fNoteTextBox));
+    vqtest::typeText("!");
+    drain();
+    pressKey(VK_TAB, true);
+    EXPECT_EQ(target(), static_cast<AComponent*>(pane->fDetailView));
+    EXPECT_NE(std::string(notes->getNote(a)->getText().text()).find('!'), std::string::npos)
+        << "the box edited the note chosen";
+
+    pressKey(VK_TAB, true);
+    ASSERT_EQ(target(), static_cast<AComponent*>(pane->fNoteListView));
+    const int32_t row = notes->documentIndex(2, kPostitArticleKind);
+    const int32_t shown = notes->documentIndex(5, kPostitArticleKind);
+    for (int32_t i = shown; i != row; i += row > shown ? 1 : -1)
+        pressKey(row > shown ? VK_DOWN : VK_UP);
+    pressKey(VK_RETURN);
+    EXPECT_EQ(pane->fDocRef, 2) << "the other document's notes shown";
+    EXPECT_EQ(pane->fNoteNumber, other);
+}
+
 TEST_F(NotesWindow, ClosingByTheSystemMenuKeepsTheTypedText)
 {
     const int32_t id = anchor(3, kPostitArticleKind, 10);
@@ -894,14 +965,18 @@ TEST_F(NotesWindow, ClicksStoreTheTypedTextOnlyWhenTheyChooseAnotherNote)
     const int32_t b = anchor(5, kPostitArticleKind, 348);
     anchor(2, kPostitArticleKind, 7);
     notes->getNote(b)->setText("seconde");
-    // Opened on no note, the box does not take the keys: leaving it stores nothing here.
+    // Opened on no note, the box takes the keys on the document's first note; they go to
+    // the list first, so that the click below moves no focus (leaving the box stores).
     NotePane* pane = openOn(5, -1);
     ASSERT_NE(pane, nullptr);
     auto linesOf = [](ARendererView* view) {
         return dynamic_cast<ALineList*>(view->getRendererLayer()->getRenderer());
     };
     ASSERT_EQ(pane->fNoteNumber, a);
-    ASSERT_NE(app->getTarget(), static_cast<AComponent*>(pane->fNoteTextBox));
+    ASSERT_EQ(app->getTarget(), static_cast<AComponent*>(pane->fNoteTextBox));
+    pane->fNoteListView->becomeTarget(true);
+    drain();
+    ASSERT_STREQ(notes->getNote(a)->getText().text(), "Nouvelle note\r\n");
 
     pane->fNoteTextBox->setText(AString("pas encore"));
     clickRow(pane->fNoteListView, linesOf(pane->fNoteListView), notes->documentIndex(5, kPostitArticleKind));
