@@ -206,6 +206,8 @@ void ATaggedTextWriter::beginRow(const AExportRow& row, const AExportContext&)
 
 void ATaggedTextWriter::beginCell(const AExportCell& cell, const AExportContext&)
 {
+    // A lead byte that ended the last cell escapes nothing of this one.
+    fEscapedNext = false;
     if (cell.rowInSpan != 0)
         return;
     if (!cell.firstCell) {
