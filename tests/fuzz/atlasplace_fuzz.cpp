@@ -18,11 +18,12 @@ constexpr int16_t kPlaceX = 28;
 constexpr int16_t kPlaceY = 29;
 
 // Whether the pane's coordinate is the link's, to six decimals, or names no place (the
-// pane shows a place only where it is above 0).
+// pane shows a place only where it is above 0, and one of half a millionth or less rounds
+// to 0).
 bool samePlace(double link, double shown)
 {
     if (!(shown > 0))
-        return !(link >= 0.0000005);
+        return !(link > 0.0000005);
     if (shown == link)
         return true;
     return std::isfinite(link) && std::fabs(shown - link) <= 0.0000005 + std::fabs(link) * 1e-15;
