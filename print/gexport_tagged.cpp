@@ -20,11 +20,39 @@ void ATaggedTextWriter::write(const char* text, int32_t length, bool filtered)
         AExportWriter::write(" ", 1, false);
     }
     // A last blank waits: a cell's line end that follows takes it back.
-    if (text[length - 1] == ' ') {
-        fHeldBlank = true;
+    const bool hold = text[length - 1] == ' ';
+    if (hold)
         --length;
+    if (filtered && fTables > 0)
+        writeCellText(text, length);
+    else if (length > 0)
+        AExportWriter::write(text, length, filtered);
+    // A held blank was the character a backslash before it escaped, if any.
+    if (hold || (filtered && fTables == 0))
+        fEscapedNext = false;
+    fHeldBlank = hold;
+}
+
+void ATaggedTextWriter::writeCellText(const char* text, int32_t length)
+{
+    // The table's reader splits cells and rows at these wherever they stand, and the
+    // article's parser ends the table at an '&': a text that shows them (an escaped one, or
+    // one a damaged markup's brackets kept) would read back as other cells.
+    const auto isMarkup = [this](char c) { return c == fSeparator || c == '[' || c == ']' || c == '&'; };
+    int32_t from = 0;
+    for (int32_t i = 0; i < length; ++i) {
+        if (fEscapedNext) {
+            fEscapedNext = false;
+        } else if (text[i] == '\\') {
+            fEscapedNext = true;
+        } else if (isMarkup(text[i])) {
+            AExportWriter::write(text + from, i - from, true);
+            AExportWriter::write("\\", 1, false);
+            from = i;
+        }
     }
-    AExportWriter::write(text, length, filtered);
+    if (from < length)
+        AExportWriter::write(text + from, length - from, true);
 }
 
 void ATaggedTextWriter::code(char letter, long value)
@@ -64,6 +92,8 @@ void ATaggedTextWriter::beginRun(const AExportRun& run, const AExportContext&)
     if (run.code != 0) {
         const char byte = static_cast<char>(run.code);
         writeRaw(&byte, 1);
+        // The byte after a lead byte is the second half of its character, never markup.
+        fEscapedNext = true;
         return;
     }
     code('S', run.style);
@@ -153,6 +183,16 @@ void ATaggedTextWriter::beginTable(const AExportTable& table, const AExportConte
         colour(table.defaultColour);
     }
     put("[");
+    ++fTables;
+    fSeparator = static_cast<char>(table.separator);
+    fEscapedNext = false;
+}
+
+void ATaggedTextWriter::endTable(const AExportContext&)
+{
+    writeRaw("]&/", 3);
+    if (fTables > 0)
+        --fTables;
 }
 
 void ATaggedTextWriter::beginRow(const AExportRow& row, const AExportContext&)
@@ -166,6 +206,8 @@ void ATaggedTextWriter::beginRow(const AExportRow& row, const AExportContext&)
 
 void ATaggedTextWriter::beginCell(const AExportCell& cell, const AExportContext&)
 {
+    // A lead byte that ended the last cell escapes nothing of this one.
+    fEscapedNext = false;
     if (cell.rowInSpan != 0)
         return;
     if (!cell.firstCell) {
@@ -212,7 +254,9 @@ void ATaggedTextWriter::endSegment(ASegment* segment, const ARange& range, const
 {
     if (!endsParagraph(segment, range))
         return;
-    if (!segment->fModel || !segment->fModel->parentModel()) {
+    // Every segment written while a table is open is a cell's, whether or not its model was
+    // made a part of the document's: a line feed there would cut the table's markup.
+    if (fTables == 0 && (!segment->fModel || !segment->fModel->parentModel())) {
         lineFeed();
         return;
     }

@@ -17,7 +17,7 @@ public:
     void beginRun(const AExportRun& run, const AExportContext& context) override;
     void exportPicture(APictureFragment* fragment, const AExportContext& context) override;
     void beginTable(const AExportTable& table, const AExportContext& context) override;
-    void endTable(const AExportContext&) override { writeRaw("]&/", 3); }
+    void endTable(const AExportContext&) override;
     void beginRow(const AExportRow& row, const AExportContext& context) override;
     void endRow(const AExportContext&) override { writeRaw("]", 1); }
     void beginCell(const AExportCell& cell, const AExportContext& context) override;
@@ -37,7 +37,17 @@ private:
     void colour(int32_t value);
     void put(const char* text) { writeRaw(text, static_cast<int32_t>(std::strlen(text))); }
 
+    // A cell's text with a backslash before each character the table's reader would take
+    // for its markup.
+    void writeCellText(const char* text, int32_t length);
+
     // A blank not yet written, so that a cell's line end can take back the blank its
     // reading made.
     bool fHeldBlank = false;
+    // How many tables are open, and the separator of their cells.
+    int32_t fTables = 0;
+    char fSeparator = '#';
+    // The next character of text is already escaped (after a backslash or a style code's
+    // lead byte).
+    bool fEscapedNext = false;
 };

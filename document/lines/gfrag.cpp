@@ -300,7 +300,8 @@ void ATextFragment::exportTo(AExportWriter& writer, const ARange& range, const A
         AExportRun run{0, fStyle, fSubStyle, fVariant};
         int32_t from = i;
         int32_t to = i;
-        if (isCode(text[i])) {
+        // An escaped byte is text, a lead byte's value included: its backslash comes first.
+        if (isCode(text[i]) && !(escape && writer.keepsBackslash())) {
             run.code = static_cast<unsigned char>(text[i]);
             from = i + 1;
             to = i + 2 <= end ? i + 2 : end;

@@ -1,6 +1,7 @@
 // The atlas maps in the Flash pane: the list of zoom scales, the zoom and pan that bring a
 // chosen place to the view's centre, the zoom steps sent to the movie, the map's page and
 // the jumps to a frame of the movie.
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -48,6 +49,15 @@ AString number(long value)
     return AString(value, "%ld");
 }
 
+// A position held to what the state's 32 bits take: a damaged row's place far off the map
+// (or infinitely) gives the farthest one, never an undefined conversion.
+int32_t pixels(double value)
+{
+    if (!(value > INT32_MIN))
+        return value != value ? 0 : INT32_MIN;
+    return value < INT32_MAX ? static_cast<int32_t>(value) : INT32_MAX;
+}
+
 } // namespace
 
 void FlashPane::computeAtlasScale(AppState* state)
@@ -89,11 +99,11 @@ void FlashPane::computeAtlasScale(AppState* state)
     const double panY = y > cy ? ay : -ay;
     state->fNumFrame = frame;
     state->setUserInfo(kZoom, static_cast<int32_t>(z));
-    state->setUserInfo(kPanX, static_cast<int32_t>(panX));
-    state->setUserInfo(kPanY, static_cast<int32_t>(panY));
+    state->setUserInfo(kPanX, pixels(panX));
+    state->setUserInfo(kPanY, pixels(panY));
     state->setUserInfo(kZoomPosition, position);
-    state->setUserInfo(kPointerX, static_cast<int32_t>(z * dx / 100 - panX + cx));
-    state->setUserInfo(kPointerY, static_cast<int32_t>(z * dy / 100 - panY + cy));
+    state->setUserInfo(kPointerX, pixels(z * dx / 100 - panX + cx));
+    state->setUserInfo(kPointerY, pixels(z * dy / 100 - panY + cy));
 }
 
 void FlashPane::setScales(const char* list, int16_t defaultScale)

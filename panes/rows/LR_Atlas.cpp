@@ -149,7 +149,8 @@ void LR_Atlas::writePlace(AppState* state, const Place& place, bool coordinates)
     state->setUserInfo(kMapHeight, size.v);
     if (!coordinates)
         return;
-    char text[64];
+    // Room for any coordinate's whole digits: a damaged row's, cut, would name another place.
+    char text[320];
     printFixedC(place.x, text, sizeof text);
     state->setUserText(kPlaceX, text);
     printFixedC(place.y, text, sizeof text);

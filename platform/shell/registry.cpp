@@ -203,7 +203,8 @@ Key* findKey(Key& top, const std::string& path, bool create, bool* created = nul
 
 void serializeKey(const Key& k, const std::string& path, std::string& out)
 {
-    if (!path.empty()) {
+    // The root's own values go under "[]", which reads back into the root.
+    if (!path.empty() || !k.values.empty()) {
         out += "[" + escape(path) + "]\n";
         for (const Value& v : k.values) {
             char head[32];

@@ -1,7 +1,7 @@
 // Table markup inside an article text: read, assembled, filled and copied as plain text,
 // or refused; either way the text around it is parsed on. A table that is read is also
-// exported as tagged text and RTF, and the tagged text is read again: a table whose cells
-// hold none of the markup's characters reads back with the same text. The first bytes
+// exported as tagged text and RTF, and the tagged text is read again: the table reads back
+// with the same text, whatever markup characters its cells show. The first bytes
 // also make a list-row layout written as table markup. The text is then laid out in a text
 // object, its tables measured, drawn off screen and hit at a few points.
 #include "fuzz_support.h"
@@ -56,6 +56,29 @@ template <class F> void readTables(const std::string& text, char separator, F&& 
     }
     delete segment;
     ARefCounted::release(parser);
+}
+
+// The text without the blanks before its line ends and cell ends: the markup's line end in a
+// cell reads as a blank and a line feed, even where the line had lost its blank to a damaged
+// code, and a cell's last line end is not part of its text.
+std::string withoutBlanksAtLineEnds(std::string text)
+{
+    for (const char* end : {" \r\n", " \t"})
+        for (size_t at = text.find(end); at != std::string::npos; at = text.find(end, at))
+            text.erase(at, 1);
+    return text;
+}
+
+// Whether a lead byte (14 to 31) is followed by a character the table's reader splits at.
+bool splitsAfterLead(const std::string& text, char separator)
+{
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        const char next = text[i + 1];
+        if (text[i] >= 14 && text[i] <= 31 &&
+            (next == separator || next == '[' || next == ']' || next == '{' || next == '}' || next == '&'))
+            return true;
+    }
+    return false;
 }
 
 constexpr int32_t kWidth = 300;
@@ -124,14 +147,21 @@ VQ_FUZZ_HARNESS(tables)
             ARefCounted::release(taggedSink);
             ARefCounted::release(rtfSink);
             const std::string again(tagged.text(), tagged.length());
-            // A table whose texts hold none of the markup's own characters reads back as it was.
+            // A table reads back as it was, whatever its cells show, but for what the markup
+            // has no way to write: an article's table lies on one line (its line ends are the
+            // markup's "\n"), one read here across raw line ends is this harness's single
+            // segment; a picture's name is written as read, and a two-byte character's second
+            // byte never takes a backslash, so neither may hold what splits cells.
             const std::string wrote(plain.text(), plain.length());
-            const bool plainCells = wrote.find_first_of("[]|#*/&\\") == std::string::npos;
+            const bool plainCells = body.find_first_of("\r\n") == std::string::npos &&
+                                    body.find("/!") == std::string::npos && !splitsAfterLead(body, separator);
             int32_t tables = 0;
             readTables(again, separator, [&](ATableFragment* reread, int32_t) {
                 AString text;
                 reread->text(text, ARange{0, static_cast<int32_t>(again.size())});
-                if (++tables == 1 && plainCells && std::string(text.text(), text.length()) != wrote)
+                if (++tables == 1 && plainCells &&
+                    withoutBlanksAtLineEnds(std::string(text.text(), text.length())) !=
+                        withoutBlanksAtLineEnds(wrote))
                     __builtin_trap(); // the table written as tagged text reads back as another
             });
             if (plainCells && tables == 0)

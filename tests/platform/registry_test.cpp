@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -97,6 +98,37 @@ TEST(KernelRegistry, ValuesPersistInAFileReplacedWhole)
               ERROR_SUCCESS);
     EXPECT_EQ(value, 1u);
     RegCloseKey(k);
+}
+
+// Values of the root key itself ("[]" in the file, or set on the root's handle) were read,
+// and left out of the file at the next write: any other value set lost them.
+TEST(KernelRegistry, TheRootKeysOwnValuesAreKeptWhenTheFileIsWritten)
+{
+    vqtest::IsolatedHome home;
+    home.dir().write("config/vastoria/registry/HKEY_CURRENT_USER.reg",
+                     "; registry\n[]\n\"Top\"=1:746F7000\n[Software]\n\"Kept\"=1:6B00\n");
+    ASSERT_EQ(RegSetValueExA(HKEY_CURRENT_USER, "Own", 0, REG_SZ, reinterpret_cast<const BYTE*>("own"), 4),
+              ERROR_SUCCESS);
+    HKEY k;
+    ASSERT_EQ(RegCreateKeyA(HKEY_CURRENT_USER, "Software\\Vastoria", &k), ERROR_SUCCESS);
+    ASSERT_EQ(RegSetValueExA(k, "Set", 0, REG_SZ, reinterpret_cast<const BYTE*>("s"), 2), ERROR_SUCCESS);
+    RegCloseKey(k);
+    // Read again from the file, as after another process's rewrite.
+    const std::string file = home.configFolder() + "/registry/HKEY_CURRENT_USER.reg";
+    const std::string stored = vqtest::TempDir::read(file);
+    ASSERT_EQ(std::remove(file.c_str()), 0);
+    home.dir().write("config/vastoria/registry/HKEY_CURRENT_USER.reg", stored);
+    for (const auto& [value, text] : {std::pair{"Top", "top"}, std::pair{"Own", "own"}}) {
+        char buf[16] = {};
+        DWORD size = sizeof buf;
+        EXPECT_EQ(RegQueryValueExA(HKEY_CURRENT_USER, value, nullptr, nullptr, reinterpret_cast<LPBYTE>(buf),
+                                   &size),
+                  ERROR_SUCCESS)
+            << value << " in " << stored;
+        EXPECT_STREQ(buf, text);
+    }
+    EXPECT_EQ(queryString(HKEY_CURRENT_USER, "Software", "Kept"), "k");
+    EXPECT_EQ(queryString(HKEY_CURRENT_USER, "Software\\Vastoria", "Set"), "s");
 }
 
 // A registry file whose reads fail (a failing disk; here a link to the process's own

@@ -18,6 +18,7 @@
 #include "export_support.h"
 #include "pdf_support.h"
 #include "print/gexport_rtf.h"
+#include "print/gexport_tagged.h"
 #include "print/gexport_writers.h"
 #include "support/capture.h"
 #include "support/tempdir.h"
@@ -119,9 +120,10 @@ std::vector<std::string> pieces(const std::string& text)
     return out;
 }
 
+// The text without its last line ends, CR LF or LF.
 std::string withoutFinalLineFeeds(std::string text)
 {
-    while (!text.empty() && text.back() == '\n')
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();
     return text;
 }
@@ -163,6 +165,7 @@ TEST_F(TableExportWritersTest, TaggedTextReadsBackAsTheSameTables)
         // Lines inside a cell.
         "/&TABLE:0:N0:[[0,0,0,0,0:0|un\\ndeux\\n\\ntrois#0,0,0,0,0:0|x\\n]]&/\n",
         "/&TABLE:60%:X7:[[0,3,0,0,0:0|a#0,0,0,0,0:0|b]#[0,0,0,0,0:0|c]]&/\n",
+        "/&TABLE:0:N0:[[0,0,0,0,0:0|a\\#b \\[c\\] d\\&e f\\\\g h|i#0,0,0,0,0:0|1*2]]&/\n",
     };
     for (const std::string& text : variants) {
         TableModel first(text);
@@ -173,6 +176,29 @@ TEST_F(TableExportWritersTest, TaggedTextReadsBackAsTheSameTables)
         // Written again, the markup is the same.
         EXPECT_EQ(withoutFinalLineFeeds(second.exported(kExportTagged)), withoutFinalLineFeeds(tagged));
     }
+    // Cells whose text shows the markup's characters, which the brackets of a damaged cell's
+    // values left in it, or which an escape made a character of, read back the same too; the
+    // markup written from what was read is the same when written again.
+    const std::string shown[] = {
+        "/&TABLE:0:N0:[[0,0,0,0,0[|a#b]|c#0,0,0,0,0:0|d]]&/\n",
+        "/&TABLE:0:N0:[[0,0,0,0,0:0|x[y#0,0,0,0,0:0|z]w]]&/\n",
+        // An escaped byte that would otherwise lead a two-byte character.
+        "/&TABLE:0:N0:[[0,0,0,0,0:0|Rh\\\x18"
+        "f#0,0,0,0,0:0|z]]&/\n",
+        "Rh\\\x18"
+        "f\n",
+    };
+    for (const std::string& text : shown) {
+        TableModel first(text);
+        TableModel second(first.exported(kExportTagged));
+        EXPECT_EQ(second.tables(), first.tables()) << first.exported(kExportTagged);
+        EXPECT_EQ(withoutFinalLineFeeds(second.exported(kExportPlain)),
+                  withoutFinalLineFeeds(first.exported(kExportPlain)))
+            << first.exported(kExportTagged);
+        TableModel third(second.exported(kExportTagged));
+        EXPECT_EQ(withoutFinalLineFeeds(third.exported(kExportTagged)),
+                  withoutFinalLineFeeds(second.exported(kExportTagged)));
+    }
     TableModel article(kArticle);
     const std::string tagged = article.exported(kExportTagged);
     EXPECT_NE(tagged.find("/&TABLE:100%:B 2:[[-60,0,0,0,0:0|"), std::string::npos) << tagged;
@@ -182,6 +208,36 @@ TEST_F(TableExportWritersTest, TaggedTextReadsBackAsTheSameTables)
     TableModel lines("/&TABLE:0:N0:[[0,0,0,0,0:0|un\\ndeux]]&/\n");
     EXPECT_NE(lines.exported(kExportTagged).find("un\\n/@S0//@C0/deux]]&/"), std::string::npos)
         << lines.exported(kExportTagged);
+}
+
+TEST_F(TableExportWritersTest, TaggedTextOfATableOutsideADocumentKeepsItsLinesInsideIt)
+{
+    // Read in a segment of no model, as a list's row is: its cells' texts are no part of a
+    // document, and their line ends are still the markup's, never a line feed that would
+    // cut the table.
+    const std::string text = "/&TABLE:0:N0:[[0,0,0,0,0:0|un\\ndeux#0,0,0,0,0:0|x]]&/";
+    auto* parser = new AFragParser('/');
+    ARefCounted::addRef(parser);
+    parser->setFragmentMaker(new ATableFragMaker('#'));
+    const auto length = static_cast<int32_t>(text.size());
+    auto* segment =
+        new ASegment(nullptr, ARange{0, length}, AString(text.data(), static_cast<uint32_t>(length)));
+    segment->fFragment = parser->makeFragments(segment);
+    ATableFragment* table = nullptr;
+    for (AFragment* f = segment->fFragment; f && !table; f = f->fNext)
+        table = dynamic_cast<ATableFragment*>(f);
+    ASSERT_NE(table, nullptr);
+    const std::string tagged = exporttest::sinkText([&](AStringSink* sink) {
+        ATaggedTextWriter writer(sink, nullptr, 0);
+        const AExportContext context;
+        table->exportTo(writer, ARange{0, length}, context);
+    });
+    delete segment;
+    ARefCounted::release(parser);
+    EXPECT_EQ(tagged.find('\n'), std::string::npos) << tagged;
+    TableModel written(text + "\n");
+    TableModel again(tagged + "\n");
+    EXPECT_EQ(again.tables(), written.tables()) << tagged;
 }
 
 TEST_F(TableExportWritersTest, RtfTablesHaveRowsCellsMergesAndColours)

@@ -1000,6 +1000,10 @@ TEST_F(FlashPaneTest, APlaceIsZoomedAndPannedTowardsTheCentre)
         {"50,100,150,200,300", "100", "50", {200, -250, -50, 4, 100, 50}},
         {"50,100,150,200,300", "-1", "50", {0, 0, 0, -1, 0, 0}},
         {"50,100,150,200,300", "100", "", {0, 0, 0, -1, 0, 0}},
+        // A damaged row's place far off the map, or infinitely: the map's farthest pan,
+        // the pointer as far as the state's numbers go.
+        {"50,100,150,200,300", "1e300", "200", {200, 250, 0, 4, INT32_MAX, 150}},
+        {"50,100,150,200,300", "100", "inf", {200, -250, 50, 4, 100, INT32_MAX}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.scales << " place " << c.x << "," << c.y);

@@ -20,6 +20,7 @@
 #include "app/frame/appclass.h"
 #include "app/lists/sfeeders.h"
 #include "base/errors/pathlog.h"
+#include "base/strings/bstrutil.h"
 #include "browser/jqMozillaView.h"
 #include "document/docbase/jqdocbase.h"
 #include "document/views/glist.h"
@@ -34,6 +35,7 @@
 #include "panes/leftdocks/DockLeftAtlasPane.h"
 #include "panes/panes_support.h"
 #include "panes/recording_map_support.h"
+#include "panes/rows/LR_Atlas.h"
 #include "panes/rows/LR_AtlasAllMap.h"
 #include "panes/rows/LR_AtlasCurrentMap.h"
 #include "platform/browser/browser_scheme.h"
@@ -304,6 +306,22 @@ TEST_F(AtlasDock, APlacesCoordinatesAreTheSameInEveryLocale)
         EXPECT_EQ(text(29), "40.000000");
         ASSERT_EQ(map->fScaled.size(), 1u);
         EXPECT_EQ(map->fScaled[0].x, "12.500000");
+    }
+}
+
+// A damaged row's coordinate of more digits than a short text holds: cut, it named a place
+// of other digits (1e80 became a number of 63), which the map's pane then showed.
+TEST(AtlasPlace, ACoordinateOfManyDigitsReachesTheStateWhole)
+{
+    for (const double value : {1e80, -1.7e308, 123456.5}) {
+        SCOPED_TRACE(value);
+        char link[400];
+        std::snprintf(link, sizeof link, "x:7:1:%.17g:%.17g", value, -value);
+        const LR_Atlas::Place place = LR_Atlas::readPlace(link);
+        AppState state(1, 2, new ADocState(0), nullptr, nullptr, nullptr, -1);
+        LR_Atlas::writePlace(&state, place, true);
+        EXPECT_EQ(atofC(state.getUserText(28).text()), place.x);
+        EXPECT_EQ(atofC(state.getUserText(29).text()), place.y);
     }
 }
 
