@@ -1822,7 +1822,8 @@ walk_postit_drag() {
   settle
   alone_over_frame "$window" || return 0
   limit=50
-  poll colour_pixel 258 160 962 688 132D4D ||
+  page_text_right
+  poll colour_pixel 258 160 "$page_right" 688 132D4D ||
     walk_fault="a note's mark dragged from $x,$y to $to_x,$to_y left the page: the note is gone"
 }
 # walk_postit_menu WHAT: a note's mark in an article's text ("Le canal de Suez" unless an
@@ -1834,7 +1835,7 @@ walk_postit_menu() {
   article_header || search suez
   postit_mark || return 0
   local x=$((258 + ${seen%,*} + 2)) y=$((160 + ${seen#*,} + 3)) marks
-  marks=$(colour_count 258 160 962 688 132D4D)
+  marks=$(colour_count 258 160 "$page_right" 688 132D4D)
   context "$x" "$y" $(($1 + 1)) || return 0
   if [ "$1" = 1 ]; then
     titled '^Mes notes$'
@@ -1847,17 +1848,33 @@ walk_postit_menu() {
     walk_fault="\"Supprimer la note\" on the note's mark at $x,$y left the page's marks as they were ($marks pixels)"
 }
 # postit_mark: a note's mark shown in the page's text, a note added at a word of the page
-# first when none shows; its place in $seen.
+# first when none shows; its place in $seen. The extensions' lists beside the text draw
+# arrows of the marks' navy: the text ends at the page's scroll bar ($page_right).
 postit_mark() {
   local limit=10
-  poll colour_pixel 258 160 962 688 132D4D && return 0
+  page_text_right
+  poll colour_pixel 258 160 "$page_right" 688 132D4D && return 0
   walk_note 420 248 "Note $n" || return 1
   settle
-  poll colour_pixel 258 160 962 688 132D4D
+  page_text_right
+  poll colour_pixel 258 160 "$page_right" 688 132D4D
+}
+# page_text_right: $page_right, the right end of the page's text at 1024x768: left of the
+# page's scroll bar, which its frame's edge (a light line, then the frame's blue) follows,
+# beside the extensions when they are shown; 962 when none shows (no article's page).
+page_text_right() {
+  local edge
+  grab
+  edge=$(convert "$shots/now.ppm[766x1+258+400]" txt:- 2>/dev/null | awk -F'[,: ]+' '
+    NR > 1 { c[$1] = $0 ~ /#D6E0EC/ ? 1 : $0 ~ /#A4B4CC/ ? 2 : 0 }
+    END { for (x = 0; x < 765; x++) if (c[x] == 1 && c[x + 1] == 2) { print x; exit } }')
+  page_right=962
+  [ -n "$edge" ] && [ $((258 + edge - 20)) -lt 962 ] && page_right=$((258 + edge - 20))
+  return 0
 }
 fewer_marks() {
-  grab 258 160 962 688
-  [ "$(colour_count 258 160 962 688 132D4D)" -lt "$1" ]
+  grab 258 160 "$page_right" 688
+  [ "$(colour_count 258 160 "$page_right" 688 132D4D)" -lt "$1" ]
 }
 # walk_keys_menu HOW MOVES END: a menu of the frame's bar opened by the keyboard alone, as a
 # person without a mouse does: Alt and the title's letter ("f", "e", "?"), Alt alone or F10,
