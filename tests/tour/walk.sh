@@ -2291,7 +2291,7 @@ closed_or_asked() { window_hidden "$1" || other_box_shown "$1"; }
 walk_other_click() {
   local other limit=100 mine=$window x y
   # The frame's caption, wherever the frame lies.
-  read -r x y <<<"$(place_of "$window")"
+  read -r x y _ <<<"$(place_of "$window")"
   x=$((x + 100)) y=$((y + 8))
   xmessage -geometry 300x80+600+400 "Un autre programme" >/dev/null 2>&1 &
   other=$!
