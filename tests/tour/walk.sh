@@ -85,6 +85,9 @@ ends=(300 450 600 750 950)
 # smaller and larger; a folder, a note, the print preview, the find window; the historical
 # context and the dictionary.
 strip_buttons=(272 325 379 405 435 464 493 522 550 882 962)
+# The export window's options: the three text sizes, "Avec le sommaire en tête" and "Avec les
+# médias au fil du texte".
+export_options=("380 363" "450 363" "520 363" "358 407" "358 467")
 # The docks' buttons: the left dock widened and folded back, the right dock's extensions.
 dock_buttons=("12 148" "236 148" "1008 150")
 # The frame's own menu bar (title X Y, item X Y): "Quitter" (the question then answered by
@@ -234,7 +237,7 @@ draw_step() {
       action="$action '$picked'"
       ;;
     print)
-      draw 6
+      draw 7
       action="walk_print $drawn_value"
       ;;
     notes)
@@ -286,8 +289,12 @@ draw_step() {
       action="walk_history $what $((drawn_value + 2))"
       ;;
     export)
-      draw 4
+      draw 5
       action="walk_export $drawn_value"
+      if [ "$drawn_value" = 4 ]; then
+        draw ${#export_options[@]}
+        action+=" ${export_options[drawn_value]}"
+      fi
       ;;
     criteria)
       draw 10
@@ -1006,7 +1013,8 @@ walk_window_size() {
 # not shown), WHAT of: "VOIR LA PAGE ENTIÈRE", the bar beside the page, IMPRIMER and the
 # print dialog's Print (a text's printed file then read back by pdftotext), "FORMAT
 # D'IMPRESSION" turned to "Paysage" and applied, "MISE EN PAGE" with the notes at the
-# article's end and OK, ANNULER.
+# article's end and OK, ANNULER; or IMPRIMER and the print dialog's file named in the home
+# folder from its "Fichier" button's chooser, then Print (6).
 walk_print() {
   walk_window '^Impression$' 268 58 184 || return 1
   case $1 in
@@ -1035,7 +1043,29 @@ walk_print() {
       click 591 613
       ;;
     5) click 832 741 ;;
+    6) print_named click 952 741 ;;
   esac
+}
+# print_named VERB...: the verb opens the print dialog, whose file a person names in the home
+# folder from its "Fichier" button (an earlier one taken away first, which the chooser would
+# ask to replace), then Print: that file must then be a PDF of at least one page, unless a box
+# came instead.
+print_named() {
+  local named=$HOME/walk-print.pdf
+  rm -f "$named"
+  "$@"
+  click_in '^Imprimer$' 178 295 || return 1
+  titled '^Sélectionner un nom de fichier$' || return 1
+  settle
+  key ctrl+a
+  type_text "$named"
+  key Return
+  no_window '^Sélectionner un nom de fichier$' || return 1
+  click_in '^Imprimer$' 706 487 || return 1
+  local limit=150
+  poll pdf_pages "$named" && return 0
+  reader_box_shown ||
+    walk_fault="the print dialog's Print to $named was taken but the file holds no page: $(pdfinfo "$named" 2>&1 | head -1)"
 }
 # walk_pages WHAT COUNT: in the print preview "Impression" of a text (opened from the tools
 # pop-up when it is not shown), its page buttons under the page: the next page COUNT times (0),
@@ -1600,16 +1630,21 @@ walk_history() {
       ;;
   esac
 }
-# walk_export WHAT: "Exporter le document" from the tools pop-up, then WHAT of: EXPORTER and
-# the file saved in the home folder, whose RTF must then hold something; EXPORTER and its
+# walk_export WHAT [X Y]: "Exporter le document" from the tools pop-up, then WHAT of: EXPORTER
+# and the file saved in the home folder, whose RTF must then hold something; EXPORTER and its
 # chooser left with Escape; EXPORTER and the file saved where no file can be written (its
-# box says so); ANNULER.
+# box says so); ANNULER; or the option at X Y (a text size, the summary, the media) turned
+# over first, then as the first.
 walk_export() {
   walk_front
   menu 268 58 144
   titled '^Impression$' || return 1
   case $1 in
-    0)
+    0 | 4)
+      if [ "$1" = 4 ]; then
+        click "$2" "$3"
+        settle
+      fi
       rm -f "$HOME/walk.rtf"
       click 591 613
       save_as "$HOME/walk.rtf" || return 1
