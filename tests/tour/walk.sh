@@ -2257,8 +2257,20 @@ walk_wm_maximise() {
   }
   reader_read "$id"
   desk_maximise_key "$id" "$2"
-  poll place_is "$id" "$desk_before" && poll not_maximised_by_manager "$id" ||
+  poll restored_by_manager "$id" "$desk_before" ||
     walk_fault="the manager's restore of '$1' left it at $(place_of "$id"), not $desk_before"
+}
+# restored_by_manager ID BEFORE: the manager's restore left the window where it was before its
+# maximise, or, for a frame the display sized while it was maximised (it lay at the work area's
+# corner), at the frame's own smaller place: the reader holds it maximised, as the system
+# does, and a restore gives it the place it had before it was maximised.
+restored_by_manager() {
+  not_maximised_by_manager "$1" || return 1
+  place_is "$1" "$2" && return 0
+  local -a area
+  read -r -a area <<<"$(cardinals root _NET_WORKAREA)"
+  [ ${#area[@]} -ge 4 ] || area=(0 0 1024 768)
+  [ "$1" = "$window" ] && [[ "$2" == "$((area[0] - 4)) $((area[1] - 4)) "* ]] && frame_is_restored
 }
 desk_maximise_key() {
   if [ "$2" = 1 ] && title_bar_at "$1"; then
