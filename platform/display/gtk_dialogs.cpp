@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -774,6 +775,18 @@ void takePageSetup(GtkPageSetup* setup, VqPrintDialogRequest* r)
     r->letter = std::abs(w - 215.9) < 1;
 }
 
+// A caller that takes no page numbers gets the dialog's page range greyed, as the system's
+// dialog greys it: GTK offers it always, and a range chosen there would be dropped unsaid.
+void greyPageRange(GtkWidget* widget, gpointer)
+{
+    const char* name = GTK_IS_BUILDABLE(widget) ? gtk_buildable_get_name(GTK_BUILDABLE(widget)) : nullptr;
+    if (name &&
+        (std::string_view(name) == "page_range_radio" || std::string_view(name) == "page_range_entry"))
+        gtk_widget_set_sensitive(widget, FALSE);
+    if (GTK_IS_CONTAINER(widget))
+        gtk_container_forall(GTK_CONTAINER(widget), greyPageRange, nullptr);
+}
+
 } // namespace
 
 bool VqGtkDisplay::printDialog(VqPrintDialogRequest* r)
@@ -835,6 +848,8 @@ bool VqGtkDisplay::printDialog(VqPrintDialogRequest* r)
     gtk_print_unix_dialog_set_has_selection(print, r->selection);
     if (r->pageNumbers)
         gtk_print_unix_dialog_set_current_page(print, r->fromPage - 1);
+    else
+        greyPageRange(dialog, nullptr);
     g_object_unref(settings);
     g_object_unref(setup);
     while (runDialog(dialog) == GTK_RESPONSE_OK) {

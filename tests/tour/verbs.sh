@@ -2053,6 +2053,28 @@ pdf_page() {
   [ -n "$failed" ] && return 1
   poll pdf_page_shows "$@" || fail "$1: $seen"
 }
+# pdf_pages_at_least FILE N: the file is a PDF of N pages or more (pdfinfo's count).
+pdf_counts() {
+  seen=$(pdfinfo "$1" 2>/dev/null | awk '/^Pages:/ {print $2}')
+  [ "${seen:-0}" -ge "$2" ] 2>/dev/null
+}
+pdf_pages_at_least() {
+  [ -n "$failed" ] && return 1
+  poll pdf_counts "$1" "$2" || fail "$1 holds ${seen:-no} pages, fewer than $2"
+}
+# print_range_greyed: in the print dialog (GTK's, "Imprimer") of a preview, which prints its
+# pages whole, a click on "Pages :" and "2-3" typed in its field leave "Toutes les pages"
+# chosen (its radio drawn blue): no range is offered that the print would drop.
+print_range_greyed() {
+  [ -n "$failed" ] && return 1
+  titled '^Imprimer$' || return 1
+  local X Y WIDTH HEIGHT SCREEN
+  eval "$(window_geometry "$shown_window")"
+  xdotool mousemove $((X + 35)) $((Y + 426)) click 1 mousemove $((X + 193)) $((Y + 426)) click 1
+  type_text 2-3
+  settle
+  holds $((X + 30)) $((Y + 359)) $((X + 42)) $((Y + 371)) 3584E4 5
+}
 # gone: the window titled last found is no longer shown, as after a click on one of its
 # buttons; a box of the same title that follows it is another window.
 gone() {

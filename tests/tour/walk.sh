@@ -85,6 +85,9 @@ ends=(300 450 600 750 950)
 # smaller and larger; a folder, a note, the print preview, the find window; the historical
 # context and the dictionary.
 strip_buttons=(272 325 379 405 435 464 493 522 550 882 962)
+# The export window's options: the three text sizes, "Avec le sommaire en tête" and "Avec les
+# médias au fil du texte".
+export_options=("380 363" "450 363" "520 363" "358 407" "358 467")
 # The docks' buttons: the left dock widened and folded back, the right dock's extensions.
 dock_buttons=("12 148" "236 148" "1008 150")
 # The frame's own menu bar (title X Y, item X Y): "Quitter" (the question then answered by
@@ -234,7 +237,7 @@ draw_step() {
       action="$action '$picked'"
       ;;
     print)
-      draw 6
+      draw 7
       action="walk_print $drawn_value"
       ;;
     notes)
@@ -286,8 +289,12 @@ draw_step() {
       action="walk_history $what $((drawn_value + 2))"
       ;;
     export)
-      draw 4
+      draw 5
       action="walk_export $drawn_value"
+      if [ "$drawn_value" = 4 ]; then
+        draw ${#export_options[@]}
+        action+=" ${export_options[drawn_value]}"
+      fi
       ;;
     criteria)
       draw 10
@@ -1006,7 +1013,8 @@ walk_window_size() {
 # not shown), WHAT of: "VOIR LA PAGE ENTIÈRE", the bar beside the page, IMPRIMER and the
 # print dialog's Print (a text's printed file then read back by pdftotext), "FORMAT
 # D'IMPRESSION" turned to "Paysage" and applied, "MISE EN PAGE" with the notes at the
-# article's end and OK, ANNULER.
+# article's end and OK, ANNULER; or IMPRIMER and the print dialog's file named in the home
+# folder from its "Fichier" button's chooser, then Print (6).
 walk_print() {
   walk_window '^Impression$' 268 58 184 || return 1
   case $1 in
@@ -1035,7 +1043,29 @@ walk_print() {
       click 591 613
       ;;
     5) click 832 741 ;;
+    6) print_named click 952 741 ;;
   esac
+}
+# print_named VERB...: the verb opens the print dialog, whose file a person names in the home
+# folder from its "Fichier" button (an earlier one taken away first, which the chooser would
+# ask to replace), then Print: that file must then be a PDF of at least one page, unless a box
+# came instead.
+print_named() {
+  local named=$HOME/walk-print.pdf
+  rm -f "$named"
+  "$@"
+  click_in '^Imprimer$' 178 295 || return 1
+  titled '^Sélectionner un nom de fichier$' || return 1
+  settle
+  key ctrl+a
+  type_text "$named"
+  key Return
+  no_window '^Sélectionner un nom de fichier$' || return 1
+  click_in '^Imprimer$' 706 487 || return 1
+  local limit=150
+  poll pdf_pages "$named" && return 0
+  reader_box_shown ||
+    walk_fault="the print dialog's Print to $named was taken but the file holds no page: $(pdfinfo "$named" 2>&1 | head -1)"
 }
 # walk_pages WHAT COUNT: in the print preview "Impression" of a text (opened from the tools
 # pop-up when it is not shown), its page buttons under the page: the next page COUNT times (0),
@@ -1600,16 +1630,21 @@ walk_history() {
       ;;
   esac
 }
-# walk_export WHAT: "Exporter le document" from the tools pop-up, then WHAT of: EXPORTER and
-# the file saved in the home folder, whose RTF must then hold something; EXPORTER and its
+# walk_export WHAT [X Y]: "Exporter le document" from the tools pop-up, then WHAT of: EXPORTER
+# and the file saved in the home folder, whose RTF must then hold something; EXPORTER and its
 # chooser left with Escape; EXPORTER and the file saved where no file can be written (its
-# box says so); ANNULER.
+# box says so); ANNULER; or the option at X Y (a text size, the summary, the media) turned
+# over first, then as the first.
 walk_export() {
   walk_front
   menu 268 58 144
   titled '^Impression$' || return 1
   case $1 in
-    0)
+    0 | 4)
+      if [ "$1" = 4 ]; then
+        click "$2" "$3"
+        settle
+      fi
       rm -f "$HOME/walk.rtf"
       click 591 613
       save_as "$HOME/walk.rtf" || return 1
@@ -1822,7 +1857,8 @@ walk_postit_drag() {
   settle
   alone_over_frame "$window" || return 0
   limit=50
-  poll colour_pixel 258 160 962 688 132D4D ||
+  page_text_right
+  poll colour_pixel 258 160 "$page_right" 688 132D4D ||
     walk_fault="a note's mark dragged from $x,$y to $to_x,$to_y left the page: the note is gone"
 }
 # walk_postit_menu WHAT: a note's mark in an article's text ("Le canal de Suez" unless an
@@ -1834,7 +1870,7 @@ walk_postit_menu() {
   article_header || search suez
   postit_mark || return 0
   local x=$((258 + ${seen%,*} + 2)) y=$((160 + ${seen#*,} + 3)) marks
-  marks=$(colour_count 258 160 962 688 132D4D)
+  marks=$(colour_count 258 160 "$page_right" 688 132D4D)
   context "$x" "$y" $(($1 + 1)) || return 0
   if [ "$1" = 1 ]; then
     titled '^Mes notes$'
@@ -1847,17 +1883,33 @@ walk_postit_menu() {
     walk_fault="\"Supprimer la note\" on the note's mark at $x,$y left the page's marks as they were ($marks pixels)"
 }
 # postit_mark: a note's mark shown in the page's text, a note added at a word of the page
-# first when none shows; its place in $seen.
+# first when none shows; its place in $seen. The extensions' lists beside the text draw
+# arrows of the marks' navy: the text ends at the page's scroll bar ($page_right).
 postit_mark() {
   local limit=10
-  poll colour_pixel 258 160 962 688 132D4D && return 0
+  page_text_right
+  poll colour_pixel 258 160 "$page_right" 688 132D4D && return 0
   walk_note 420 248 "Note $n" || return 1
   settle
-  poll colour_pixel 258 160 962 688 132D4D
+  page_text_right
+  poll colour_pixel 258 160 "$page_right" 688 132D4D
+}
+# page_text_right: $page_right, the right end of the page's text at 1024x768: left of the
+# page's scroll bar, which its frame's edge (a light line, then the frame's blue) follows,
+# beside the extensions when they are shown; 962 when none shows (no article's page).
+page_text_right() {
+  local edge
+  grab
+  edge=$(convert "$shots/now.ppm[766x1+258+400]" txt:- 2>/dev/null | awk -F'[,: ]+' '
+    NR > 1 { c[$1] = $0 ~ /#D6E0EC/ ? 1 : $0 ~ /#A4B4CC/ ? 2 : 0 }
+    END { for (x = 0; x < 765; x++) if (c[x] == 1 && c[x + 1] == 2) { print x; exit } }')
+  page_right=962
+  [ -n "$edge" ] && [ $((258 + edge - 20)) -lt 962 ] && page_right=$((258 + edge - 20))
+  return 0
 }
 fewer_marks() {
-  grab 258 160 962 688
-  [ "$(colour_count 258 160 962 688 132D4D)" -lt "$1" ]
+  grab 258 160 "$page_right" 688
+  [ "$(colour_count 258 160 "$page_right" 688 132D4D)" -lt "$1" ]
 }
 # walk_keys_menu HOW MOVES END: a menu of the frame's bar opened by the keyboard alone, as a
 # person without a mouse does: Alt and the title's letter ("f", "e", "?"), Alt alone or F10,
@@ -2205,8 +2257,20 @@ walk_wm_maximise() {
   }
   reader_read "$id"
   desk_maximise_key "$id" "$2"
-  poll place_is "$id" "$desk_before" && poll not_maximised_by_manager "$id" ||
+  poll restored_by_manager "$id" "$desk_before" ||
     walk_fault="the manager's restore of '$1' left it at $(place_of "$id"), not $desk_before"
+}
+# restored_by_manager ID BEFORE: the manager's restore left the window where it was before its
+# maximise, or, for a frame the display sized while it was maximised (it lay at the work area's
+# corner), at the frame's own smaller place: the reader holds it maximised, as the system
+# does, and a restore gives it the place it had before it was maximised.
+restored_by_manager() {
+  not_maximised_by_manager "$1" || return 1
+  place_is "$1" "$2" && return 0
+  local -a area
+  read -r -a area <<<"$(cardinals root _NET_WORKAREA)"
+  [ ${#area[@]} -ge 4 ] || area=(0 0 1024 768)
+  [ "$1" = "$window" ] && [[ "$2" == "$((area[0] - 4)) $((area[1] - 4)) "* ]] && frame_is_restored
 }
 desk_maximise_key() {
   if [ "$2" = 1 ] && title_bar_at "$1"; then
