@@ -397,13 +397,33 @@ type_text() {
   # "--": a text that starts with "-" (a year before our era) is typed, not read as an option.
   LC_ALL=C.UTF-8 xdotool type --delay 40 -- "$1"
 }
+# A press within 2 pixels of the click before and within the reader's double-click time
+# (500 ms) of it is the second click of a double click, as the system has it: the caption's
+# minimise clicked so again, once the manager gave the frame back, does nothing. A person's new
+# click comes after that time: apart_from_last X Y BUTTON waits for it, counted from the end
+# of the xdotool that clicked before (its last request a round trip, the press already stamped
+# by the server).
+last_click=
+apart_from_last() {
+  local x y button at since
+  read -r x y button at <<<"$last_click"
+  [ "${button:-}" = "$3" ] && [ $((x - $1)) -le 2 ] && [ $(($1 - x)) -le 2 ] &&
+    [ $((y - $2)) -le 2 ] && [ $(($2 - y)) -le 2 ] || return 0
+  since=$(($(date +%s%3N) - at))
+  [ "$since" -gt 500 ] || nap "$(printf '0.%03d' $((501 - since)))"
+}
 click() {
   [ -n "$failed" ] && return 1
+  apart_from_last "$1" "$2" "${3:-1}"
   xdotool mousemove "$1" "$2" click "${3:-1}"
+  last_click="$1 $2 ${3:-1} $(date +%s%3N)"
 }
 dclick() {
   [ -n "$failed" ] && return 1
+  apart_from_last "$1" "$2" 1
   xdotool mousemove "$1" "$2" click --repeat 2 1
+  # A third press is no double click's second.
+  last_click=
 }
 # wheel X Y up|down N
 wheel() {
