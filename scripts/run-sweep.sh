@@ -12,6 +12,8 @@
 # the online service. SWEEP_JOBS=J (1 by default) runs J shards side by side, each on its own
 # display with every Jth run ("shard I J"; with no selection only). Its notes go to
 # build/test/tour/sweep-MODE[-I]/ (sweep.txt, a run's folder each).
+# SWEEP_FILES and SWEEP_SKIP (writes, killed: extended expressions on a place's file) keep
+# only the places of those files, or leave them out.
 set -u
 mode=${1:?usage: run-sweep.sh writes|base [SELECTION]}
 shift

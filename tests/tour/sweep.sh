@@ -540,12 +540,26 @@ sweep_writes() {
     grep -v '/JQMozilla/' "$out/writes.reference.log" >"$out/writes.killed.log"
     places=$out/writes.killed.log
   fi
+  local worth
   if [ "${1:-}" = every ]; then
-    chosen=$(awk '{ print $1 }' "$places")
+    worth=$(awk '{ print $1 }' "$places")
   else
-    chosen=$(picks "$(sites "$places")" "$@")
+    worth=$(sites "$places")
   fi
-  echo "sweep: $(grep -c . <<<"$(sites "$places")") places worth a fault among the $total calls" >>"$report"
+  # SWEEP_FILES and SWEEP_SKIP (extended expressions on a place's file) keep only the places
+  # of some files, or leave some out: the part of a whole sweep an earlier one did not run.
+  if [ -n "${SWEEP_FILES:-}${SWEEP_SKIP:-}" ]; then
+    worth=$(awk 'NR == FNR { at[$1] = 1; next } $1 in at' - "$places" <<<"$worth" |
+      awk -v only="${SWEEP_FILES:-}" -v skip="${SWEEP_SKIP:-}" '
+        { file = substr($0, index($0, $3)); sub(/\.(~vq|part-)[A-Za-z0-9]*$/, "", file) }
+        (only == "" || file ~ only) && (skip == "" || file !~ skip) { print $1 }')
+  fi
+  if [ "${1:-}" = every ]; then
+    chosen=$worth
+  else
+    chosen=$(picks "$worth" "$@")
+  fi
+  echo "sweep: $(grep -c . <<<"$worth") places worth a fault among the $total calls" >>"$report"
   for n in $chosen; do
     "$each" "$n"
     faults=$((faults + 1))
