@@ -86,6 +86,12 @@ installation_kept() {
   echo "run-sweep: the sweep changed the installation: $changed"
   return 1
 }
+# A second sweep of the mode would share the notes' folders and spoil the first one's runs.
+exec 9>"$tour/.sweep-$mode.lock"
+flock -n 9 || {
+  echo "run-sweep: a $mode sweep already runs with its notes in $tour" >&2
+  exit 2
+}
 group() {
   "${as[@]}" bash "$PWD/tests/tour/run_group.sh" "$reader" "$1" "$tour" \
     "$PWD/build/test/tools/vqservice/vqservice" "$PWD/build/test/tests/tour/screen_probe" "${@:2}"
