@@ -8,7 +8,8 @@
 # control set and the account's password changed in its dialog, quit, start again and quit)
 # played once with no fault to count the writes, renames and flushes it makes on its files,
 # then once per chosen N with the Nth of them failing with ENOSPC (the preloaded shim,
-# tests/support/enospc_shim.c). After each run: no box said "erreur interne", the reader
+# tests/support/enospc_shim.c; SWEEP_FULL=1: the Nth and every one after it, a disk that
+# stays full to the session's end). After each run: no box said "erreur interne", the reader
 # ended only when the person quit, and at a start with no fault every file the run saved
 # before the fault holds what it saved.
 #
@@ -101,6 +102,7 @@ launcher() {
   cat >"$run/reader.sh" <<EOF
 #!/bin/sh
 export LD_PRELOAD=$shim VQ_ENOSPC_ROOT=$run/disk VQ_ENOSPC_COUNTER=$run/counter VQ_ENOSPC_AT=$at
+export VQ_ENOSPC_FULL=${SWEEP_FULL:-}
 export VQ_ENOSPC_LOG=$run/writes.log
 exec "$reader" "\$@"
 EOF
