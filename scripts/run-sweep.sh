@@ -63,8 +63,8 @@ if [ -n "${SWEEP_USER:-}" ]; then
   chown "$SWEEP_USER:" "$tour"
   # Started from the user's home folder as the desktop starts the menu entry's command.
   as=(runuser -u "$SWEEP_USER" -- env -i -C "$home" HOME="$home" PATH=/usr/bin:/bin LANG=fr_FR.UTF-8
-    ${SWEEP_KEEP:+SWEEP_KEEP=$SWEEP_KEEP} ${SWEEP_FULL:+SWEEP_FULL=$SWEEP_FULL}
-    ${SWEEP_FILES:+SWEEP_FILES=$SWEEP_FILES} ${SWEEP_SKIP:+SWEEP_SKIP=$SWEEP_SKIP})
+    ${SWEEP_KEEP:+"SWEEP_KEEP=$SWEEP_KEEP"} ${SWEEP_FULL:+"SWEEP_FULL=$SWEEP_FULL"}
+    ${SWEEP_FILES:+"SWEEP_FILES=$SWEEP_FILES"} ${SWEEP_SKIP:+"SWEEP_SKIP=$SWEEP_SKIP"})
 fi
 installed=
 if [ -n "${SWEEP_PROGRAM:-}" ]; then
