@@ -76,12 +76,15 @@ void activate(Window* w, int how)
 // The window that activating w activates: w, or, while a modal window of its own holds it
 // disabled, the frontmost such window, where the keys can go (the disabled frame would take
 // none, and the person's Escape would be lost), as the system brings the modal window
-// forward when its disabled owner is clicked.
+// forward when its disabled owner is clicked. A modal window owned by no window of w's (the
+// account's window over the preferences, owned by the application) holds w disabled too:
+// the window last active, when it still takes the keys, is the one that had them.
 Window* windowForKeys(Window* w)
 {
     if (w->enabled())
         return w;
-    for (Window* c : state().desktop->children) {
+    State& s = state();
+    for (Window* c : s.desktop->children) {
         if (c == w || c->dead || !c->visible() || !c->enabled())
             continue;
         int depth = 0;
@@ -89,6 +92,8 @@ Window* windowForKeys(Window* w)
             if (o == w)
                 return c;
     }
+    if (Window* last = s.lastActive; last && last != w && !last->dead && last->visible() && last->enabled())
+        return last;
     return w;
 }
 

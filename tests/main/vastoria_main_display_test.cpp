@@ -2068,21 +2068,33 @@ TEST_F(ManagedRealDisplay, AClickOnTheFrameBehindAModalWindowGivesItTheKeys)
                 return id;
         return std::string();
     };
+    auto openPreferences = [&] {
+        // The tools pop-up's "Préférences".
+        x("xdotool mousemove 268 58 click 1");
+        within(3s, [&] { return visibleWindows("vastoria").size() > 1; });
+        x("xdotool mousemove 268 224 click 1");
+    };
     const struct
     {
         const char* name;
         std::function<void()> bringUp;
         std::function<std::string()> shown; // the modal window's id once it shows
-    } cases[] = {{"the preferences",
-                  [&] {
-                      // The tools pop-up's "Préférences".
-                      x("xdotool mousemove 268 58 click 1");
-                      within(3s, [&] { return visibleWindows("vastoria").size() > 1; });
-                      x("xdotool mousemove 268 224 click 1");
-                  },
-                  [&] { return otherThan("Préférences", ""); }},
+        const char* click;                  // where the disabled window is clicked
+        int escapes;                        // the Escapes that close every window brought up
+    } cases[] = {{"the preferences", openPreferences, [&] { return otherThan("Préférences", ""); },
+                  // The tool bar's empty band, clear of the modal window.
+                  "620 58", 1},
                  {"the quit question", [&] { x("xdotool key ctrl+q"); },
-                  [&] { return otherThan(kReaderTitle, frame); }}};
+                  [&] { return otherThan(kReaderTitle, frame); }, "620 58", 1},
+                 // The proxy's window, owned by none of the preferences' windows, holds them
+                 // disabled: a click on their picture, clear of it, gives it the keys.
+                 {"the proxy's window over the preferences",
+                  [&] {
+                      openPreferences();
+                      if (within(5s, [&] { return !otherThan("Préférences", "").empty(); }))
+                          x("xdotool mousemove 836 560 click 1");
+                  },
+                  [&] { return otherThan("Configurer la connection Internet", ""); }, "200 500", 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string modal;
@@ -2106,13 +2118,17 @@ TEST_F(ManagedRealDisplay, AClickOnTheFrameBehindAModalWindowGivesItTheKeys)
         x("xdotool mousemove 880 410 click 1");
         ASSERT_TRUE(within(10s, [&] { return activeIs(otherWindow); }))
             << "the other program was not activated";
-        // The tool bar's empty band, clear of the modal window.
-        x("xdotool mousemove 620 58 click 1");
+        x(std::string("xdotool mousemove ") + c.click + " click 1");
         std::string focus;
         EXPECT_TRUE(within(10s, [&] { return (focus = x("xdotool getwindowfocus")) == modal + "\n"; }))
             << "the keyboard went to " << focus << " (the frame is " << frame << ", the modal window "
             << modal << ")";
-        x("xdotool key Escape");
+        for (int i = 0; i < c.escapes; ++i) {
+            // Each Escape once the window before it has gone and the keys are back.
+            if (i > 0)
+                within(10s, [&] { return otherThan("Configurer la connection Internet", "").empty(); });
+            x("xdotool key Escape");
+        }
         ASSERT_TRUE(within(
             10s,
             [&] { return otherThan(kReaderTitle, frame).empty() && otherThan("Préférences", "").empty(); }))
