@@ -187,6 +187,8 @@ TEST_F(TableExportWritersTest, TaggedTextReadsBackAsTheSameTables)
         "f#0,0,0,0,0:0|z]]&/\n",
         "Rh\\\x18"
         "f\n",
+        // A cell ending in a lead byte, before one whose text starts with a bracket.
+        "/&TABLE:0:N0:[[0,0,0,0,0:0|a\x18#0,0,0,0,0:0|[y#0,0,0,0,0:0|z]w]]&/\n",
     };
     for (const std::string& text : shown) {
         TableModel first(text);
