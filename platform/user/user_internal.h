@@ -307,7 +307,8 @@ void activate(Window* w, int how);
 // The application gives up its activation to another program's window; it goes back to
 // the window it leaves when it is activated again.
 void giveUpActivation();
-// w, or the frontmost enabled window it owns while it is disabled behind it.
+// w, or while it is disabled behind a modal window the one that takes its keys: the
+// frontmost enabled window it owns, else the window last active if it still takes them.
 Window* windowForKeys(Window* w);
 void forgetWindow(Window* w); // drops focus, capture and activation that point at it
 bool isDisabledByAncestor(const Window* w);

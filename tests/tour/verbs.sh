@@ -2073,11 +2073,12 @@ pdf_page() {
   [ -n "$failed" ] && return 1
   poll pdf_page_shows "$@" || fail "$1: $seen"
 }
-# pdf_pages_at_least FILE N: the file is a PDF of N pages or more (pdfinfo's count).
+# pdf_counts FILE N: pdfinfo counts N pages or more in the file (the count left in $seen).
 pdf_counts() {
   seen=$(pdfinfo "$1" 2>/dev/null | awk '/^Pages:/ {print $2}')
   [ "${seen:-0}" -ge "$2" ] 2>/dev/null
 }
+# pdf_pages_at_least FILE N: the file is a PDF of N pages or more.
 pdf_pages_at_least() {
   [ -n "$failed" ] && return 1
   poll pdf_counts "$1" "$2" || fail "$1 holds ${seen:-no} pages, fewer than $2"
