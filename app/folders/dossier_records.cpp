@@ -226,6 +226,15 @@ int16_t AFolderElemList::containsDoc(const AFolderElem& elem)
     return 0;
 }
 
+int16_t AFolderElemList::containsKey(int32_t docKey)
+{
+    AListIterator it(*this);
+    for (void* p = it.first(); p; p = it.next())
+        if (static_cast<AFolderElem*>(p)->docKey() == docKey)
+            return 1;
+    return 0;
+}
+
 void AFolderElemList::countDocs(ALongMap& counts)
 {
     AListIterator it(*this);

@@ -200,6 +200,10 @@ TEST_F(FolderStore, DocumentKeysCountKindsApartAndEntriesCheckTheirArguments)
     AFolderElem probe;
     probe.fDocNo = 7;
     EXPECT_EQ(folder->containsDoc(probe), 1);
+    // By its key it is only the document of that kind.
+    EXPECT_EQ(folder->containsKey(AFolderElem::docKeyOf(7, 1)), 1);
+    EXPECT_EQ(folder->containsKey(AFolderElem::docKeyOf(7, 0)), 0);
+    EXPECT_EQ(folder->containsKey(AFolderElem::docKeyOf(5, 2)), 1);
 
     store->removeEntryAt(folder, 1, 0); // the kind-2 element
     EXPECT_EQ(store->isInAnyFolder(5, 2), 0);
