@@ -29,6 +29,21 @@ AString versionItems()
     return items;
 }
 
+// An element that is no article and has no label in the document table is written with
+// its own number behind "@", which begins no label of the table.
+const char kOwnNumber = '@';
+
+// The number of a line of that form; -1 for any other line.
+int32_t ownNumber(const char* line)
+{
+    if (!line || *line != kOwnNumber || !line[1] || std::strlen(line) > 10)
+        return -1;
+    for (const char* c = line + 1; *c; ++c)
+        if (*c < '0' || *c > '9')
+            return -1;
+    return std::atoi(line + 1);
+}
+
 } // namespace
 
 // ---- AFolderElem ------------------------------------------------------------------------
@@ -79,7 +94,13 @@ void AFolderElem::write(AFile& file, AFolderStore* store)
     putLine(file, number(fKind).text());
     // The label of today's numbering, which the header's version names.
     const AString version = appServices().getVersionString();
-    const AString label = store ? store->labels().docLabel(fDocNo, version.text()) : AString();
+    AString label = store ? store->labels().docLabel(fDocNo, version.text()) : AString();
+    // An online page or a statistics entry numbered past the document table has no label
+    // there: its own number stands in, or the element would be gone at the next start.
+    if (label.length() == 0 && fKind != 0 && fDocNo >= 0) {
+        label = AString(&kOwnNumber, 1);
+        label += number(fDocNo);
+    }
     putLine(file, label.text());
     putLine(file, fElemType.text());
     putLine(file, fElemCode.text());
@@ -119,6 +140,8 @@ void AFolderElem::read(AFile& file, AFolderStore* store)
         const AString label = store->labels().docLabel(std::atoi(document.text()), fReadVersion.text());
         fDocNo = store->labels().lookupRef(label.text(), fReadVersion.text());
     }
+    if (fDocNo == -1 && fKind != 0)
+        fDocNo = ownNumber(document.text());
     // A number past 24 bits would spill into the kind of the document key.
     if (fDocNo > 0xFFFFFF)
         fDocNo = -1;
@@ -199,6 +222,15 @@ int16_t AFolderElemList::containsDoc(const AFolderElem& elem)
     AListIterator it(*this);
     for (void* p = it.first(); p; p = it.next())
         if (static_cast<AFolderElem*>(p)->isSameDoc(elem))
+            return 1;
+    return 0;
+}
+
+int16_t AFolderElemList::containsKey(int32_t docKey)
+{
+    AListIterator it(*this);
+    for (void* p = it.first(); p; p = it.next())
+        if (static_cast<AFolderElem*>(p)->docKey() == docKey)
             return 1;
     return 0;
 }

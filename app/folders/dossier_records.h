@@ -62,6 +62,8 @@ public:
     void remove(AFolderElem* elem);
     void removeAndDelete(AFolderElem* elem);
     int16_t containsDoc(const AFolderElem& elem);
+    // An element of that document key: the same number and the same kind.
+    int16_t containsKey(int32_t docKey);
     void countDocs(ALongMap& counts);
     int16_t asideCount() const { return fAside.count(); }
 
@@ -92,6 +94,7 @@ public:
     void addElem(AFolderElem* elem, int16_t) { fElems.append(elem); }
     void removeElem(AFolderElem* elem, int16_t) { fElems.removeAndDelete(elem); }
     int16_t containsDoc(const AFolderElem& elem) { return fElems.containsDoc(elem); }
+    int16_t containsKey(int32_t docKey) { return fElems.containsKey(docKey); }
     AString getWriteVersion() const;
 
     AFolderStore* fStore;

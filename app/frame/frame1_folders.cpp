@@ -55,7 +55,9 @@ void Frame1::addDocToFolder(AFolder* folder, AppState* state)
         assertFailed(kFrame1Unit, 3175);
     std::unique_ptr<AFolderElem> item(store->newRefEntry(state->fDocNo));
     item->fKind = itemKind(state);
-    if (folder->containsDoc(*item)) {
+    // Filed already when the folder holds this very document: an article, an online page
+    // and a statistics entry may share a number.
+    if (folder->containsKey(item->docKey())) {
         AString text;
         getResourceString(text, kFolderStrings, kAlreadyFiledEntry);
         std::string lines(text.text(), text.length());

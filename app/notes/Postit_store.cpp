@@ -219,10 +219,11 @@ void APostitStore::deleteNote(int32_t shownDoc, int32_t docNumber, int16_t kind,
     if (!list || !list->gotoNote(number))
         return;
     const int32_t position = list->currentOffset();
-    // Through the view when the document is on screen, so that the mark goes; without a
-    // view the number leaves the list here.
+    // Through the view when it shows this very list, so that the mark goes; a view of
+    // another document (an entry and an article of one number, or the window's document
+    // with no post-it of its own) has none of it, and the number leaves the list here.
     ALineLayout* view = fCallback ? fCallback->fView : nullptr;
-    if (shownDoc == docNumber && view)
+    if (shownDoc == docNumber && view && view->model() && view->model()->annotations() == list)
         view->deleteNoteAt(position, number);
     else
         list->removeNote(position, number);

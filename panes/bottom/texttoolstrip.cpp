@@ -21,6 +21,10 @@ void ATextToolStrip::attachHitButtons()
 void ATextToolStrip::refresh()
 {
     ABottomStrip::refresh();
+    // The button shows the highlighting of the document on screen, which its state keeps:
+    // another document, or one come back to, has its own.
+    if (ADocState* state = getDocState())
+        fHighlightOff = state->getUserInfo(kHighlightOffKey, 0) != 0 ? 1 : 0;
     postChange(0);
 }
 

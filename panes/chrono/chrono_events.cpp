@@ -5,6 +5,7 @@
 #include "panes/chrono/chrono_scale.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -30,10 +31,27 @@ void AChronoEventParser::buildTimes()
     if (!fSource)
         assertFailed(kChronoUnit, __LINE__);
     const int32_t rows = fSource->lineCount();
+    std::vector<bool> undated(static_cast<size_t>(std::max(rows, 0)));
     for (int32_t r = 0; r < rows; ++r) {
         AString text;
         fSource->lineText(text, r, 0);
+        undated[static_cast<size_t>(r)] = text.length() == 0;
         fTimes.append(offsetTime(text, *fScale));
+    }
+    // A row without events has no date of its own: it takes the next row's, which then holds
+    // the place, or, after the last dated row, the end of that row's span.
+    for (int32_t r = rows - 1; r >= 0; --r) {
+        if (!undated[static_cast<size_t>(r)])
+            continue;
+        if (r + 1 < rows) {
+            fTimes[r] = fTimes[r + 1];
+            continue;
+        }
+        int32_t dated = r - 1;
+        while (dated >= 0 && undated[static_cast<size_t>(dated)])
+            --dated;
+        if (dated >= 0)
+            fTimes[r] = chronoClamp(static_cast<int64_t>(fTimes[dated]) + kClosingYears);
     }
     // With no rows the index check stops here: a chronology without events has no timeline.
     fTimes.append(chronoClamp(static_cast<int64_t>(fTimes[fTimes.count() - 1]) + kClosingYears));
@@ -57,11 +75,6 @@ int32_t AChronoEventParser::rowAtPosition(int32_t position) const
     return static_cast<int32_t>(std::upper_bound(first, fPositions.end(), position) - first) - 1;
 }
 
-int32_t AChronoEventParser::rowPosition(const AString& text) const
-{
-    return fScale->timeToPosition(offsetTime(text, *fScale));
-}
-
 ASegment* AChronoEventParser::parse(ADocModelBase* model, int32_t position, int16_t)
 {
     if (position < 0 || position >= textLength())
@@ -75,15 +88,11 @@ ASegment* AChronoEventParser::parse(ADocModelBase* model, int32_t position, int1
         return checkAlloc(new ATextSegment(model, ARange{0, fPositions[0]}, AString()), kChronoUnit,
                           __LINE__);
     }
-    const int32_t rows = fSource->lineCount();
     AString text;
     fSource->lineText(text, row, 0);
-    AString next;
-    if (row + 1 < rows)
-        fSource->lineText(next, row + 1, 0);
-    if (text.length() == 0)
-        assertFailed(kChronoUnit, __LINE__);
-    const int32_t start = rowPosition(text);
-    const int32_t end = next.length() == 0 ? textLength() : rowPosition(next);
+    // A row runs to where the next row stands: the next one may be a row without events,
+    // whose text names no date. A row without events is a stretch with nothing to show.
+    const int32_t start = fPositions[row];
+    const int32_t end = fPositions[row + 1];
     return checkAlloc(new ATextSegment(model, ARange{start, end}, text), kChronoUnit, __LINE__);
 }

@@ -1,6 +1,7 @@
 // The parser of the chronology's event model: its positions are pixels along the timeline,
 // and the segment of an event row runs from that row's date to the next row's, as the time
-// scale places them. The rows (one per date, in ascending order) begin with their date.
+// scale places them. The rows (one per date, in ascending order) begin with their date; a
+// row without text is a date without events.
 #pragma once
 
 #include "document/model/gparser.h"
@@ -29,5 +30,4 @@ public:
 private:
     void buildTimes();
     int32_t rowAtPosition(int32_t position) const;
-    int32_t rowPosition(const AString& text) const;
 };

@@ -19,6 +19,9 @@
 namespace {
 const char kLRClassifDVDUnit[] = "LR_ClassifDVD";
 constexpr int16_t kHitLink = 3;
+// The display kinds of the documents that are no rows of the document table.
+constexpr int16_t kOnlinePageType = 8;
+constexpr int16_t kEntryType = 9;
 } // namespace
 
 VQ_IMPLEMENT_CLASS(LR_ClassifDVD, LRNbResPane, "LR_ClassifDVD", 0)
@@ -32,8 +35,11 @@ bool openListDocument(VQPane* pane, Frame1* frame, int32_t doc, bool inheritCont
         app->openMediaDoc(doc, 0, 0);
         return false;
     }
+    // The document shown already: its number, shown from the document table. An online
+    // page or a statistics entry of that number is another document.
     AppState* current = pane->getAppState();
-    if (current && doc == current->getDocNo())
+    const int16_t shownType = current && current->fDocState ? current->fDocState->fDocType : 0;
+    if (current && doc == current->getDocNo() && shownType != kOnlinePageType && shownType != kEntryType)
         return false;
     pushDocumentState(pane, frame, doc, inheritContext);
     return true;

@@ -99,6 +99,9 @@ public:
     int32_t selectedFolderRow();
     int32_t selectedElementRow();
     int32_t folderKeyOfRow(int32_t row);
+    // The document an element row's link names: "@" and an online page's number, or its
+    // kind (0 an article, 2 a statistics entry), "," and its number.
+    bool documentOfRow(int32_t row, int32_t& number, int16_t& kind);
     int32_t docNoOfRow(int32_t row);
     int32_t rowOfFolder(AFolder* folder);
     int32_t rowOfDocument(int32_t number, int16_t kind);

@@ -275,17 +275,29 @@ int32_t DossierWin::folderKeyOfRow(int32_t row)
     return atol32(linkOf(text));
 }
 
-int32_t DossierWin::docNoOfRow(int32_t row)
+bool DossierWin::documentOfRow(int32_t row, int32_t& number, int16_t& kind)
 {
     if (!fElementFeeder)
-        return -1;
+        return false;
     AString text;
     fElementFeeder->getLineText(text, row, 0);
     const char* link = linkOf(text);
-    if (*link == '@')
-        return atol32(link + 1);
+    if (*link == '@') {
+        number = atol32(link + 1);
+        kind = 1;
+        return true;
+    }
     const ASplitString items(link, ',');
-    return atol32(items.item(1));
+    number = atol32(items.item(1));
+    kind = static_cast<int16_t>(atol32(items.item(0)));
+    return true;
+}
+
+int32_t DossierWin::docNoOfRow(int32_t row)
+{
+    int32_t number = -1;
+    int16_t kind = -1;
+    return documentOfRow(row, number, kind) ? number : -1;
 }
 
 int32_t DossierWin::rowOfFolder(AFolder* folder)
@@ -297,12 +309,16 @@ int32_t DossierWin::rowOfFolder(AFolder* folder)
     return 0;
 }
 
-int32_t DossierWin::rowOfDocument(int32_t number, int16_t)
+int32_t DossierWin::rowOfDocument(int32_t number, int16_t kind)
 {
+    // An article, an online page and a statistics entry may share a number.
     const int32_t rows = fElementFeeder ? fElementFeeder->count() : 0;
-    for (int32_t row = 0; row < rows; ++row)
-        if (docNoOfRow(row) == number)
+    for (int32_t row = 0; row < rows; ++row) {
+        int32_t rowNumber = -1;
+        int16_t rowKind = -1;
+        if (documentOfRow(row, rowNumber, rowKind) && rowNumber == number && rowKind == kind)
             return row;
+    }
     return 0;
 }
 

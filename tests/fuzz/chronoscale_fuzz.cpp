@@ -87,9 +87,9 @@ VQ_FUZZ_HARNESS(chronoscale)
     checkStrip(scale);
 
     auto* rows = new Rows;
+    // Empty rows too: a date without events.
     for (size_t i = 1; i < parts.size(); ++i)
-        if (!parts[i].empty())
-            rows->rows.push_back(parts[i]);
+        rows->rows.push_back(parts[i]);
     if (rows->rows.empty()) {
         delete rows;
         return 0;

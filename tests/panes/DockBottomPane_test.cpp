@@ -396,6 +396,44 @@ TEST_F(BottomDockTest, TheArticleStripStepsThroughHitsAndSwitchesTheirHighlight)
     EXPECT_EQ(strip->commandStatus(DockBottomJqcfPane::kNextHit, nullptr), 2);
 }
 
+// The highlight button shows the highlighting of the document on screen: switched off in
+// one article, it is on again in the next one shown, where one press switches it off, and
+// off again in the first when the history brings it back, where one press switches it on.
+TEST_F(BottomDockTest, TheHighlightButtonFollowsTheDocumentOnScreen)
+{
+    constexpr int32_t kRailwayArticle = 50;
+    AppState* first = showArticle(kRailwayArticle, {"vapeur"});
+    DockBottomJqcfPane* strip = article();
+    ASSERT_NE(strip, nullptr);
+    const int16_t lit = articlePane()->textObject()->fLayoutValues[0];
+    ASSERT_NE(lit, -1);
+    strip->doMenuCommand(DockBottomJqcfPane::kHighlight, nullptr);
+    ASSERT_EQ(articlePane()->textObject()->fLayoutValues[0], -1);
+
+    const struct
+    {
+        bool back;          // the first article again, else a new state
+        int16_t shown;      // the button's state as the document shows
+        int16_t afterPress; // the highlighting after one press: -1 hidden
+    } steps[] = {{false, 5, -1}, {true, 1, lit}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.back);
+        if (step.back) {
+            frame()->goBack(1);
+            drain();
+            ASSERT_EQ(frame()->getAppState(), first);
+        } else {
+            showArticle(kRailwayArticle, {"vapeur"});
+        }
+        EXPECT_EQ(articlePane()->textObject()->fLayoutValues[0], step.shown == 5 ? lit : -1);
+        EXPECT_EQ(strip->commandStatus(DockBottomJqcfPane::kHighlight, nullptr), step.shown);
+        strip->doMenuCommand(DockBottomJqcfPane::kHighlight, nullptr);
+        EXPECT_EQ(articlePane()->textObject()->fLayoutValues[0], step.afterPress);
+        EXPECT_EQ(frame()->getAppState()->fDocState->getUserInfo(DockBottomJqcfPane::kHighlightOffKey, -1),
+                  step.afterPress == -1 ? 1 : 0);
+    }
+}
+
 // In a frame of 800 x 600 beside the right dock the centre is at its narrowest: every
 // button of the article strip still shows whole, none cut off by the group that holds it.
 TEST_F(BottomDockTest, TheArticleStripsButtonsShowWholeInASmallFrame)

@@ -222,4 +222,51 @@ TEST(ChronoEvents, RowsOfOneDateShowTheLaterOneAndAnEmptyChronologyHasNoStrip)
     EXPECT_THROW(AChronoEventParser(none, &scale), AAssertError);
 }
 
+// A date whose row holds no events (its text empty) shows nothing and hides nothing: the
+// dated rows keep their own stretches, and the timeline reaches every one of them.
+TEST(ChronoEvents, RowsWithoutEventsShowNothingAndHideNoOtherRow)
+{
+    AChronoScale scale;
+    parsed(scale, kScale);
+    const struct
+    {
+        std::vector<std::string> rows;
+        std::vector<int32_t> positions;
+        std::vector<std::pair<int32_t, SegmentOf>> segments;
+    } cases[] = {
+        // Between two dated rows: it stands with the next one, which holds the place.
+        {{"-2500\tFondation|x", "", "1500\tDecouverte|z"},
+         {100, 3600, 3600, 3800},
+         {{150, {100, 3600, "-2500\tFondation|x"}}, {3700, {3600, 3800, "1500\tDecouverte|z"}}}},
+        // After the last dated row: just past that row's stretch, with nothing to show.
+        {{"-2500\tFondation|x", "750\tSacre|y", ""},
+         {100, 2100, 2120, 2140},
+         {{2110, {2100, 2120, "750\tSacre|y"}}, {2130, {2120, 2140, ""}}}},
+        // First, and two in a row.
+        {{"", "", "750\tSacre|y", "1500\tDecouverte|z"},
+         {2100, 2100, 2100, 3600, 3800},
+         {{50, {0, 2100, ""}},
+          {2100, {2100, 3600, "750\tSacre|y"}},
+          {3600, {3600, 3800, "1500\tDecouverte|z"}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rows.size());
+        auto* parser = new AChronoEventParser(new Rows(c.rows), &scale);
+        EXPECT_EQ(values(parser->fPositions), c.positions);
+        for (const auto& [position, expected] : c.segments) {
+            const SegmentOf s = segmentAt(*parser, position);
+            EXPECT_EQ(s.start, expected.start) << position;
+            EXPECT_EQ(s.end, expected.end) << position;
+            EXPECT_EQ(s.text, expected.text) << position;
+        }
+        // Every place of the strip has its segment, none running past the next row.
+        for (int32_t position = 0; position < parser->textLength(); position += 5) {
+            const SegmentOf s = segmentAt(*parser, position);
+            EXPECT_LE(s.start, position);
+            EXPECT_GT(s.end, position);
+        }
+        ARefCounted::release(parser);
+    }
+}
+
 } // namespace

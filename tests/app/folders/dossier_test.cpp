@@ -200,6 +200,10 @@ TEST_F(FolderStore, DocumentKeysCountKindsApartAndEntriesCheckTheirArguments)
     AFolderElem probe;
     probe.fDocNo = 7;
     EXPECT_EQ(folder->containsDoc(probe), 1);
+    // By its key it is only the document of that kind.
+    EXPECT_EQ(folder->containsKey(AFolderElem::docKeyOf(7, 1)), 1);
+    EXPECT_EQ(folder->containsKey(AFolderElem::docKeyOf(7, 0)), 0);
+    EXPECT_EQ(folder->containsKey(AFolderElem::docKeyOf(5, 2)), 1);
 
     store->removeEntryAt(folder, 1, 0); // the kind-2 element
     EXPECT_EQ(store->isInAnyFolder(5, 2), 0);
@@ -261,6 +265,58 @@ TEST_F(FolderStore, ElementVersionsChooseHowTheDocumentLineIsRead)
     EXPECT_FALSE(store->damaged());
     EXPECT_EQ(store->getFolderAt(0)->fElems.asideCount(), 4);
     delete store;
+}
+
+// An online page or a statistics entry is no row of the document table: numbered past its
+// rows it has no label there, and is written with its own number behind "@" (a label may
+// itself be a number) so that the next start still finds it in its folder. An article has
+// no such number to fall back on.
+TEST_F(FolderStore, OnlinePagesAndEntriesPastTheDocumentTableKeepTheirNumbers)
+{
+    const int32_t past = manager->getDataSet(13)->getDocCount(6) + 5;
+    AFolderStore* store = open();
+    AFolder* shown = store->getCurrentFolder();
+    for (int16_t kind : {0, 1, 2}) {
+        AFolderElem* e = store->newRefEntry(past + kind);
+        e->fKind = kind;
+        store->addEntry(shown, e, 0);
+    }
+    store->addEntry(shown, store->newRefEntry(3), 0);
+    delete store;
+    const std::vector<std::string> lines = fileLines();
+    ASSERT_EQ(lines.size(), 7u + 4 * 5 + 1);
+    EXPECT_EQ(lines[7 + 2], "") << "an article past the table has no label";
+    EXPECT_EQ(lines[12 + 2], "@" + std::to_string(past + 1));
+    EXPECT_EQ(lines[17 + 2], "@" + std::to_string(past + 2));
+    EXPECT_EQ(lines[22 + 2], label(3));
+
+    store = open();
+    shown = store->getFolderAt(0);
+    EXPECT_EQ(docs(shown), (std::vector<int32_t>{past + 1, past + 2, 3}));
+    EXPECT_EQ(store->isInAnyFolder(past + 1, 1), 1);
+    EXPECT_EQ(store->isInAnyFolder(past + 2, 2), 1);
+    EXPECT_EQ(shown->fElems.asideCount(), 1);
+    delete store;
+
+    // Only the kinds that are no article take a number of that form.
+    const struct
+    {
+        int16_t kind;
+        const char* line;
+        int32_t doc; // -1: set aside
+    } cases[] = {{1, "@57", 57},  {2, "@0", 0},   {0, "@57", -1}, {1, "57", -1},
+                 {1, "@57x", -1}, {1, "@-3", -1}, {1, "@", -1},   {1, "", -1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::vector<std::string> text = {
+            "DOSSIERS:13.0:13",     "1",    "0",   "DOSSIER:13.0", "A", "INTERNALS", "1", "ELEM:13.0:13",
+            std::to_string(c.kind), c.line, "REF", "10",           "0"};
+        apptest::writeText(file(), apptest::joinLines(text));
+        store = open("vqdos.v13", 1);
+        EXPECT_EQ(docs(store->getFolderAt(0)),
+                  c.doc < 0 ? std::vector<int32_t>{} : std::vector<int32_t>{c.doc});
+        delete store;
+    }
 }
 
 TEST_F(FolderStore, AnOldFormFileIsReadWholeAndRewrittenInTheCurrentForm)

@@ -368,6 +368,17 @@ TEST_F(ClassifDock, RowOpensItsDocumentOnce)
     AppState* opened = current();
     clickFirstRow();
     EXPECT_EQ(current(), opened) << "the document shown is not opened again";
+    // An online page or a statistics entry of the same number is another document: the
+    // row opens its article.
+    for (int16_t type : {8, 9}) {
+        SCOPED_TRACE(type);
+        AppState* other = current();
+        other->fDocState->fDocType = type;
+        EXPECT_EQ(clickFirstRow(), doc);
+        ASSERT_NE(current(), other);
+        EXPECT_EQ(current()->getDocNo(), doc);
+        EXPECT_EQ(current()->fDocState->fDocType, 0);
+    }
 }
 
 // The home button over a document opened from the classification: the home keeps that

@@ -182,6 +182,21 @@ TEST_F(FolderWindow, AddedDocumentsShowWithTheAddedRowSelected)
     // A document not in the folder selects the first row.
     open(42, 0);
     EXPECT_EQ(rendererOf(window->fElementView)->firstSelectedItem(), 0);
+
+    // The entry of an article's number is another document: filed beside the article, it
+    // is its row that shows selected, and each row is opened as its own kind.
+    EXPECT_EQ(addShown(3, 2), window);
+    ASSERT_EQ(window->fElementCount, 4);
+    EXPECT_EQ(rendererOf(window->fElementView)->firstSelectedItem(), 3);
+    for (const auto& [row, kind] : {std::pair<int32_t, int16_t>{0, 0}, {3, 2}}) {
+        int32_t number = -1;
+        int16_t rowKind = -1;
+        ASSERT_TRUE(window->documentOfRow(row, number, rowKind));
+        EXPECT_EQ(number, 3);
+        EXPECT_EQ(rowKind, kind);
+    }
+    open(3, 0);
+    EXPECT_EQ(rendererOf(window->fElementView)->firstSelectedItem(), 0);
 }
 
 // The reader who minimised the window and files another document sees the window again,

@@ -1034,6 +1034,53 @@ TEST_F(NotesWindow, AMinimisedWindowIsRestoredForTheNoteAskedFor)
     EXPECT_EQ(pane->fNoteNumber, b);
 }
 
+// A note deleted from the window while another document is on screen leaves its own
+// document: the article shown has none of it, whether the window opened on that article
+// without a post-it of its own (statistics entry 0, the window's document number until
+// then) or on one of the same number (entry 4 beside article 4). The document shown
+// keeps its own post-its and marks.
+TEST_F(NotesWindow, ANoteDeletedWhileAnotherDocumentIsShownLeavesItsOwnDocument)
+{
+    const struct
+    {
+        int32_t shown;     // the article on screen
+        bool shownHasNote; // it carries a post-it of its own
+        int32_t entry;     // the statistics entry whose note is deleted
+    } cases[] = {{3, false, 0}, {4, true, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const int32_t own = c.shownHasNote ? anchor(c.shown, kPostitArticleKind, 80) : -1;
+        const int32_t other = anchor(c.entry, kPostitPxrKind, 80);
+        closeWindows();
+        frame()->openDocument(c.shown, 0);
+        drain();
+        frame()->doToolCommand(5, 2);
+        drain();
+        NotePane* pane = last();
+        ASSERT_NE(pane, nullptr);
+        // The entry's row chosen in the list of annotated documents.
+        pane->saveNoteText();
+        pane->fDocRef = c.entry;
+        pane->fDocKind = kPostitPxrKind;
+        pane->fNoteNumber = -1;
+        pane->updateNoteList();
+        ASSERT_EQ(pane->fNoteNumber, other);
+
+        command(pane, NotePane::kDeleteButton);
+        EXPECT_EQ(notes->getNote(other), nullptr);
+        EXPECT_FALSE(notes->hasNote(c.entry, kPostitPxrKind)) << "the anchor goes with its note";
+        EXPECT_FALSE(notes->findNote(c.entry, kPostitPxrKind)->gotoNote(other));
+        if (c.shownHasNote) {
+            EXPECT_NE(notes->getNote(own), nullptr);
+            EXPECT_TRUE(notes->findNote(c.shown, kPostitArticleKind)->gotoNote(own));
+            EXPECT_TRUE(articlePane()->textObject()->model()->annotations()->gotoNote(own));
+        }
+        closeWindows();
+        notes->removeEmptyLists();
+    }
+    EXPECT_EQ(notes->documentCount(), 1) << "article 4 and its post-it alone";
+}
+
 TEST_F(NotesWindow, DeletingChoosesTheNoteInTheDeletedOnesPlace)
 {
     const int32_t a = anchor(5, kPostitArticleKind, 120);

@@ -188,7 +188,7 @@ TEST_F(PxrDocument, AnEntryOfNoNumberShowsNothingAndIsTemporary)
 
 // The search's words are lit and the hit buttons step through them; the highlight button
 // flips the lighting and keeps it in the document state, and the next entry's own state
-// decides its lighting while the button keeps the reader's last choice.
+// decides its lighting, which the button then shows: one press puts it out.
 TEST_F(PxrDocument, TheSearchWordsAreLitAndSteppedThrough)
 {
     AppState* state = showEntry(0, {"population"});
@@ -220,9 +220,10 @@ TEST_F(PxrDocument, TheSearchWordsAreLitAndSteppedThrough)
     showEntry(2, {"population"});
     AppState* next = frame()->getAppState();
     EXPECT_EQ(text->fLayoutValues[0], 3);
-    EXPECT_EQ(status(DockBottomPxrPane::kHighlight), 1);
+    EXPECT_EQ(status(DockBottomPxrPane::kHighlight), 5);
     fBar->doMenuCommand(DockBottomPxrPane::kHighlight, nullptr);
-    EXPECT_EQ(next->fDocState->getUserInfo(DockBottomPxrPane::kHighlightOffKey, -1), 0);
+    EXPECT_EQ(next->fDocState->getUserInfo(DockBottomPxrPane::kHighlightOffKey, -1), 1);
+    EXPECT_EQ(text->fLayoutValues[0], -1);
 
     // A search whose words are not in the entry leaves the buttons hidden.
     showEntry(4, {"population"});

@@ -1260,6 +1260,20 @@ TEST_F(TheAppTest, TheFrameFilesADocumentAndOpensTheFoldersWindow)
     EXPECT_EQ(vqtest::shownMessageBoxes()[0].text,
               "L'\xE9l\xE9ment s\xE9lectionn\xE9 figure d\xE9j\xE0 dans ce dossier");
     EXPECT_EQ(opened.size(), 3u) << "nothing filed, nothing opened";
+    // An online page and a statistics entry of the same number are other documents: each
+    // is filed, once.
+    for (int16_t type : {8, 9}) {
+        SCOPED_TRACE(type);
+        vqtest::resetDisplayRecords();
+        AppState other(0, 1, new ADocState(0), nullptr, nullptr, nullptr, 2);
+        other.fDocState->fDocType = type;
+        app->fFrame->addDocToCurrentFolder(&other);
+        EXPECT_TRUE(vqtest::shownMessageBoxes().empty());
+        EXPECT_TRUE(app->fFolders->isInAnyFolder(2, type == 8 ? 1 : 2));
+        app->fFrame->addDocToCurrentFolder(&other);
+        EXPECT_EQ(vqtest::shownMessageBoxes().size(), 1u);
+    }
+    EXPECT_EQ(app->fFolders->getCurrentFolder()->fElems.count(), 3);
     app->fFrame->addDocToFolder(nullptr, &state);
     setFolderWindowOpener(nullptr);
 }
