@@ -7,6 +7,7 @@
 
 #include "app/application/media/dictionarydll.h"
 #include "app/data/rows/appclassVQ_rows_dataset.h"
+#include "document/lines/glines.h"
 #include "document/model/gmodel.h"
 #include "document/views/glist.h"
 #include "document/views/gviews.h"
@@ -172,6 +173,76 @@ TEST_F(DictionaryWindow, CtrlASelectsTheWholeWordOfTheField)
     vqtest::pressKey('A', false, true);
     drain();
     EXPECT_EQ(field->getSelection(), std::make_pair(0, 6));
+}
+
+// Without the mouse, a definition longer than its box is read as the article's text is:
+// Tab from the word list reaches it, its keys page and scroll it, Shift+Tab goes back.
+// No key reached it.
+TEST_F(DictionaryWindow, TheKeysTabToTheDefinitionAndScrollThroughIt)
+{
+    frame()->showDictionary("fleuve");
+    drain();
+    DicoPane* dico = pane();
+    ASSERT_NE(dico, nullptr);
+    std::string longEntry;
+    for (int i = 1; i <= 80; ++i)
+        longEntry += "Sens " + std::to_string(i) + " du mot, sur une ligne \xE0 lui.\r";
+    dico->showEntry(longEntry.c_str());
+    drain();
+    auto* entry = dynamic_cast<ALineLayout*>(dico->fEntryView->getRendererLayer()->getRenderer());
+    ASSERT_NE(entry, nullptr);
+    const int32_t length = entry->model()->modelLength();
+    ASSERT_LT(entry->getLastVisibleOffset(), length / 2) << "the entry is longer than its box";
+
+    dico->fWordField->becomeTarget(true);
+    drain();
+    for (int tabs = 0; tabs < 2; ++tabs)
+        vqtest::pressKey(VK_TAB);
+    drain();
+    ASSERT_EQ(gApp->getTarget(), dico->fEntryView) << "Tab from the field, then from the list";
+
+    // Each key moves the text the way it says: down or up from where it stood, or to an end.
+    enum Move { kDown, kUp, kToStart, kToEnd };
+    struct Step
+    {
+        const char* name;
+        int key;
+        bool ctrl;
+        Move move;
+    };
+    const Step steps[] = {
+        {"Page Down", VK_NEXT, false, kDown},   {"Page Down again", VK_NEXT, false, kDown},
+        {"Page Up", VK_PRIOR, false, kUp},      {"End", VK_END, false, kToEnd},
+        {"Home", VK_HOME, false, kToStart},     {"Ctrl+End", VK_END, true, kToEnd},
+        {"Ctrl+Home", VK_HOME, true, kToStart},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        const int32_t before = entry->getTopOffset();
+        vqtest::pressKey(s.key, false, s.ctrl);
+        drain();
+        const int32_t top = entry->getTopOffset();
+        const bool endShown = entry->getLastVisibleOffset() >= length - 1;
+        if (s.move == kDown)
+            EXPECT_GT(top, before);
+        else if (s.move == kUp)
+            EXPECT_LT(top, before);
+        else if (s.move == kToStart)
+            EXPECT_EQ(top, 0);
+        EXPECT_EQ(endShown, s.move == kToEnd) << entry->getLastVisibleOffset() << " of " << length;
+    }
+    // The arrows move the text's caret, as in the article: past the last line shown, Down
+    // brings the next one in.
+    int downs = 0;
+    while (entry->getTopOffset() == 0 && downs < 200) {
+        vqtest::pressKey(VK_DOWN);
+        drain();
+        ++downs;
+    }
+    EXPECT_GT(entry->getTopOffset(), 0) << downs << " presses of Down";
+    vqtest::pressKey(VK_TAB, true);
+    drain();
+    EXPECT_EQ(gApp->getTarget(), dico->fWordListView) << "Shift+Tab back to the list";
 }
 
 // The reader's temporary folder on a full disk as a word is looked up: the library's answer
