@@ -184,15 +184,10 @@ TEST_F(DictionaryWindow, TheKeysTabToTheDefinitionAndScrollThroughIt)
     drain();
     DicoPane* dico = pane();
     ASSERT_NE(dico, nullptr);
-    std::string longEntry;
-    for (int i = 1; i <= 80; ++i)
-        longEntry += "Sens " + std::to_string(i) + " du mot, sur une ligne \xE0 lui.\r";
-    dico->showEntry(longEntry.c_str());
+    dico->showEntry(panestest::longText("Un sens du mot, sur une ligne \xE0 lui, le sens", 80).c_str());
     drain();
     auto* entry = dynamic_cast<ALineLayout*>(dico->fEntryView->getRendererLayer()->getRenderer());
     ASSERT_NE(entry, nullptr);
-    const int32_t length = entry->model()->modelLength();
-    ASSERT_LT(entry->getLastVisibleOffset(), length / 2) << "the entry is longer than its box";
 
     dico->fWordField->becomeTarget(true);
     drain();
@@ -201,36 +196,7 @@ TEST_F(DictionaryWindow, TheKeysTabToTheDefinitionAndScrollThroughIt)
     drain();
     ASSERT_EQ(gApp->getTarget(), dico->fEntryView) << "Tab from the field, then from the list";
 
-    // Each key moves the text the way it says: down or up from where it stood, or to an end.
-    enum Move { kDown, kUp, kToStart, kToEnd };
-    struct Step
-    {
-        const char* name;
-        int key;
-        bool ctrl;
-        Move move;
-    };
-    const Step steps[] = {
-        {"Page Down", VK_NEXT, false, kDown},   {"Page Down again", VK_NEXT, false, kDown},
-        {"Page Up", VK_PRIOR, false, kUp},      {"End", VK_END, false, kToEnd},
-        {"Home", VK_HOME, false, kToStart},     {"Ctrl+End", VK_END, true, kToEnd},
-        {"Ctrl+Home", VK_HOME, true, kToStart},
-    };
-    for (const Step& s : steps) {
-        SCOPED_TRACE(s.name);
-        const int32_t before = entry->getTopOffset();
-        vqtest::pressKey(s.key, false, s.ctrl);
-        drain();
-        const int32_t top = entry->getTopOffset();
-        const bool endShown = entry->getLastVisibleOffset() >= length - 1;
-        if (s.move == kDown)
-            EXPECT_GT(top, before);
-        else if (s.move == kUp)
-            EXPECT_LT(top, before);
-        else if (s.move == kToStart)
-            EXPECT_EQ(top, 0);
-        EXPECT_EQ(endShown, s.move == kToEnd) << entry->getLastVisibleOffset() << " of " << length;
-    }
+    expectPagedByTheKeys(entry);
     // The arrows move the text's caret, as in the article: past the last line shown, Down
     // brings the next one in.
     int downs = 0;
