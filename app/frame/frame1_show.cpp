@@ -55,15 +55,19 @@ void Frame1::showCurrentState()
     AStaticItem* homeScreen = fetchItem<AStaticItem>(kHomeScreen, 2011);
     const int16_t pane = fCurrentState ? fCurrentState->fPane : 0;
     if (pane == 1) {
+        // Keys outside the home screen were left where the hidden screens put them: in the
+        // dock screen, or on the frame's own components while both screens were hidden (a
+        // help page shown from the home box). Keys in another window stay there.
         AComponent* target = gApp ? gApp->getTarget() : nullptr;
-        const bool keysInDock = target && target->hasAncestor(dockScreen);
+        const bool keysLeftBehind = target && (target == this || target->hasAncestor(this)) &&
+                                    target != homeScreen && !target->hasAncestor(homeScreen);
         dockScreen->hide();
         if (AStatePane* home = paneOf(findChild(kHomePane, false))) {
             home->setVisible(1);
             home->refresh();
         }
         homeScreen->show();
-        if (keysInDock)
+        if (keysLeftBehind)
             giveKeysToEmptyField(this);
     } else if (pane == 2) {
         // The home panes are told they are hidden: their pages stop.

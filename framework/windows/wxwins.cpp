@@ -171,6 +171,13 @@ int16_t getModifierKeys()
     return keys;
 }
 
+int16_t getMessageModifierKeys()
+{
+    const auto held = [](int key) { return GetKeyState(key) < 0; };
+    return static_cast<int16_t>((held(VK_LBUTTON) ? 1 : 0) | (held(VK_SHIFT) ? 4 : 0) |
+                                (held(VK_CONTROL) ? 8 : 0) | (held(VK_MENU) ? 32 : 0));
+}
+
 // ---------------------------------------------------------------------------
 // Window class records
 
@@ -1042,6 +1049,7 @@ void AComponentHandler::dispatch(ANativeResult* result, ANativeMessage* message)
         if (message->message == WM_SYSKEYDOWN && IsIconic(message->hwnd))
             return;
         AKeyEvent event(static_cast<int16_t>(LOWORD(message->wParam)), 0, 1);
+        event.fModifiers = getMessageModifierKeys();
         result->handled = gApp->postKeyEvent(event) != 0 ? 1 : 0;
         return;
     }
@@ -1055,6 +1063,7 @@ void AComponentHandler::dispatch(ANativeResult* result, ANativeMessage* message)
         bool isChar = message->message == WM_CHAR || message->message == WM_SYSCHAR;
         int16_t code = static_cast<int16_t>(LOWORD(message->wParam));
         AKeyEvent event(isChar ? 0 : code, isChar ? code : 0, isChar ? 1 : 0);
+        event.fModifiers = getMessageModifierKeys();
         int16_t taken = isChar ? gApp->postEvent2(event) : gApp->postKeyEvent(event);
         // Without the focus the window counts the key as its own anyway.
         if (GetFocus() == message->hwnd)

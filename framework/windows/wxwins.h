@@ -35,6 +35,9 @@ struct ANativeResult
 // The current state of the mouse buttons and modifier keys, in the bits of a mouse
 // message's key flags: 1 left button, 4 Shift, 8 Control, 32 Alt.
 int16_t getModifierKeys();
+// The same bits as they stood when the input message being handled was read: a key the
+// reader comes to late, after the person has let Shift go, still counts as Shift+Tab.
+int16_t getMessageModifierKeys();
 
 struct AKeyEvent
 {

@@ -14,6 +14,9 @@
 #include "document/docbase/jqdocbase.h"
 #include "document/docbase/jqhttpcalls.h"
 #include "document/docbase/ucdnet.h"
+#include "document/lines/glines.h"
+#include "document/model/gmodel.h"
+#include "document/views/gviews.h"
 #include "online/VqNet.h"
 #include "online/VqNetInfo.h"
 #include "online/appserver.h"
@@ -22,6 +25,7 @@
 #include "online_support.h"
 #include "platform/kernel/paths.h"
 #include "platform/net/httpfetch.h"
+#include "platform/testing/testing.h"
 #include "support/capture.h"
 #include "support/file_size_limit.h"
 #include "support/loopback.h"
@@ -726,6 +730,71 @@ TEST_F(SampleOnlineBase, TheOnlineSearchWritesTheServicesDocumentsAndOneOpens)
         onlinetest::shownBoxes(),
         (std::vector<std::string>{"Attention: Suite \xE0 un probl\xE8me de connexion r\xE9seau, nous vous "
                                   "invitons \xE0 recommencer l'op\xE9ration"}));
+    ARefCounted::release(search);
+}
+
+// A document of the service opened from its list gives its text the keys, as the article's
+// text takes them: a text longer than its box pages and goes to its ends without the
+// mouse, where no key reached it.
+TEST_F(SampleOnlineBase, TheOnlineDocumentsTextTakesTheKeysAndPagesThroughThem)
+{
+    start();
+    app->fSettings->set(1009, 1);
+    app->SetupConnectionStatus(1, nullptr);
+    ASSERT_GE(app->fNetInfo->getConnectionMode(), 2);
+    AVQLoSearchState* search = app->runSimpleSearch(1, "Corinthe", 1);
+    ASSERT_NE(search, nullptr);
+    ARefCounted::addRef(search);
+    vqtest::resetDisplayRecords();
+    app->fFrame->showOnlineDocument(7);
+    drain();
+    ASSERT_EQ(onlinetest::shownBoxes(), std::vector<std::string>{});
+    AWindow* window = app->getActiveWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_STREQ(window->getText().text(), "Document en ligne");
+    auto* view = objectCast<ARendererView>(window->getItem(6813));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(app->getTarget(), view) << "the text has the keys as the window opens";
+    auto* text = dynamic_cast<ALineLayout*>(view->getRendererLayer()->getRenderer());
+    ASSERT_NE(text, nullptr);
+    EXPECT_NE(
+        std::string(text->model()->getText(ARange{0, text->model()->modelLength()}).text()).find("Corinthe"),
+        std::string::npos);
+
+    // The service's documents are short: a longer one stands in for a long article.
+    std::string longer;
+    for (int i = 1; i <= 60; ++i)
+        longer += "Paragraphe " + std::to_string(i) + " du document du service.\r";
+    text->setModelFromText(longer.c_str(), nullptr);
+    text->prepare();
+    drain();
+    const int32_t length = text->model()->modelLength();
+    ASSERT_LT(text->getLastVisibleOffset(), length / 2);
+    struct Step
+    {
+        const char* name;
+        int key;
+        bool toEnd;
+    };
+    const Step steps[] = {{"End", VK_END, true}, {"Home", VK_HOME, false}};
+    vqtest::pressKey(VK_NEXT);
+    drain();
+    const int32_t paged = text->getTopOffset();
+    EXPECT_GT(paged, 0) << "Page Down";
+    vqtest::pressKey(VK_PRIOR);
+    drain();
+    EXPECT_LT(text->getTopOffset(), paged) << "Page Up";
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        vqtest::pressKey(s.key);
+        drain();
+        EXPECT_EQ(text->getLastVisibleOffset() >= length - 1, s.toEnd);
+        EXPECT_EQ(text->getTopOffset() == 0, !s.toEnd);
+    }
+    // Escape still closes the window from its text.
+    vqtest::pressKey(VK_ESCAPE);
+    drain();
+    EXPECT_NE(app->getActiveWindow(), window);
     ARefCounted::release(search);
 }
 

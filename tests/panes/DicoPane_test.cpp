@@ -7,6 +7,7 @@
 
 #include "app/application/media/dictionarydll.h"
 #include "app/data/rows/appclassVQ_rows_dataset.h"
+#include "document/lines/glines.h"
 #include "document/model/gmodel.h"
 #include "document/views/glist.h"
 #include "document/views/gviews.h"
@@ -172,6 +173,42 @@ TEST_F(DictionaryWindow, CtrlASelectsTheWholeWordOfTheField)
     vqtest::pressKey('A', false, true);
     drain();
     EXPECT_EQ(field->getSelection(), std::make_pair(0, 6));
+}
+
+// Without the mouse, a definition longer than its box is read as the article's text is:
+// Tab from the word list reaches it, its keys page and scroll it, Shift+Tab goes back.
+// No key reached it.
+TEST_F(DictionaryWindow, TheKeysTabToTheDefinitionAndScrollThroughIt)
+{
+    frame()->showDictionary("fleuve");
+    drain();
+    DicoPane* dico = pane();
+    ASSERT_NE(dico, nullptr);
+    dico->showEntry(panestest::longText("Un sens du mot, sur une ligne \xE0 lui, le sens", 80).c_str());
+    drain();
+    auto* entry = dynamic_cast<ALineLayout*>(dico->fEntryView->getRendererLayer()->getRenderer());
+    ASSERT_NE(entry, nullptr);
+
+    dico->fWordField->becomeTarget(true);
+    drain();
+    for (int tabs = 0; tabs < 2; ++tabs)
+        vqtest::pressKey(VK_TAB);
+    drain();
+    ASSERT_EQ(gApp->getTarget(), dico->fEntryView) << "Tab from the field, then from the list";
+
+    expectPagedByTheKeys(entry);
+    // The arrows move the text's caret, as in the article: past the last line shown, Down
+    // brings the next one in.
+    int downs = 0;
+    while (entry->getTopOffset() == 0 && downs < 200) {
+        vqtest::pressKey(VK_DOWN);
+        drain();
+        ++downs;
+    }
+    EXPECT_GT(entry->getTopOffset(), 0) << downs << " presses of Down";
+    vqtest::pressKey(VK_TAB, true);
+    drain();
+    EXPECT_EQ(gApp->getTarget(), dico->fWordListView) << "Shift+Tab back to the list";
 }
 
 // The reader's temporary folder on a full disk as a word is looked up: the library's answer

@@ -3,6 +3,8 @@
 // row chosen, and lines that name no document showing nothing.
 #include "panes_support.h"
 
+#include "document/lines/glines.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -134,6 +136,24 @@ TEST_F(GlossaryWindow, TypedLettersChooseTheirWordAndReturnShowsItsEntry)
     drain();
     EXPECT_NE(shownText(glossary->fTitleView).find("Drapeau"), std::string::npos)
         << shownText(glossary->fTitleView);
+}
+
+// Without the mouse, a definition longer than its box: Tab from the list reaches it, and the
+// keys page through it as through an article. No key reached it.
+TEST_F(GlossaryWindow, TheKeysTabToTheDefinitionAndPageThroughIt)
+{
+    GlossairePane* glossary = pane();
+    ASSERT_EQ(app->getTarget(), glossary->fSearchField);
+    glossary->showDefinition(
+        panestest::longText("Un sens du mot, sur une ligne \xE0 lui, le sens", 80).c_str());
+    drain();
+    vqtest::pressKey(VK_TAB);
+    drain();
+    ASSERT_EQ(app->getTarget(), glossary->fWordList);
+    vqtest::pressKey(VK_TAB);
+    drain();
+    ASSERT_EQ(app->getTarget(), glossary->fDefinitionView);
+    expectPagedByTheKeys(dynamic_cast<ALineLayout*>(rendererOf(glossary->fDefinitionView)));
 }
 
 TEST_F(GlossaryWindow, LinesThatNameNoDocumentShowNothing)

@@ -414,6 +414,52 @@ TEST_F(MediaTest, AZoomedPictureScrollsByItsBarsAndTheWheel)
     EXPECT_EQ(view->verticalScrollPos(), before);
 }
 
+// Without the mouse, a picture zoomed past its view scrolls by the keys that scroll the
+// article's text, once Tab has given it the keys. No key reached it.
+TEST_F(MediaTest, TheKeysScrollAZoomedPicture)
+{
+    MediaWin* window = open(picture);
+    ASSERT_TRUE(window && window->fMediaPane);
+    MediaPane* pane = window->fMediaPane;
+    while (pane->commandStatus(MediaPane::kZoomIn, nullptr) == 1) {
+        pane->doMenuCommand(MediaPane::kZoomIn, nullptr);
+        drain();
+    }
+    auto* view = objectCast<AView>(pane->fImageView);
+    ASSERT_TRUE(view && view->getScroller());
+    AScroller* scroller = view->getScroller();
+    ASSERT_GT(scroller->bar(1).max, 0);
+    ASSERT_GT(scroller->bar(0).max, 0);
+    vqtest::pressKey(VK_TAB);
+    drain();
+    ASSERT_EQ(app->getTarget(), view) << "Tab gives the picture the keys";
+    struct Step
+    {
+        const char* name;
+        int key;
+        int h, v; // where the picture stands after it: 0 its start, 1 further on, 2 its end
+    };
+    const Step steps[] = {
+        {"Page Down", VK_NEXT, 0, 1}, {"Right", VK_RIGHT, 1, 1}, {"End", VK_END, 0, 2},
+        {"Page Up", VK_PRIOR, 0, 1},  {"Home", VK_HOME, 0, 0},
+    };
+    const auto at = [](int32_t pos, int32_t max) { return pos == 0 ? 0 : pos == max ? 2 : 1; };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        vqtest::pressKey(s.key);
+        drain();
+        EXPECT_EQ(at(view->horizontalScrollPos(), scroller->bar(0).max), s.h) << view->horizontalScrollPos();
+        EXPECT_EQ(at(view->verticalScrollPos(), scroller->bar(1).max), s.v) << view->verticalScrollPos();
+    }
+    // The window's own keys still reach it from the picture: "-" zooms out, Escape closes.
+    vqtest::typeText("-");
+    drain();
+    EXPECT_EQ(pane->commandStatus(MediaPane::kZoomIn, nullptr), 1);
+    vqtest::pressKey(VK_ESCAPE);
+    drain();
+    EXPECT_EQ(app->fCurrentMediaWindow, nullptr);
+}
+
 // Each button of the window carries its help text from the string lists; the projector and
 // the frame toggle carry none.
 TEST_F(MediaTest, EveryButtonCarriesItsHelpText)

@@ -15,6 +15,7 @@
 #include "app/data/records/appdataVQ.h"
 #include "app/lists/lo_array.h"
 #include "document/docbase/jqdocbase.h"
+#include "document/lines/glines.h"
 #include "document/model/gmodel.h"
 #include "document/model/gstyles.h"
 #include "document/views/glist.h"
@@ -135,6 +136,51 @@ void SampleAppTest::pressKey(int vk, bool shift)
     if (shift)
         vqtest::keyUp(VK_SHIFT);
     drain();
+}
+
+std::string longText(const char* line, int paragraphs)
+{
+    std::string text;
+    for (int i = 1; i <= paragraphs; ++i)
+        text += std::string(line) + " " + std::to_string(i) + ".\r";
+    return text;
+}
+
+void SampleAppTest::expectPagedByTheKeys(ALineLayout* text)
+{
+    ASSERT_NE(text, nullptr);
+    const int32_t length = text->model()->modelLength();
+    ASSERT_EQ(text->getTopOffset(), 0);
+    ASSERT_LT(text->getLastVisibleOffset(), length / 3) << "the text is three boxes long or more";
+    enum Move { kDown, kUp, kToStart, kToEnd };
+    struct Step
+    {
+        const char* name;
+        int key;
+        bool ctrl;
+        Move move;
+    };
+    const Step steps[] = {
+        {"Page Down", VK_NEXT, false, kDown},   {"Page Down again", VK_NEXT, false, kDown},
+        {"Page Up", VK_PRIOR, false, kUp},      {"End", VK_END, false, kToEnd},
+        {"Home", VK_HOME, false, kToStart},     {"Ctrl+End", VK_END, true, kToEnd},
+        {"Ctrl+Home", VK_HOME, true, kToStart},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        const int32_t before = text->getTopOffset();
+        vqtest::pressKey(s.key, false, s.ctrl);
+        drain();
+        const int32_t top = text->getTopOffset();
+        if (s.move == kDown)
+            EXPECT_GT(top, before);
+        else if (s.move == kUp)
+            EXPECT_LT(top, before);
+        else if (s.move == kToStart)
+            EXPECT_EQ(top, 0);
+        EXPECT_EQ(text->getLastVisibleOffset() >= length - 1, s.move == kToEnd)
+            << text->getLastVisibleOffset() << " of " << length;
+    }
 }
 
 void SampleAppTest::focusAwayAndBack(AComponent* view, AComponent* other)

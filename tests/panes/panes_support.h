@@ -54,6 +54,9 @@ int16_t clickListRow(ALineList* list, int32_t row);
 void clickListRow(ListPane* list, int32_t row);
 // Text pasted into an edit box as the clipboard hands it over, through the box's filter.
 void pasteInto(AEditBox* box, const std::string& text);
+// A text of that many paragraphs, each the line given followed by its number: longer than
+// any box the reader shows it in, for the keys to page through.
+std::string longText(const char* line, int paragraphs);
 // A real click of the left button, through the display's input, at a point of a component
 // given in its own coordinates (the caller drains the application).
 void clickAt(ADisplayComponent* component, const APoint& local);
@@ -140,6 +143,10 @@ protected:
     // A key pressed, then drained, Shift held down while the window reads it, as a hand
     // holds it (the window reads the modifiers from the keyboard as it handles the key).
     void pressKey(int vk, bool shift = false);
+    // The keys that page through a text longer than its box, pressed in the view that has
+    // them, each drained: Page Down and Page Up move it down and up by a page, End and
+    // Ctrl+End show its end, Home and Ctrl+Home its start, as in the article.
+    void expectPagedByTheKeys(ALineLayout* text);
     // The focus moves to the other component and comes back to the view, each move drained:
     // the view leaves and enters the target chain, which a click once taken must not repeat.
     void focusAwayAndBack(AComponent* view, AComponent* other);

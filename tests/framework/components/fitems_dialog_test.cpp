@@ -228,6 +228,36 @@ TEST_F(DialogTest, TabGoesRoundTheTabStopsInTemplateOrder)
     EXPECT_EQ(app->getHoverComponent(), window->getItem(IDOK));
 }
 
+// A reader busy when the keys come reads them all at once: Shift counts as it stood when
+// Tab went down, not as it stands when the reader comes to the Tab.
+TEST_F(DialogTest, TabReadLateGoesTheWayShiftStoodWhenItWasPressed)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<int, bool>> keys; // key, down
+        AComponent* expected;
+    };
+    const Case cases[] = {
+        // Let go before the reader read the Tab: still Shift+Tab, back to the field.
+        {"quick Shift+Tab", {{VK_SHIFT, true}, {VK_TAB, true}, {VK_TAB, false}, {VK_SHIFT, false}}, field},
+        // Pressed only after the Tab: a plain Tab, on to the choice.
+        {"Tab, then Shift", {{VK_TAB, true}, {VK_TAB, false}, {VK_SHIFT, true}}, choice},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        list->becomeTarget(true);
+        drain();
+        ASSERT_EQ(app->getTarget(), list);
+        for (const auto& [vk, down] : c.keys)
+            down ? vqtest::keyDown(vk) : vqtest::keyUp(vk);
+        drain();
+        EXPECT_EQ(app->getTarget(), c.expected);
+        vqtest::keyUp(VK_SHIFT);
+        drain();
+    }
+}
+
 TEST_F(DialogTest, TypingGoesThroughTheFilterAndTheLimitWithItsChangeCodes)
 {
     field->setFilter(new TNoDigits(field));

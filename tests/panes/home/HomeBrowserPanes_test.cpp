@@ -357,6 +357,34 @@ TEST_F(HomePanesTest, TheHomeButtonGivesTheKeysToAnEmptyHomeSearchBox)
     }
 }
 
+// Back on the home screen by the home button from a screen the home banner opened, with no
+// search between: the keys, moved off the home box as its screen hid, come back to the empty
+// box. From the help page they had stayed on the frame, and a word typed went nowhere.
+TEST_F(HomePanesTest, TheHomeButtonGivesTheKeysBackFromTheBannersScreens)
+{
+    const std::string helpFolder = linuxPath(app->getDataManager()->getHelpFolder().path().text());
+    std::filesystem::create_directories(helpFolder);
+    std::ofstream(helpFolder + "/aide.htm") << "<html><body>Aide</body></html>";
+    for (int16_t button : {DockTopAccueilPane::kHelpButton, DockTopAccueilPane::kSelectionsLine}) {
+        SCOPED_TRACE(button);
+        top->fEditBox->setText(AString(""));
+        const POINT p = vqtest::screenPoint(top->fEditBox->getHwnd(), 30, 5);
+        vqtest::click(p.x, p.y);
+        drain();
+        ASSERT_EQ(app->getTarget(), top->fEditBox);
+        top->doMenuCommand(button, nullptr);
+        drain();
+        ASSERT_NE(frame()->getAppState()->getScreenMode(), kScreenModeAccueil);
+        frame()->doToolCommand(0, 0);
+        drain();
+        ASSERT_EQ(frame()->getAppState()->getScreenMode(), kScreenModeAccueil);
+        EXPECT_EQ(app->getTarget(), top->fEditBox);
+        vqtest::typeText("seine");
+        drain();
+        EXPECT_STREQ(top->fEditBox->getText().text(), "seine");
+    }
+}
+
 // The banner's line inviting to discover the selections is a button over it that leaves
 // the home screen for the rooms' folders.
 TEST_F(HomePanesTest, TheBannersSelectionsLineOpensTheRoomsFolders)

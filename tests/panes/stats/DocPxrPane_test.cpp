@@ -13,6 +13,7 @@
 #include "app/frame/appclass.h"
 #include "document/hits/ghilite.h"
 #include "document/hits/ghilite_nav.h"
+#include "document/lines/glines.h"
 #include "document/model/gmodel.h"
 #include "document/model/gstyles.h"
 #include "framework/components/fitems.h"
@@ -112,6 +113,29 @@ TEST_F(PxrDocument, AnEntryOpensWithItsTitleLineAndToolBar)
     frame()->openPxrDocument(1, 0);
     drain();
     EXPECT_EQ(frame()->getAppState(), state);
+}
+
+// Without the mouse, Tab reaches the entry's text as it reaches the article's, and the keys
+// page through a text longer than its box. No key reached it.
+TEST_F(PxrDocument, TabReachesTheEntrysTextAndTheKeysPageThroughIt)
+{
+    frame()->openPxrDocument(1, 0);
+    drain();
+    int tabs = 0;
+    while (app->getTarget() != fPane->fView && tabs < 40) {
+        vqtest::pressKey(VK_TAB);
+        drain();
+        ++tabs;
+    }
+    ASSERT_EQ(app->getTarget(), fPane->fView) << "after " << tabs << " presses of Tab";
+    auto* text = dynamic_cast<ALineLayout*>(fPane->getTextRenderer());
+    ASSERT_NE(text, nullptr);
+    // The sample's entries fit their box: a longer text stands in for a long entry.
+    text->setModelFromText(panestest::longText("Une ligne du tableau des chiffres du pays, la", 200).c_str(),
+                           nullptr);
+    text->prepare();
+    drain();
+    expectPagedByTheKeys(text);
 }
 
 TEST_F(PxrDocument, AnAuthorLinkOpensTheAuthorWindowFromTheEntry)
