@@ -965,7 +965,8 @@ TEST(SampleBaseExtents, RangesOfAnotherFileComeBackWhereTheFormatHoldsThem)
 // Documents whose sub-blocks repeat earlier ones byte for byte (the authors' lines of a
 // corpus in turn, one text over and over, empty ones among them) are stored once, every
 // document read back by the reader's catalogue code, forwards in runs as the lists read
-// them and alone from the end; documents that repeat nothing are the plain file and its
+// them and alone from the end; documents that repeat nothing (reference numbers growing a
+// digit among them, whose catalogue fills its sub-blocks) are the plain file and its
 // catalogue byte for byte.
 TEST(SampleBaseExtents, RepeatedSubBlocksAreStoredOnceAndReadBack)
 {
@@ -982,6 +983,14 @@ TEST(SampleBaseExtents, RepeatedSubBlocksAreStoredOnceAndReadBack)
         distinct.push_back("document " + std::to_string(n * 7919 % 100003));
     between.insert(between.end(), distinct.begin(), distinct.begin() + 700);
     between.insert(between.end(), between.begin(), between.begin() + 20000);
+    // Reference numbers a digit longer from the ten-thousandth on: two widths, the second of
+    // one bit once each sub-block is filled to its last bit.
+    std::vector<std::string> references;
+    for (long k = 0; k < 15000; ++k) {
+        char label[32];
+        std::snprintf(label, sizeof label, "V%07ld", k * 1000 + 5);
+        references.push_back(label);
+    }
     const struct
     {
         const char* what;
@@ -1005,6 +1014,7 @@ TEST(SampleBaseExtents, RepeatedSubBlocksAreStoredOnceAndReadBack)
         {"empty ones between", cycle(30000, {"", "x", "", "", "yz"}), true},
         {"others between them", between, true},
         {"none repeated", distinct, false},
+        {"reference numbers growing a digit", references, false},
         {"no document", {}, false},
     };
     int n = 0;
@@ -1045,6 +1055,56 @@ TEST(SampleBaseExtents, RepeatedSubBlocksAreStoredOnceAndReadBack)
         }
         EXPECT_EQ(catClose(&read), 0);
         JQF_FreeFileSpec(&spec);
+    }
+}
+
+// A data set is compressed only where that saves an eighth of what its plain file holds,
+// each repeated run stored once: a long line over and over stays plain (its plain file a
+// fraction of any compression of each line alone), long lines that repeat nothing are
+// compressed, and titles, longer compressed, stay plain.
+TEST(SampleBaseExtents, CompressedOnlyWhereSmallerThanThePlainFileWithItsRunsStoredOnce)
+{
+    vqtest::TempDir dir;
+    const std::string words = "la ville et le fleuve, la ville et la mer, le fleuve et la mer ";
+    std::vector<std::string> again, distinct, titles;
+    for (size_t n = 0; n < 20000; ++n)
+        again.push_back(words + words);
+    for (size_t n = 0; n < 3000; ++n) {
+        distinct.push_back(words + words + std::to_string(n * 7919 % 100003));
+        titles.push_back("titre " + std::to_string(n * 7919 % 100003));
+    }
+    const struct
+    {
+        const char* what;
+        const std::vector<std::string>& docs;
+        bool compressed;
+    } cases[] = {
+        {"a long line over and over", again, false},
+        {"long lines that repeat nothing", distinct, true},
+        {"short titles", titles, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string stem = dir.file("smallest" + std::to_string(n)),
+                          shared = dir.file("shared" + std::to_string(n++));
+        const auto doc = [&c](size_t k) -> const std::string& { return c.docs[k]; };
+        int method = -1;
+        ASSERT_EQ(samplebase::writeSmallestDataFile(stem + ".fmt", stem + ".of7", stem + ".uf7",
+                                                    c.docs.size(), doc, &method),
+                  "");
+        ASSERT_EQ(samplebase::writeSharedDataFile(shared + ".fmt", shared + ".of7", c.docs.size(), doc), "");
+        const std::string data = vqtest::TempDir::read(stem + ".fmt"),
+                          plain = vqtest::TempDir::read(shared + ".fmt");
+        EXPECT_EQ(method != 0, c.compressed) << method;
+        if (c.compressed) {
+            EXPECT_LT(data.size() + vqtest::TempDir::read(stem + ".uf7").size(),
+                      plain.size() - plain.size() / 8);
+        } else {
+            EXPECT_TRUE(data == plain) << data.size() << " bytes, plain " << plain.size();
+            EXPECT_TRUE(vqtest::TempDir::read(stem + ".of7") == vqtest::TempDir::read(shared + ".of7"));
+            EXPECT_FALSE(std::filesystem::exists(stem + ".uf7"));
+        }
     }
 }
 

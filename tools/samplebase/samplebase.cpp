@@ -615,41 +615,95 @@ std::string writeCompressedDataFile(const std::string& path, const std::string& 
     return commitCompressed(data, path, catalogue, storedCatalogue, plain, stored);
 }
 
-std::string writeSharedDataFile(const std::string& path, const std::string& catalogue, size_t count,
-                                const std::function<const std::string&(size_t)>& doc)
+namespace {
+
+// A plain data file whose sub-blocks of the same bytes as an earlier one start where those
+// are: the catalogue's lengths, each sub-block's start and the bytes the file holds; per is
+// 0 when a document does not fit the catalogue.
+struct SharedLayout
 {
     std::vector<int32_t> lengths;
-    lengths.reserve(count);
+    std::vector<int64_t> starts;
+    vqindex::CatalogueWidths widths;
+    size_t per = 0;
+    int64_t size = 0;
+};
+
+// The run of sub-block `first` (per documents from it).
+std::string subBlockRun(size_t first, size_t per, size_t count,
+                        const std::function<const std::string&(size_t)>& doc)
+{
+    std::string run;
+    for (size_t n = first; n < std::min(count, first + per); ++n)
+        run += doc(n);
+    return run;
+}
+
+SharedLayout sharedLayout(size_t count, const std::function<const std::string&(size_t)>& doc)
+{
+    SharedLayout layout;
+    layout.lengths.reserve(count);
     for (size_t n = 0; n < count; ++n) {
         const size_t size = doc(n).size();
         if (size > size_t(INT32_MAX))
-            return "a document does not fit the catalogue of " + path;
-        lengths.push_back(int32_t(size));
+            return layout;
+        layout.lengths.push_back(int32_t(size));
     }
-    const size_t per = vqindex::subBlockEntries(vqindex::smallestCatalogueWidths(lengths));
-    if (per == 0)
+    // Sub-blocks filled to their last bit hold longer runs, which repeat less: the widths'
+    // own count of entries first, the fuller sub-blocks where the file and its catalogue
+    // then come out smaller.
+    const vqindex::CatalogueWidths own = vqindex::smallestCatalogueWidths(layout.lengths, false, false),
+                                   full = vqindex::smallestCatalogueWidths(layout.lengths);
+    SharedLayout best;
+    for (const vqindex::CatalogueWidths& w : {own, full}) {
+        SharedLayout tried;
+        tried.widths = w;
+        tried.per = vqindex::subBlockEntries(w);
+        if (tried.per == 0 || (best.per != 0 && tried.per == best.per))
+            continue;
+        std::unordered_map<std::string, int64_t> written;
+        for (size_t first = 0; first < count; first += tried.per) {
+            std::string run = subBlockRun(first, tried.per, count, doc);
+            const int64_t length = int64_t(run.size());
+            const auto [at, fresh] = written.try_emplace(std::move(run), tried.size);
+            tried.starts.push_back(at->second);
+            if (fresh)
+                tried.size += length;
+        }
+        const auto total = [count](const SharedLayout& l) {
+            return l.size + int64_t(std::max<size_t>(1, (count + 4 * l.per - 1) / (4 * l.per))) * 2048;
+        };
+        if (best.per == 0 || total(tried) < total(best))
+            best = std::move(tried);
+    }
+    best.lengths = std::move(layout.lengths);
+    return best;
+}
+
+} // namespace
+
+std::string writeSharedDataFile(const std::string& path, const std::string& catalogue, size_t count,
+                                const std::function<const std::string&(size_t)>& doc)
+{
+    const SharedLayout layout = sharedLayout(count, doc);
+    if (layout.per == 0)
         return "a document does not fit the catalogue of " + path;
     VqFileReplacement data(path, 0644);
     if (!data.ready())
         return "cannot write " + path;
     // Each sub-block's documents together, written once: a later sub-block of the same bytes
     // starts where they are.
-    std::unordered_map<std::string, int64_t> written;
-    std::vector<int64_t> starts;
     int64_t end = 0;
-    for (size_t first = 0; first < count; first += per) {
-        std::string run;
-        for (size_t n = first; n < std::min(count, first + per); ++n)
-            run += doc(n);
-        const auto [at, fresh] = written.try_emplace(run, end);
-        starts.push_back(at->second);
-        if (!fresh)
+    for (size_t b = 0; b < layout.starts.size(); ++b) {
+        if (layout.starts[b] != end)
             continue;
+        const std::string run = subBlockRun(b * layout.per, layout.per, count, doc);
         if (!data.write(run))
             return "cannot write " + path;
         end += int64_t(run.size());
     }
-    return commitPlain(data, path, catalogue, vqindex::startedCatalogueBytes(lengths, starts));
+    return commitPlain(data, path, catalogue,
+                       vqindex::startedCatalogueBytes(layout.lengths, layout.starts, layout.widths));
 }
 
 std::string writeSmallestDataFile(const std::string& path, const std::string& catalogue,
@@ -681,8 +735,10 @@ std::string writeSmallestDataFile(const std::string& path, const std::string& ca
             stored[m].push_back(int32_t(std::min<size_t>(packed.size(), INT32_MAX)));
         }
     }
+    // Plain, the file holds each repeated run once.
+    const int64_t plainStored = std::min(plainSize, sharedLayout(count, doc).size);
     int best = 0;
-    int64_t smallest = plainSize - plainSize / kLeastSaving;
+    int64_t smallest = plainStored - plainStored / kLeastSaving;
     for (int m : {1, 2}) {
         const std::string second = vqindex::smallestCatalogueBytes(stored[m]);
         if (!second.empty() && size[m] + int64_t(second.size()) < smallest) {

@@ -110,7 +110,8 @@ std::string writeCompressedDataFile(const std::string& path, const std::string& 
 // reader decodes it, with the second catalogue a compressed file adds: *method is 0 (stored
 // plain, as writeSharedDataFile writes them), 1 (LZW) or 2 (the arithmetic coder, as
 // writeCompressedDataFile writes them). A title or a line of a table comes out longer than
-// it went in. A method that saves less than an eighth of the plain size is not taken: every
+// it went in. A method that saves less than an eighth of what the plain file holds (each
+// repeated run once) is not taken: every
 // reading of a document would pay its decoding for little room (a theme's list of 20,000
 // documents read whole, say), at every size of base alike. "" or the reason it failed.
 std::string writeSmallestDataFile(const std::string& path, const std::string& catalogue,

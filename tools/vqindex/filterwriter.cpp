@@ -65,11 +65,13 @@ int entriesPerSubBlock(int wideBits, int narrowBits, int startBits)
     return (4096 - startBits) / (((wideBits + narrowBits) >> 1) + 1);
 }
 
-// blockStarts, when given, is where each sub-block starts.
+// blockStarts, when given, is where each sub-block starts; entries, when not 0, the entries
+// a sub-block holds (the header gives the reader its count).
 std::string catalogueOf(const std::vector<int32_t>& lengths, int wideBits, int narrowBits, int startBits,
-                        int32_t firstStart, bool restart, const std::vector<int64_t>* blockStarts = nullptr)
+                        int32_t firstStart, bool restart, const std::vector<int64_t>* blockStarts = nullptr,
+                        size_t entries = 0)
 {
-    int per = entriesPerSubBlock(wideBits, narrowBits, startBits);
+    int per = entries ? int(entries) : entriesPerSubBlock(wideBits, narrowBits, startBits);
     size_t blocks = (lengths.size() + 4 * per - 1) / (4 * per);
     std::string out((1 + (blocks ? blocks : 1)) * 2048, '\0');
     out[0] = static_cast<char>(wideBits);
@@ -158,9 +160,49 @@ size_t blocksWith(const std::vector<int32_t>& lengths, int wide, int narrow, int
     return std::max<size_t>(1, (lengths.size() + 4 * per - 1) / (4 * per));
 }
 
+// The most entries a sub-block of these widths holds with every sub-block's entries within
+// its 4,096 bits; the reader takes the count from the header, and at most half the bits
+// after the start (no entry is shorter than two bits). The widths' own count leaves most
+// of a sub-block empty where nearly every entry takes the narrow width.
+size_t mostEntriesFitting(const std::vector<int32_t>& lengths, int wide, int narrow, int start)
+{
+    const bool selector = wide != narrow;
+    const auto bitsOf = [&](int64_t d) {
+        d = d < 0 ? -d : d;
+        return int64_t(selector ? 1 : 0) + 1 +
+               (selector && d <= (int64_t{1} << (narrow - 1)) ? narrow : wide);
+    };
+    // later[k]: the bits of entries 0 to k-1 each as a difference from the one before.
+    std::vector<int64_t> later(lengths.size() + 1, 0);
+    for (size_t k = 0; k < lengths.size(); ++k)
+        later[k + 1] = later[k] + bitsOf(k ? int64_t(lengths[k - 1]) - lengths[k] : lengths[k]);
+    const auto fits = [&](size_t per) {
+        for (size_t first = 0; first < lengths.size(); first += per) {
+            const size_t end = std::min(lengths.size(), first + per);
+            if (start + bitsOf(lengths[first]) + later[end] - later[first + 1] > 4096)
+                return false;
+        }
+        return true;
+    };
+    size_t low = 0, high = std::min<size_t>(0xFFFF, size_t(4096 - start) / 2);
+    while (low < high) {
+        const size_t middle = (low + high + 1) / 2;
+        if (fits(middle))
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return low != 0 && fits(low) ? low : 0;
+}
+
+size_t blocksOf(size_t count, size_t per)
+{
+    return std::max<size_t>(1, (count + 4 * per - 1) / (4 * per));
+}
+
 } // namespace
 
-CatalogueWidths smallestCatalogueWidths(const std::vector<int32_t>& lengths, bool restart)
+CatalogueWidths smallestCatalogueWidths(const std::vector<int32_t>& lengths, bool restart, bool fill)
 {
     int64_t largest = 0, previous = 0, total = 0;
     for (int32_t length : lengths) {
@@ -182,34 +224,47 @@ CatalogueWidths smallestCatalogueWidths(const std::vector<int32_t>& lengths, boo
             best.narrow = narrow;
         }
     }
+    // Two widths' sub-blocks filled to their last bit, at the second width that then takes
+    // the fewest blocks, where that is fewer than the widths' own count gives. Equal widths
+    // fill theirs already, and keep their backward steps.
+    if (fill && best.narrow != best.wide) {
+        const CatalogueWidths own = best;
+        for (int narrow = own.wide - 1; narrow >= 1; --narrow) {
+            const size_t per = mostEntriesFitting(lengths, own.wide, narrow, own.start);
+            if (per != 0 && blocksOf(lengths.size(), per) < fewest) {
+                fewest = blocksOf(lengths.size(), per);
+                best.narrow = narrow;
+                best.per = per;
+            }
+        }
+    }
     return best;
 }
 
 std::string smallestCatalogueBytes(const std::vector<int32_t>& lengths)
 {
     const CatalogueWidths w = smallestCatalogueWidths(lengths);
-    return catalogueOf(lengths, w.wide, w.narrow, w.start, 0, false);
+    return catalogueOf(lengths, w.wide, w.narrow, w.start, 0, false, nullptr, w.per);
 }
 
 size_t subBlockEntries(const CatalogueWidths& widths)
 {
-    return size_t(entriesPerSubBlock(widths.wide, widths.narrow, widths.start));
+    return widths.per ? widths.per : size_t(entriesPerSubBlock(widths.wide, widths.narrow, widths.start));
 }
 
 std::string startedCatalogueBytes(const std::vector<int32_t>& lengths,
-                                  const std::vector<int64_t>& blockStarts)
+                                  const std::vector<int64_t>& blockStarts, const CatalogueWidths& w)
 {
-    const CatalogueWidths w = smallestCatalogueWidths(lengths);
     const size_t per = subBlockEntries(w);
     if (per == 0 || blockStarts.size() != (lengths.size() + per - 1) / per)
         return {};
-    return catalogueOf(lengths, w.wide, w.narrow, w.start, 0, false, &blockStarts);
+    return catalogueOf(lengths, w.wide, w.narrow, w.start, 0, false, &blockStarts, w.per);
 }
 
 std::string numberCatalogueBytes(const std::vector<int32_t>& numbers)
 {
     const CatalogueWidths w = smallestCatalogueWidths(numbers, true);
-    return catalogueOf(numbers, w.wide, w.narrow, w.start, 0, true);
+    return catalogueOf(numbers, w.wide, w.narrow, w.start, 0, true, nullptr, w.per);
 }
 
 namespace {

@@ -29,22 +29,28 @@ std::string catalogueBytes(const std::vector<int32_t>& lengths, int wideBits = 2
 // The widths of the smallest catalogue of these lengths: the wide width the narrowest that
 // holds every difference, a narrower second width where it packs more entries a sub-block,
 // the start width the narrowest that holds every start. Equal widths when a second one
-// saves no block: the reader then steps back without decoding the sub-block again.
+// saves no block: the reader then steps back without decoding the sub-block again. per,
+// when not 0, the entries a sub-block holds where filling each sub-block to its last bit
+// takes fewer blocks than the count the widths give (the header tells the reader).
 struct CatalogueWidths
 {
     int wide = 20, narrow = 20, start = 30;
+    size_t per = 0;
 };
-// restart: every sub-block starts again at 0 (numberCatalogueBytes).
-CatalogueWidths smallestCatalogueWidths(const std::vector<int32_t>& lengths, bool restart = false);
+// restart: every sub-block starts again at 0 (numberCatalogueBytes); fill false: at the
+// widths' own count of entries a sub-block (per 0).
+CatalogueWidths smallestCatalogueWidths(const std::vector<int32_t>& lengths, bool restart = false,
+                                        bool fill = true);
 // The catalogue of these lengths at its smallest widths; empty when a start passes 31 bits.
 std::string smallestCatalogueBytes(const std::vector<int32_t>& lengths);
 // The entries each sub-block of a catalogue of these widths holds.
 size_t subBlockEntries(const CatalogueWidths& widths);
-// The catalogue of these lengths at its smallest widths whose sub-blocks start where
-// blockStarts gives, one a sub-block, the ranges of each following one another from there:
-// several sub-blocks may name the same bytes. Empty when a start does not fit.
+// The catalogue of these lengths at widths w (smallestCatalogueWidths' or those with the
+// widths' own count of entries) whose sub-blocks start where blockStarts gives, one a
+// sub-block, the ranges of each following one another from there: several sub-blocks may
+// name the same bytes. Empty when a start does not fit.
 std::string startedCatalogueBytes(const std::vector<int32_t>& lengths,
-                                  const std::vector<int64_t>& blockStarts);
+                                  const std::vector<int64_t>& blockStarts, const CatalogueWidths& w);
 // A catalogue of numbers each held as its document's length, with no data file behind
 // them: every sub-block starts again at 0, so that the ranges overlap and the starts stay
 // below what one sub-block's numbers add up to, however many documents there are. Empty

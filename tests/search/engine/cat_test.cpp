@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <filesystem>
@@ -628,4 +629,82 @@ TEST_F(CatTest, SmallestWidthsReadBackAndNoneSmaller)
     // The titles with a few long texts pack more entries with a second, narrower width.
     const vqindex::CatalogueWidths mixed = vqindex::smallestCatalogueWidths(outliers);
     EXPECT_LT(mixed.narrow, mixed.wide);
+}
+
+// Where nearly every entry takes the narrow width, the widths' own count of entries a
+// sub-block leaves most of it empty: the builder fills each sub-block to its last bit and
+// gives the count in the header. The reader reads every entry back forwards, backwards, by
+// runs and by lengths, and no catalogue at the widths' own count is as small.
+TEST_F(CatTest, SubBlocksFilledToTheirLastBitReadBackAndAreSmaller)
+{
+    std::vector<int32_t> lists(6000, 0); // a document's kinds: six long lists among empty ones
+    for (size_t k : {1u, 2u, 3u, 4u, 5u, 6u})
+        lists[k] = int32_t(280000 + 17 * k);
+    std::vector<int32_t> links = randomLengths(20000, 11, 3, 90000, 400); // a line each, a few long
+    for (int32_t& v : links)
+        v += 5;
+    std::vector<int32_t> numbers = randomLengths(9000, 12, 40, 20000, 300);
+    struct Case
+    {
+        const char* what;
+        std::vector<int32_t> lengths;
+        bool restart; // a catalogue of numbers, every sub-block starting again at 0
+    };
+    const Case cases[] = {
+        {"empty documents and a few long lists", lists, false},
+        {"short lines and a few long ones", links, false},
+        {"numbers and a few large ones", numbers, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string bytes =
+            c.restart ? vqindex::numberCatalogueBytes(c.lengths) : vqindex::smallestCatalogueBytes(c.lengths);
+        ASSERT_FALSE(bytes.empty());
+        const int wide = uint8_t(bytes[0]), narrow = uint8_t(bytes[1]), startBits = uint8_t(bytes[2]);
+        const int per = uint8_t(bytes[3]) | (uint8_t(bytes[4]) << 8);
+        EXPECT_GT(per, (4096 - startBits) / (((wide + narrow) >> 1) + 1)) << "more than the widths' count";
+        EXPECT_LE(per, (4096 - startBits) / 2) << "within what the reader takes";
+        ASSERT_TRUE(vqindex::writeFileAtomically(path, bytes));
+        const std::vector<Entry> decoded = decodeFile(bytes);
+        ASSERT_EQ(decoded.size(), c.lengths.size());
+        for (size_t k = 0; k < decoded.size(); ++k)
+            ASSERT_EQ(decoded[k].second, c.lengths[k]) << k;
+        if (!c.restart) {
+            int64_t start = 0;
+            for (size_t k = 0; k < decoded.size(); start += c.lengths[k], ++k)
+                ASSERT_EQ(decoded[k].first, start) << k;
+        }
+        int32_t code = -1;
+        EXPECT_EQ(readAll(&code), decoded);
+        EXPECT_EQ(code, 0);
+        Catalogue cat{};
+        ASSERT_EQ(catOpenRead(&cat, &spec, "rb"), 0);
+        // From the last entry back to the first, as a list scrolled up reads them.
+        std::vector<Entry> backwards;
+        for (int32_t k = int32_t(c.lengths.size()) - 1; k >= 0; --k) {
+            int32_t s = -1, l = -1;
+            ASSERT_EQ(catGetEntry(&cat, k, &s, &l), 0) << k;
+            backwards.emplace_back(s, l);
+        }
+        std::reverse(backwards.begin(), backwards.end());
+        EXPECT_EQ(backwards, decoded);
+        std::vector<int32_t> starts(c.lengths.size()), lengths(c.lengths.size());
+        ASSERT_EQ(catGetEntries(&cat, 0, int32_t(c.lengths.size()), starts.data(), lengths.data()),
+                  int32_t(c.lengths.size()));
+        for (size_t k = 0; k < decoded.size(); ++k)
+            ASSERT_EQ(Entry(starts[k], lengths[k]), decoded[k]) << k;
+        std::vector<int32_t> kept(c.lengths.size(), -1);
+        ASSERT_EQ(catGetLengths(&cat, 0, int32_t(kept.size()), kept.data()), int32_t(kept.size()));
+        EXPECT_EQ(kept, c.lengths);
+        EXPECT_EQ(catClose(&cat), 0);
+        if (c.restart)
+            continue;
+        // Every pair of widths the format allows, at the widths' own count of entries.
+        for (int w = 1; w <= 31; ++w)
+            for (int n = 1; n <= w; ++n) {
+                const std::string other = vqindex::catalogueBytes(c.lengths, w, n, startBits);
+                if (!other.empty())
+                    ASSERT_GT(other.size(), bytes.size()) << w << " " << n;
+            }
+    }
 }
