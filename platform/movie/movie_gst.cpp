@@ -3,7 +3,6 @@
 // kept for drawing, and whose sound goes to the sound output (a null sink on the headless
 // display). Nothing waits on GStreamer's own loop: the controller polls the bus at idle.
 #include <fcntl.h>
-#include <glob.h>
 #include <gst/app/gstappsink.h>
 #include <gst/app/gstappsrc.h>
 #include <gst/gst.h>
@@ -25,6 +24,7 @@
 
 #include "platform/movie/movie_atoms.h"
 #include "platform/movie/movie_player.h"
+#include "platform/movie/sound_servers.h"
 
 namespace {
 
@@ -81,38 +81,6 @@ private:
         fFound.wait_until(hold, until, [this] { return !fSearching; });
         return fAvailable ? fOutput : std::string();
     }
-    // Without a session folder (XDG_RUNTIME_DIR) or a server named, the sound client looks
-    // for the session's server in a folder of the temporary folder linked from the user's
-    // pulse folder, and makes that folder first: a search there would leave one behind at
-    // every start. A server there has made it already.
-    static bool pulseServerMayBeThere()
-    {
-        for (const char* named : {"PULSE_SERVER", "PULSE_RUNTIME_PATH", "XDG_RUNTIME_DIR"})
-            if (const char* value = std::getenv(named); value && *value)
-                return true;
-        const char* home = std::getenv("HOME");
-        const char* config = std::getenv("XDG_CONFIG_HOME");
-        std::vector<std::string> patterns;
-        if (config && *config)
-            patterns.push_back(std::string(config) + "/pulse/*-runtime");
-        if (home && *home) {
-            patterns.push_back(std::string(home) + "/.config/pulse/*-runtime");
-            patterns.push_back(std::string(home) + "/.pulse/*-runtime");
-        }
-        for (const std::string& pattern : patterns) {
-            glob_t links{};
-            bool there = false;
-            if (::glob(pattern.c_str(), 0, nullptr, &links) == 0)
-                for (size_t i = 0; i < links.gl_pathc && !there; ++i) {
-                    struct stat folder;
-                    there = ::stat(links.gl_pathv[i], &folder) == 0 && S_ISDIR(folder.st_mode);
-                }
-            globfree(&links);
-            if (there)
-                return true;
-        }
-        return false;
-    }
     void find()
     {
         std::string output;
@@ -126,6 +94,8 @@ private:
             GstElementFactory* factory = GST_ELEMENT_FACTORY(l->data);
             const char* name = gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory));
             if (std::strcmp(name, "pulsesink") == 0 && !pulseServerMayBeThere())
+                continue;
+            if (std::strcmp(name, "jackaudiosink") == 0 && !jackServerMayBeThere())
                 continue;
             GstElement* sink = gst_element_factory_create(factory, nullptr);
             if (!sink)

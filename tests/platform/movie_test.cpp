@@ -6,11 +6,13 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <future>
@@ -21,6 +23,7 @@
 
 #include "platform/movie/movie.h"
 #include "platform/movie/movie_atoms.h"
+#include "platform/movie/sound_servers.h"
 #include "support/loopback.h"
 #include "support/movies.h"
 #include "support/silent_sound_server.h"
@@ -642,3 +645,80 @@ TEST_F(PlayerTest, ASoundPlaysIntoTheFileThatStandsForTheLoudspeakers)
 }
 
 } // namespace
+
+namespace {
+
+// A listening socket at `path`, as a sound server leaves one; -1 when it cannot be made.
+int listenAt(const std::string& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (fd < 0 || path.size() >= sizeof(address.sun_path))
+        return -1;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+// The JACK output is tried only where a JACK server (or PipeWire, which stands in for it)
+// may answer: its library opens a database shared by every reader of the user before it
+// looks for a server, and readers killed while holding it leave it without locks, after
+// which every later try fails inside the library and leaks. Its own database is no server.
+TEST(SoundServers, AJackOutputIsTriedOnlyWhereItsServerMayBe)
+{
+    const ASetting remote("PIPEWIRE_REMOTE", nullptr);
+    const std::string user = std::to_string(::getuid());
+    struct Case
+    {
+        const char* what;
+        std::function<void(const vqtest::TempDir& shared, const vqtest::TempDir& session)> make;
+        bool there;
+    };
+    std::vector<int> sockets;
+    auto socketAt = [&sockets](const std::string& path) {
+        const int fd = listenAt(path);
+        ASSERT_GE(fd, 0) << path;
+        sockets.push_back(fd);
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](auto&, auto&) {}, false},
+        {"only the library's database",
+         [&](const vqtest::TempDir& shared, auto&) {
+             ::mkdir(shared.file("jack_db-" + user).c_str(), 0700);
+             shared.write("jack_db-" + user + "/metadata.db", "x");
+         },
+         false},
+        {"a plain file named as a socket",
+         [&](const vqtest::TempDir& shared, auto&) { shared.write("jack_default_" + user + "_0", ""); },
+         false},
+        {"another user's server",
+         [&](const vqtest::TempDir& shared, auto&) {
+             socketAt(shared.file("jack_default_" + std::to_string(::getuid() + 1) + "_0"));
+         },
+         false},
+        {"a JACK 2 server",
+         [&](const vqtest::TempDir& shared, auto&) { socketAt(shared.file("jack_default_" + user + "_0")); },
+         true},
+        {"a JACK 1 server's folder",
+         [&](const vqtest::TempDir& shared, auto&) { ::mkdir(shared.file("jack-" + user).c_str(), 0700); },
+         true},
+        {"the session's PipeWire",
+         [&](auto&, const vqtest::TempDir& session) { socketAt(session.file("pipewire-0")); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const vqtest::TempDir shared, session;
+        const ASetting runtime("XDG_RUNTIME_DIR", session.path().c_str());
+        c.make(shared, session);
+        EXPECT_EQ(jackServerMayBeThere(shared.path()), c.there);
+        for (int fd : sockets)
+            ::close(fd);
+        sockets.clear();
+    }
+}
