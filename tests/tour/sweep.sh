@@ -952,6 +952,7 @@ $list" "$@") ;;
     live_back "$how" "$file" 2>/dev/null
     internal_boxes | sed 's/^/internal box: /' >>"$run/faults"
     grep -v -e '^quit:' -e '^before:' "$run/boxes" 2>/dev/null | sed "s|^|sweep: $file $how: box: |" >>"$report"
+    grep -v -e '^quit:' -e '^before:' "$run/boxes" 2>/dev/null | grep -qaF "$(basename "$file")" && named=$((named + 1))
     faults=$((faults + 1))
     record "$file $how"
   done
