@@ -531,7 +531,8 @@ sweep_writes() {
   [ "$mode" = killed ] && each=killed_run
   one_run 0
   local total
-  total=$(cat "$run/counter" 2>/dev/null || echo 0)
+  total=$(awk '{ print $1; exit }' "$run/counter" 2>/dev/null)
+  total=${total:-0}
   cp "$run/writes.log" "$out/writes.reference.log" 2>/dev/null
   record "the run with no fault ($total writes, renames and flushes)"
   [ -s "$run/faults" ] && return
