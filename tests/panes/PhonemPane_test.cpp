@@ -3,6 +3,8 @@
 // its candidate rows, whose key survives a "#" in the word.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "app/data/readerfiles/appdataVQ_search.h"
 #include "app/frame/appdata.h"
 #include "app/frame/frame1_windows.h"
+#include "app/tested_app_support.h"
 #include "base/containers/clongdic.h"
 #include "document/views/grender.h"
 #include "document/views/gviews.h"
@@ -320,6 +323,48 @@ TEST_F(PhonemTest, AWordTypedAsItSoundsOffersTheHeadwordsPronouncedSo)
         for (int16_t i = 0; i < count; ++i)
             offered.push_back(app->fPhoneticSearch->candidate(i).text());
         EXPECT_EQ(offered, c.offered);
+    }
+}
+
+// The sound-alike headwords' files damaged (their offsets or their texts), in the program's
+// world: the lookup offers no headword, and a box names the file once however often the
+// person asks; "no document answers" alone would hide the damage.
+class DamagedPhonemTest : public panestest::SampleAppTest
+{
+protected:
+    void SetUp() override { fProgramsWorld = true; }
+    void TearDown() override {}
+    void endReader()
+    {
+        SampleAppTest::TearDown();
+        fWatched.reset();
+        for (const std::string& folder :
+             {home.home() + "/installation", home.configFolder(), home.home() + "/data"})
+            std::filesystem::remove_all(folder);
+    }
+};
+
+TEST_F(DamagedPhonemTest, AHeadwordsFileThatCannotBeOpenedIsNamedOnce)
+{
+    // The damages of a disk or a copy, and none: the file gone once the reader runs (a
+    // share lost).
+    using apptest::Damage;
+    for (std::optional<Damage> how : {std::optional(Damage::kCut), std::optional(Damage::kEmptied),
+                                      std::optional(Damage::kFlipped), std::optional<Damage>()}) {
+        SCOPED_TRACE(how ? apptest::damageName(*how) : "removed");
+        SampleAppTest::SetUp();
+        const std::string path = home.home() + "/installation/data/phonem_hdg.hd7";
+        if (how)
+            apptest::damageFile(path, *how);
+        vqtest::resetDisplayRecords();
+        ASSERT_TRUE(start());
+        if (!how)
+            std::filesystem::remove(path);
+        EXPECT_EQ(app->fPhoneticSearch->lookup("katedral"), 0);
+        EXPECT_EQ(app->fPhoneticSearch->lookup("kanal"), 0);
+        EXPECT_EQ(apptest::boxesNaming(path, "Une partie de Vastoria n'est pas disponible"), 1u);
+        EXPECT_FALSE(app->isQuitting());
+        endReader();
     }
 }
 

@@ -203,9 +203,12 @@ static int fails(const char* kind, const char* path)
             struct flock whole = {.l_type = F_WRLCK, .l_whence = SEEK_SET};
             fcntl(fd, F_SETLKW, &whole);
             number = readCount(fd) + 1;
+            // One write of a fixed width over the last count, no truncation first: a
+            // process killed as it counts (the engine's, which the reader ends at its
+            // quit) leaves a whole count, where an emptied file made the next start count
+            // from 1 again.
             char text[32];
-            int n = snprintf(text, sizeof text, "%ld\n", number);
-            (void)!ftruncate(fd, 0);
+            int n = snprintf(text, sizeof text, "%-20ld\n", number);
             (void)!realPwrite(fd, text, (size_t)n, 0);
             realClose(fd);
         }

@@ -263,6 +263,11 @@ person_quits() {
 started() {
   step=${2:-start}
   stop_reader
+  # A history save cut short leaves its guard in the install keys at "0": this start reads
+  # no history by design (a state that ends the reader as it is written would end each
+  # run), and its quit saves its own. After a kill the session's second start is the one
+  # that meets it, before the check's.
+  grep -qa '^ValidHistoQuit=0' "$files/infov13.ini" 2>/dev/null && : >"$run/unguarded"
   keep_log
   echo "=== $step" >>"$run/reader.log"
   "$1" >>"$run/reader.log" 2>&1 </dev/null &
@@ -390,11 +395,6 @@ killed_run() {
 # whole, nothing half written is left, and no box says the reader met an error of its own.
 check_run() {
   stop_reader
-  # A history save cut short leaves its guard in the install keys at "0": the next start
-  # reads no history by design (a state that ends the reader as it is written would end
-  # each run), and its quit saves its own.
-  local unguarded=1
-  grep -qa '^ValidHistoQuit=0' "$files/infov13.ini" 2>/dev/null && unguarded=
   if started "$reader" check; then
     grep -q "^check:" "$run/boxes" 2>/dev/null && echo "check: a box at the start: $(grep '^check:' "$run/boxes" | tail -1)" >>"$run/faults"
     if [ "$mode" = killed ]; then
@@ -417,7 +417,7 @@ check_run() {
       echo "check: the notes' export written before the fault is lost" >>"$run/faults"
     committed liste.rtf && ! grep -qaF 'Suez' "$HOME/out/liste.rtf" 2>/dev/null &&
       echo "check: the list's export written before the fault is lost" >>"$run/faults"
-    [ -n "$unguarded" ] && committed vqhisto.v13 && ! grep -qaF 'Le canal de Suez' "$files/vqhisto.v13" 2>/dev/null &&
+    [ ! -e "$run/unguarded" ] && committed vqhisto.v13 && ! grep -qaF 'Le canal de Suez' "$files/vqhisto.v13" 2>/dev/null &&
       echo "check: the history saved before the fault is lost" >>"$run/faults"
     committed printed.pdf && ! pdf_holds "$VQ_PRINTER_PDF" Inaugur &&
       echo "check: the print made before the fault is lost" >>"$run/faults"
@@ -531,7 +531,8 @@ sweep_writes() {
   [ "$mode" = killed ] && each=killed_run
   one_run 0
   local total
-  total=$(cat "$run/counter" 2>/dev/null || echo 0)
+  total=$(awk '{ print $1; exit }' "$run/counter" 2>/dev/null)
+  total=${total:-0}
   cp "$run/writes.log" "$out/writes.reference.log" 2>/dev/null
   record "the run with no fault ($total writes, renames and flushes)"
   [ -s "$run/faults" ] && return
@@ -952,6 +953,7 @@ $list" "$@") ;;
     live_back "$how" "$file" 2>/dev/null
     internal_boxes | sed 's/^/internal box: /' >>"$run/faults"
     grep -v -e '^quit:' -e '^before:' "$run/boxes" 2>/dev/null | sed "s|^|sweep: $file $how: box: |" >>"$report"
+    grep -v -e '^quit:' -e '^before:' "$run/boxes" 2>/dev/null | grep -qaF "$(basename "$file")" && named=$((named + 1))
     faults=$((faults + 1))
     record "$file $how"
   done

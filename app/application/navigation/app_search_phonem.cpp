@@ -129,9 +129,15 @@ int16_t APhonemLookup::lookup(const char* word)
     JQQuery* result = searchDataSet(fDataSet, query.text());
     if (!result)
         return resultCount();
-    JQAccessor* data = gTheAppObject ? gTheAppObject->getDataManager()->getDataSet(fDataSet) : nullptr;
-    if (!data)
+    AVQDataManager* manager = gTheAppObject ? gTheAppObject->getDataManager() : nullptr;
+    JQAccessor* data = manager ? manager->getDataSet(fDataSet) : nullptr;
+    if (!data) {
+        // The headwords' files that cannot be opened are named, once: the search's "no
+        // document" alone would hide them.
+        if (manager)
+            manager->availableOrTold(fDataSet, "Une partie de Vastoria", true);
         return resultCount();
+    }
     // Headwords met in this lookup, compared with regard to case.
     AStringKeyMap met;
     const int32_t found = result->getCount(0);
