@@ -48,6 +48,11 @@ public:
         fs::copy_file(VQ_READER_PROGRAM, program());
         for (const char* file : {"vq.gen", "vqv13.ini", "vqstyles.xml"})
             fs::copy_file(base / file, fFolder / "program" / file);
+        // The key file names the base by its folder's name beside the program.
+        const fs::path folder = fs::absolute(base).lexically_normal();
+        fs::create_directory_symlink(
+            folder,
+            fFolder / "program" / (folder.filename().empty() ? folder.parent_path() : folder).filename());
     }
     ~Installation()
     {
