@@ -157,25 +157,30 @@ bool acceptsFocus(AComponent* component)
 // ---------------------------------------------------------------------------
 // Input state
 
+namespace {
+
+// The mouse button and modifier keys held, by `held`, in a mouse message's key flags.
+int16_t modifierBits(bool (*held)(int))
+{
+    return static_cast<int16_t>((held(VK_LBUTTON) ? 1 : 0) | (held(VK_SHIFT) ? 4 : 0) |
+                                (held(VK_CONTROL) ? 8 : 0) | (held(VK_MENU) ? 32 : 0));
+}
+
+bool heldAtMessage(int key)
+{
+    return GetKeyState(key) < 0;
+}
+
+} // namespace
+
 int16_t getModifierKeys()
 {
-    int16_t keys = 0;
-    if (keyDown(VK_LBUTTON))
-        keys |= 1;
-    if (keyDown(VK_SHIFT))
-        keys |= 4;
-    if (keyDown(VK_CONTROL))
-        keys |= 8;
-    if (keyDown(VK_MENU))
-        keys |= 32;
-    return keys;
+    return modifierBits(keyDown);
 }
 
 int16_t getMessageModifierKeys()
 {
-    const auto held = [](int key) { return GetKeyState(key) < 0; };
-    return static_cast<int16_t>((held(VK_LBUTTON) ? 1 : 0) | (held(VK_SHIFT) ? 4 : 0) |
-                                (held(VK_CONTROL) ? 8 : 0) | (held(VK_MENU) ? 32 : 0));
+    return modifierBits(heldAtMessage);
 }
 
 // ---------------------------------------------------------------------------
