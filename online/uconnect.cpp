@@ -53,6 +53,19 @@ bool tracing()
     return gApp && gApp->isLogOpen();
 }
 
+// While the proxy answers `rc` with a demand for credentials and the person gives them,
+// `again` is tried anew with them; the last answer.
+template <class Again> int32_t withProxyCredentials(HttpSession* session, int32_t rc, Again again)
+{
+    for (int32_t attempt = 0; rc == kHttpProxyAuthentication; ++attempt) {
+        const int32_t asked = httpAskProxyAuth(session, attempt);
+        if (asked != 0)
+            return asked;
+        rc = again();
+    }
+    return rc;
+}
+
 int16_t lowShort(long value)
 {
     return static_cast<int16_t>(static_cast<uint16_t>(static_cast<unsigned long>(value)));
@@ -163,8 +176,14 @@ int16_t AServerConnection::connect()
     if (!fSession)
         assertFailed("uconnect", __LINE__);
     // A session whose open failed has no connection to make: a plain failure.
+    HttpConnection* connection = fSession->fHttpConnection;
+    if (!connection) {
+        showNetworkError(fSession, kHttpNotInitialized);
+        return 0;
+    }
+    // A proxy may ask for credentials before it opens its tunnel to an https server.
     const int32_t rc =
-        fSession->fHttpConnection ? httpConnect(fSession->fHttpConnection) : kHttpNotInitialized;
+        withProxyCredentials(fSession, httpConnect(connection), [&] { return httpConnect(connection); });
     if (rc == 0)
         return 1;
     showNetworkError(fSession, rc);
@@ -208,20 +227,12 @@ int16_t AServerConnection::request(const char* query, const char* value, const c
     int32_t rc = httpBuildRequest(fSession, 0, query, value, tail);
     if (rc == 0)
         rc = httpExchange(connection, convert, context);
-    int32_t attempt = 0;
-    while (rc == kHttpProxyAuthentication) {
-        const int32_t asked = httpAskProxyAuth(fSession, attempt);
-        ++attempt;
-        if (asked != 0) {
-            rc = asked;
-            break;
-        }
-        rc = httpBuildRequest(fSession, 0, query, value, tail);
-        if (rc == 0)
-            rc = httpConnect(connection);
-        if (rc == 0)
-            rc = httpExchange(connection, convert, context);
-    }
+    rc = withProxyCredentials(fSession, rc, [&] {
+        int32_t again = httpBuildRequest(fSession, 0, query, value, tail);
+        if (again == 0)
+            again = httpConnect(connection);
+        return again == 0 ? httpExchange(connection, convert, context) : again;
+    });
     if (rc == 0)
         return 1;
     showNetworkError(fSession, rc);

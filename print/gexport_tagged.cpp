@@ -5,6 +5,7 @@
 
 #include "document/lines/gsegment.h"
 #include "document/model/gmodel.h"
+#include "document/model/gparser.h"
 
 ATaggedTextWriter::ATaggedTextWriter(ATextSink* sink, AExportSource* source, int16_t withTrailer)
     : AExportWriter(sink, source, kTagged, kPictures | kRuns | kTables, 0xFFFF), fWithTrailer(withTrailer)
@@ -18,6 +19,7 @@ void ATaggedTextWriter::write(const char* text, int32_t length, bool filtered)
     if (fHeldBlank) {
         fHeldBlank = false;
         AExportWriter::write(" ", 1, false);
+        stepTag(' ');
     }
     // A last blank waits: a cell's line end that follows takes it back.
     const bool hold = text[length - 1] == ' ';
@@ -25,8 +27,11 @@ void ATaggedTextWriter::write(const char* text, int32_t length, bool filtered)
         --length;
     if (filtered && fTables > 0)
         writeCellText(text, length);
-    else if (length > 0)
+    else if (length > 0) {
         AExportWriter::write(text, length, filtered);
+        for (int32_t i = 0; i < length; ++i)
+            stepTag(text[i]);
+    }
     // A held blank was the character a backslash before it escaped, if any.
     if (hold || (filtered && fTables == 0))
         fEscapedNext = false;
@@ -39,20 +44,30 @@ void ATaggedTextWriter::writeCellText(const char* text, int32_t length)
     // article's parser ends the table at an '&': a text that shows them (an escaped one, or
     // one a damaged markup's brackets kept) would read back as other cells.
     const auto isMarkup = [this](char c) { return c == fSeparator || c == '[' || c == ']' || c == '&'; };
+    // An '&' the article's parser steps over already (after a bare '#') stays bare: a
+    // backslash there would be the byte stepped over, and the '&' would end the table.
     int32_t from = 0;
     for (int32_t i = 0; i < length; ++i) {
         if (fEscapedNext) {
             fEscapedNext = false;
         } else if (text[i] == '\\') {
             fEscapedNext = true;
-        } else if (isMarkup(text[i])) {
+        } else if (isMarkup(text[i]) && !(text[i] == '&' && fTagStepsOverNext)) {
             AExportWriter::write(text + from, i - from, true);
             AExportWriter::write("\\", 1, false);
+            stepTag('\\');
             from = i;
         }
+        stepTag(text[i]);
     }
     if (from < length)
         AExportWriter::write(text + from, length - from, true);
+}
+
+void ATaggedTextWriter::stepTag(char c)
+{
+    fTagStepsOverNext =
+        !fTagStepsOverNext && (c == '#' || AFragParser::isMarkupEscapeLead(static_cast<unsigned char>(c)));
 }
 
 void ATaggedTextWriter::code(char letter, long value)

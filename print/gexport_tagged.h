@@ -50,4 +50,8 @@ private:
     // The next character of text is already escaped (after a backslash or a style code's
     // lead byte).
     bool fEscapedNext = false;
+    // The article's parser, looking for the '&' that ends a table, steps over the byte that
+    // follows a '#' or an escape lead: whether it steps over the next byte written.
+    bool fTagStepsOverNext = false;
+    void stepTag(char c);
 };

@@ -379,6 +379,54 @@ TEST_F(ServerConnection, AProxyAskingForCredentialsGetsTheRequestAgain)
     EXPECT_EQ(boxes(), std::vector<std::string>{"Attention: " + kNetworkBox});
 }
 
+// Over https the proxy asks before it opens its tunnel: the reader is asked there too, the
+// tunnel asked for again with the credentials, and the exchange goes through it; cancelled,
+// the tunnel is not asked for again.
+TEST_F(ServerConnection, AProxyAskingBeforeItsTunnelGetsTheCredentialsToo)
+{
+    onlinetest::Certificates certificates;
+    ASSERT_TRUE(certificates.ok);
+    netSetExtraCaFile(certificates.authority().c_str());
+    LoopbackHttpServer server({LoopbackHttpServer::reply(200, "<msg>\n0\nok\n0\n</msg>\n")},
+                              certificates.identity("host"));
+    vqtest::LoopbackProxy proxy("lecteur:bon");
+    AServerConnection connection(server.url().c_str(), "", "", "", "ACCESS");
+    const std::string target = server.url().substr(8);
+    struct Case
+    {
+        std::vector<const char*> give;
+        int16_t performed;
+        std::vector<int32_t> attempts;
+        size_t tunnels;
+    } cases[] = {
+        {{"lecteur:bon"}, 1, {0}, 2},
+        {{"mauvais:essai", "lecteur:bon"}, 1, {0, 1}, 3},
+        {{nullptr}, 0, {0}, 1},
+    };
+    size_t seen = 0;
+    for (const Case& c : cases) {
+        answers = ProxyAnswers{};
+        answers.give = c.give;
+        vqtest::resetDisplayRecords();
+        AServerExchange exchange(&connection, proxy.address().c_str(), "/cgi/compte", "a=", "1", "");
+        EXPECT_EQ(exchange.perform(), c.performed) << c.tunnels;
+        EXPECT_EQ(answers.attempts, c.attempts) << c.tunnels;
+        const std::vector<std::string> wire = proxy.requests();
+        ASSERT_EQ(wire.size(), seen + c.tunnels);
+        for (size_t i = seen; i < wire.size(); ++i)
+            EXPECT_EQ(wire[i].rfind("CONNECT " + target + " HTTP/1.0\r\n", 0), 0u) << wire[i];
+        seen = wire.size();
+        if (c.performed) {
+            EXPECT_STREQ(exchange.getResultText().text(), "ok");
+            EXPECT_TRUE(boxes().empty());
+        } else {
+            EXPECT_EQ(boxes(), std::vector<std::string>{"Attention: " + kNetworkBox});
+        }
+    }
+    EXPECT_EQ(server.requests().size(), 2u);
+    netSetExtraCaFile(nullptr);
+}
+
 } // namespace
 
 namespace {

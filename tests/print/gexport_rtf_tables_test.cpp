@@ -201,6 +201,20 @@ TEST_F(TableExportWritersTest, TaggedTextReadsBackAsTheSameTables)
         EXPECT_EQ(withoutFinalLineFeeds(third.exported(kExportTagged)),
                   withoutFinalLineFeeds(second.exported(kExportTagged)));
     }
+    // With another separator a '#' in a cell is its text, and the article's parser steps over
+    // the byte after it: an '&' there is written bare, as it was read, and one after "##" is
+    // escaped.
+    const std::string starred[] = {
+        "/&TABLE:0:N0:[[0,0,0,0,0:0|#&*0,0,0,0,0:0|x#&y]]&/\n",
+        "/&TABLE:0:N0:[[0,0,0,0,0:0|a##\\&b*0,0,0,0,0:0|#&#&]]&/\n",
+    };
+    for (const std::string& text : starred) {
+        TableModel first(text, '*');
+        const std::string tagged = first.exported(kExportTagged);
+        TableModel second(tagged, '*');
+        EXPECT_FALSE(first.tables().empty()) << text;
+        EXPECT_EQ(second.tables(), first.tables()) << tagged;
+    }
     TableModel article(kArticle);
     const std::string tagged = article.exported(kExportTagged);
     EXPECT_NE(tagged.find("/&TABLE:100%:B 2:[[-60,0,0,0,0:0|"), std::string::npos) << tagged;

@@ -1,9 +1,9 @@
-// The Flash movie writer read back by a tag reader of its own: the header's length and
-// frame count, the stage, each rectangle's bounds and closed outline at every field width,
-// frame labels in order, the button's FSCommand and the jump to a frame the host names
-// (run by a small action machine); texts and sizes a file cannot hold are refused; the
-// sample's atlas maps with their places' names, and the country chooser's names on the
-// ground the chooser shows them on.
+// The Flash movie writer read back by the tests' tag reader (support/swf_reader.h): the
+// header's length and frame count, the stage, each rectangle's bounds and closed outline at
+// every field width, frame labels in order, the button's FSCommand and the jump to a frame
+// the host names (run by a small action machine); texts and sizes a file cannot hold are
+// refused; the sample's atlas maps with their places' names, and the country chooser's
+// names on the ground the chooser shows them on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,144 +14,22 @@
 #include <string>
 #include <vector>
 
+#include "support/swf_reader.h"
 #include "tools/samplebase/samplebase.h"
 #include "tools/swfwriter/samplemovies.h"
 #include "tools/swfwriter/swfwriter.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-// Bits most significant first, as the format packs its fields.
-class BitReader
-{
-public:
-    BitReader(const Bytes& bytes, size_t at) : fBytes(bytes), fAt(at * 8) {}
-    uint32_t get(int count)
-    {
-        uint32_t v = 0;
-        for (int i = 0; i < count; ++i, ++fAt)
-            v = (v << 1) | ((fBytes.at(fAt / 8) >> (7 - fAt % 8)) & 1u);
-        return v;
-    }
-    int32_t getSigned(int count)
-    {
-        const uint32_t v = get(count);
-        return count && (v >> (count - 1)) ? static_cast<int32_t>(v | (~0u << count))
-                                           : static_cast<int32_t>(v);
-    }
-    size_t byteEnd() const { return (fAt + 7) / 8; }
-
-private:
-    const Bytes& fBytes;
-    size_t fAt;
-};
-
-struct Rect
-{
-    int32_t xMin, xMax, yMin, yMax;
-};
-
-Rect readRect(BitReader& bits)
-{
-    const int n = static_cast<int>(bits.get(5));
-    Rect r{};
-    r.xMin = bits.getSigned(n);
-    r.xMax = bits.getSigned(n);
-    r.yMin = bits.getSigned(n);
-    r.yMax = bits.getSigned(n);
-    return r;
-}
-
-struct Tag
-{
-    uint16_t code;
-    Bytes body;
-};
-
-struct Movie
-{
-    Rect stage{};
-    uint16_t frames = 0;
-    std::vector<Tag> tags;
-};
-
-Movie read(const Bytes& file)
-{
-    Movie m;
-    EXPECT_EQ(std::string(file.begin(), file.begin() + 3), "FWS");
-    const uint32_t length = file[4] | file[5] << 8 | file[6] << 16 | static_cast<uint32_t>(file[7]) << 24;
-    EXPECT_EQ(length, file.size());
-    BitReader bits(file, 8);
-    m.stage = readRect(bits);
-    size_t at = bits.byteEnd() + 2;
-    m.frames = static_cast<uint16_t>(file.at(at) | file.at(at + 1) << 8);
-    at += 2;
-    for (;;) {
-        const uint16_t head = static_cast<uint16_t>(file.at(at) | file.at(at + 1) << 8);
-        at += 2;
-        uint32_t size = head & 0x3F;
-        if (size == 0x3F) {
-            size = file.at(at) | file.at(at + 1) << 8 | file.at(at + 2) << 16 |
-                   static_cast<uint32_t>(file.at(at + 3)) << 24;
-            at += 4;
-        }
-        m.tags.push_back(
-            {static_cast<uint16_t>(head >> 6), Bytes(file.begin() + at, file.begin() + at + size)});
-        at += size;
-        if (m.tags.back().code == 0)
-            break;
-    }
-    EXPECT_EQ(at, file.size()) << "bytes after the end tag";
-    return m;
-}
-
-// A shape's bounds, and where its outline ends relative to where it starts.
-struct Shape
-{
-    Rect bounds;
-    int32_t endX, endY;
-    int edges;
-};
-
-Shape readShape(const Bytes& body)
-{
-    BitReader head(body, 2);
-    Shape s{readRect(head), 0, 0, 0};
-    size_t at = head.byteEnd();
-    EXPECT_EQ(body.at(at), 1); // one fill style
-    at += 5;                   // its type and colour
-    EXPECT_EQ(body.at(at), 0); // no line style
-    const int fillBits = body.at(at + 1) >> 4;
-    BitReader bits(body, at + 2);
-    for (;;) {
-        if (bits.get(1) == 0) {
-            const uint32_t flags = bits.get(5);
-            if (flags == 0)
-                break;
-            EXPECT_EQ(flags, 0b00011u);
-            const int n = static_cast<int>(bits.get(5));
-            const int32_t x = bits.getSigned(n), y = bits.getSigned(n);
-            EXPECT_EQ(x, s.bounds.xMin);
-            EXPECT_EQ(y, s.bounds.yMin);
-            EXPECT_EQ(bits.get(fillBits), 1u);
-            continue;
-        }
-        EXPECT_EQ(bits.get(1), 1u); // straight
-        const int n = static_cast<int>(bits.get(4)) + 2;
-        if (bits.get(1)) {
-            s.endX += bits.getSigned(n);
-            s.endY += bits.getSigned(n);
-        } else if (bits.get(1)) {
-            s.endY += bits.getSigned(n);
-        } else {
-            s.endX += bits.getSigned(n);
-        }
-        ++s.edges;
-    }
-    EXPECT_EQ(bits.byteEnd(), body.size());
-    return s;
-}
+using vqtest::swf::BitReader;
+using vqtest::swf::Bytes;
+using vqtest::swf::Movie;
+using vqtest::swf::read;
+using vqtest::swf::readRect;
+using vqtest::swf::readShape;
+using vqtest::swf::Rect;
+using vqtest::swf::Shape;
+using vqtest::swf::Tag;
 
 TEST(SwfWriter, RectanglesKeepTheirBoundsAtEveryFieldWidth)
 {
@@ -602,6 +480,25 @@ TEST(SwfWriter, RefusesWhatAFileCannotHold)
     EXPECT_THROW(movie.labelFrame(std::string("a\0b", 3)), std::invalid_argument);
     EXPECT_THROW(movie.addFsCommandButton({0, 0, 5, 5}, {}, 1, "x", std::string(70000, 'a')),
                  std::invalid_argument);
+    // Lengths past a signed field's 31 bits of twips (53,687,091 pixels), where their twips
+    // would also overflow on the way; the farthest that fits is drawn.
+    const swfwriter::Box tooFar[] = {
+        {INT32_MAX / 10, 0, 5, 5}, {0, -INT32_MAX / 10, 5, 5}, {53687092, 0, 1, 1},
+        {0, 0, 53687092, 1},       {53687000, 0, 92, 1},       {0, 0, 1, INT32_MAX},
+    };
+    for (const swfwriter::Box& box : tooFar)
+        EXPECT_THROW(movie.addRectangle(box, {}, 1), std::invalid_argument) << box.left << "," << box.width;
+    EXPECT_NO_THROW(movie.addRectangle({53687000, -53687091, 91, 1}, {}, 1));
+    EXPECT_THROW(movie.addText("A", INT32_MAX - 2, 0, 1, {}, 1), std::invalid_argument);
+    EXPECT_THROW(movie.addText("AB", 0, 0, INT32_MAX / 4, {}, 1), std::invalid_argument);
+    EXPECT_THROW(swfwriter::Movie::textWidth("AAAA", INT32_MAX / 8), std::invalid_argument);
+    EXPECT_THROW(swfwriter::Movie::textHeight(INT32_MAX / 4), std::invalid_argument);
+    EXPECT_THROW(movie.addCentredText("A", {INT32_MAX - 10, 0, 20, 20}, 1, {}, 1), std::invalid_argument);
+    // A jump's variable is pushed with a 16-bit length and skipped with a 15-bit offset.
+    EXPECT_THROW(movie.goToFrameNamedBy(std::string(70000, 'v')), std::invalid_argument);
+    EXPECT_THROW(movie.goToFrameNamedBy(std::string(33000, 'v')), std::invalid_argument);
+    EXPECT_NO_THROW(movie.goToFrameNamedBy(std::string(30000, 'v')));
+    EXPECT_NO_THROW(read(movie.finish()));
 }
 
 } // namespace

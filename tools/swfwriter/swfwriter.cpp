@@ -9,6 +9,22 @@ namespace swfwriter {
 namespace {
 
 constexpr int32_t kTwips = 20;
+// A signed field holds at most 31 bits: the farthest coordinate a movie holds, in twips.
+constexpr int64_t kMostTwips = (int64_t(1) << 30) - 1;
+
+// A length in pixels as twips; refused where no field of the file could hold it.
+int32_t twips(int64_t pixels)
+{
+    if (pixels > kMostTwips / kTwips || pixels < -kMostTwips / kTwips)
+        throw std::invalid_argument("a movie's lengths are within 53,687,091 pixels");
+    return static_cast<int32_t>(pixels * kTwips);
+}
+
+// A length in pixels, refused as twips() refuses it.
+int32_t pixels(int64_t value)
+{
+    return twips(value) / kTwips;
+}
 
 // Tag codes of the file format.
 enum : uint16_t {
@@ -157,11 +173,13 @@ std::vector<uint8_t> Movie::shapeRecord(uint16_t id, const std::vector<Box>& box
         const Box& box = boxes[i];
         if (box.width <= 0 || box.height <= 0)
             throw std::invalid_argument("a rectangle has a size");
-        const int32_t x = box.left * kTwips, y = box.top * kTwips;
+        const int32_t x = twips(box.left), y = twips(box.top);
+        const int32_t right = twips(int64_t(box.left) + box.width),
+                      bottom = twips(int64_t(box.top) + box.height);
         xMin = i == 0 ? x : std::min(xMin, x);
         yMin = i == 0 ? y : std::min(yMin, y);
-        xMax = i == 0 ? x + box.width * kTwips : std::max(xMax, x + box.width * kTwips);
-        yMax = i == 0 ? y + box.height * kTwips : std::max(yMax, y + box.height * kTwips);
+        xMax = i == 0 ? right : std::max(xMax, right);
+        yMax = i == 0 ? bottom : std::max(yMax, bottom);
     }
     std::vector<uint8_t> body;
     put16(body, id);
@@ -173,8 +191,9 @@ std::vector<uint8_t> Movie::shapeRecord(uint16_t id, const std::vector<Box>& box
     body.push_back(0x10); // one fill bit, no line bits
     Bits bits;
     for (size_t i = 0; i < boxes.size(); ++i) {
-        const int32_t x = boxes[i].left * kTwips, y = boxes[i].top * kTwips;
-        const int32_t w = boxes[i].width * kTwips, h = boxes[i].height * kTwips;
+        // Each within the fields' reach, as the bounds above were checked.
+        const int32_t x = twips(boxes[i].left), y = twips(boxes[i].top);
+        const int32_t w = twips(boxes[i].width), h = twips(boxes[i].height);
         // Move to the top left corner; the first move also takes fill style 1 on the
         // right of the edges, which the later rectangles keep.
         bits.put(0, 1);
@@ -394,7 +413,12 @@ unsigned char baseCapital(unsigned char b)
 
 int32_t Movie::textWidth(const std::string& text, int32_t dot)
 {
-    return text.empty() ? 0 : (static_cast<int32_t>(text.size()) * kAdvance - 1) * dot;
+    return text.empty() ? 0 : pixels((int64_t(text.size()) * kAdvance - 1) * dot);
+}
+
+int32_t Movie::textHeight(int32_t dot)
+{
+    return pixels(int64_t(7) * dot);
 }
 
 uint16_t Movie::addText(const std::string& text, int32_t left, int32_t top, int32_t dot, Rgb colour,
@@ -408,7 +432,7 @@ uint16_t Movie::addText(const std::string& text, int32_t left, int32_t top, int3
         const Glyph* g = glyphOf(static_cast<unsigned char>(text[i]));
         if (!g)
             continue;
-        const int32_t x0 = left + static_cast<int32_t>(i) * kAdvance * dot;
+        const int64_t x0 = int64_t(left) + int64_t(i) * kAdvance * dot;
         auto addRow = [&](uint8_t dots, int32_t row) {
             for (int32_t col = 0; col < 5;) {
                 if (!((dots >> (4 - col)) & 1)) {
@@ -418,7 +442,9 @@ uint16_t Movie::addText(const std::string& text, int32_t left, int32_t top, int3
                 int32_t end = col;
                 while (end < 5 && ((dots >> (4 - end)) & 1))
                     ++end;
-                boxes.push_back(Box{x0 + col * dot, top + row * dot, (end - col) * dot, dot});
+                boxes.push_back(Box{pixels(x0 + int64_t(col) * dot),
+                                    pixels(int64_t(top) + int64_t(row) * dot),
+                                    pixels(int64_t(end - col) * dot), pixels(dot)});
                 col = end;
             }
         };
@@ -439,8 +465,8 @@ uint16_t Movie::addText(const std::string& text, int32_t left, int32_t top, int3
 uint16_t Movie::addCentredText(const std::string& text, const Box& box, int32_t dot, Rgb colour,
                                uint16_t depth)
 {
-    return addText(text, box.left + (box.width - textWidth(text, dot)) / 2,
-                   box.top + (box.height - textHeight(dot)) / 2, dot, colour, depth);
+    return addText(text, pixels(box.left + (int64_t(box.width) - textWidth(text, dot)) / 2),
+                   pixels(box.top + (int64_t(box.height) - textHeight(dot)) / 2), dot, colour, depth);
 }
 
 void Movie::labelFrame(const std::string& label)
@@ -461,6 +487,8 @@ void pushString(std::vector<uint8_t>& actions, const std::string& text)
 {
     std::vector<uint8_t> value{0}; // a string
     putText(value, text);
+    if (value.size() > 0xFFFF)
+        throw std::invalid_argument("a text pushed is shorter than 64 KB");
     actions.push_back(kActionPush);
     put16(actions, static_cast<uint32_t>(value.size()));
     append(actions, value);
@@ -495,6 +523,8 @@ void Movie::goToFrameNamedBy(const std::string& variable)
     actions.push_back(kActionStringEquals);
     actions.push_back(kActionIf);
     put16(actions, 2);
+    if (jump.size() > 0x7FFF)
+        throw std::invalid_argument("a jump is shorter than 32 KB");
     put16(actions, static_cast<uint32_t>(jump.size()));
     append(actions, jump);
     actions.push_back(0); // end of the actions

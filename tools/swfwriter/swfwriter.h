@@ -38,9 +38,9 @@ public:
     // above the text (two below), and a character the font lacks as a blank.
     uint16_t addText(const std::string& text, int32_t left, int32_t top, int32_t dot, Rgb colour,
                      uint16_t depth);
-    // The width and height addText draws the text in.
+    // The width and height addText draws the text in; refused beyond what a movie holds.
     static int32_t textWidth(const std::string& text, int32_t dot);
-    static int32_t textHeight(int32_t dot) { return 7 * dot; }
+    static int32_t textHeight(int32_t dot);
     // The same text centred in the box.
     uint16_t addCentredText(const std::string& text, const Box& box, int32_t dot, Rgb colour, uint16_t depth);
     void labelFrame(const std::string& label);
