@@ -36,7 +36,7 @@ while IFS='@' read -r name at full command want; do
   got=$(run "$at" "$full" bash -c "$put$command")
   expect "$name" "$want" "$got"
 done <<EOF2
-no fault, the count alone@0@0@put one a; put two b; mv one three; cat three two; cat $work/counter@ab3 status 0
+no fault, the count alone@0@0@put one a; put two b; mv one three; cat three two; tr -d " " < $work/counter@ab3 status 0
 the first write@1@0@put one a@No space left on device
 the second write only@2@0@put one a && put two b || exit 7; put three c && echo wrote@status 7
 a write after the fault@2@0@put one a; put two b; put three c && cat one three@acstatus 0
