@@ -22,6 +22,8 @@ const char kFdisplayUnit[] = "fdisplay";
 
 // The current pop-down component (the top dock's pop-down cluster registers itself).
 ADisplayComponent* gPopDown = nullptr;
+// The button that opened it, when it said so: a press there is the button's own.
+ADisplayComponent* gPopDownOpener = nullptr;
 
 APoint add(const APoint& a, const APoint& b)
 {
@@ -88,6 +90,8 @@ ADisplayComponent::ADisplayComponent(AComponent* parent, int16_t id, const AResi
 
 ADisplayComponent::~ADisplayComponent()
 {
+    if (gPopDownOpener == this)
+        gPopDownOpener = nullptr;
     delete fResizeRecord;
     fResizeRecord = nullptr;
 }
@@ -1418,7 +1422,10 @@ ACommand* bubble(ADisplayComponent* self, ALocatedPoint& event, int32_t line, Of
 
 ACommand* ADisplayComponent::handleMouseDown(ALocatedPoint& event)
 {
-    if (gPopDown && !hasAncestor(gPopDown))
+    // A press on the pop-down's own button is left to the button, which shuts it: hidden at
+    // the press, the box would be opened again by the click.
+    const bool opener = gPopDownOpener && (this == gPopDownOpener || hasAncestor(gPopDownOpener));
+    if (gPopDown && !hasAncestor(gPopDown) && !opener)
         setPopDown(nullptr);
     return bubble(
         this, event, 1612, [](ABehavior* b, ALocatedPoint& e) { return b->doMouseDown(e); },
@@ -1609,6 +1616,7 @@ void ADisplayComponent::checkMouseOver()
 
 void ADisplayComponent::setPopDown(ADisplayComponent* component)
 {
+    gPopDownOpener = nullptr;
     if (gPopDown)
         gPopDown->setVisible(false);
     gPopDown = component;
@@ -1617,6 +1625,11 @@ void ADisplayComponent::setPopDown(ADisplayComponent* component)
 ADisplayComponent* ADisplayComponent::getPopDown()
 {
     return gPopDown;
+}
+
+void ADisplayComponent::setPopDownOpener(ADisplayComponent* opener)
+{
+    gPopDownOpener = gPopDown ? opener : nullptr;
 }
 
 ADisplayComponent* ADisplayComponent::localToDisplayParent(APoint* point)

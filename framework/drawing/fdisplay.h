@@ -316,6 +316,9 @@ public:
     void checkMouseOver();
     static void setPopDown(ADisplayComponent* component);
     static ADisplayComponent* getPopDown();
+    // The current pop-down's own button, which a press does not take for one outside it;
+    // a new pop-down forgets it.
+    static void setPopDownOpener(ADisplayComponent* opener);
     ADisplayComponent* localToDisplayParent(APoint* point);
     ATracker* getTrackerFor(ALocatedPoint& event);
 

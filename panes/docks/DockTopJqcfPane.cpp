@@ -279,6 +279,9 @@ ACommand* DockTopJqcfPane::doMenuCommand(int16_t command, AActionEvent* value)
             } else {
                 fPopDown->setText(fPopDownMarkup.text());
                 fPopDown->open(value);
+                // Pressed again, the button shuts the box rather than the press outside it.
+                if (fPopDown->isOpen())
+                    setPopDownOpener(objectCast<ADisplayComponent>(getItem(kPopDownButton)));
             }
         }
         postChange(0);

@@ -2168,6 +2168,11 @@ window_at() {
 # walk_restart: the reader quit as a person does and started again on the same files.
 walk_restart() {
   resources_account
+  # A box the step before brought only after its checks had looked is answered first, as a
+  # person answers what shows before quitting: under a box the reader takes no shortcut (as
+  # under the system's boxes), so the quit's Ctrl+Q would be lost and no question come.
+  settle
+  check_boxes || return 1
   if ! quit_reader; then
     # A box that holds the end is read and answered as a step's are, and named.
     local seen=0

@@ -214,6 +214,31 @@ TEST_F(ArticleHeader, ThePopDownOpensAndClosesByClicks)
     closeAuthorWindowOnce();
 }
 
+// A person's second click on the button comes apart from the first, no double click: its
+// press, outside the box, must not hide it for the click to open it again.
+TEST_F(ArticleHeader, TheButtonClickedAgainApartClosesTheBox)
+{
+    push(1, 0, 0, false, kJqcfMills);
+    ADisplayComponent* button = popDownButton();
+    ASSERT_NE(button, nullptr);
+    const APoint size = button->getSize();
+    const int32_t far = GetSystemMetrics(SM_CXDOUBLECLK) / 2 + 2;
+    ASSERT_LT(2 * far, size.h);
+    for (int round = 0; round < 2; ++round) {
+        clickAt(button, size.h / 2 - far, size.v / 2);
+        ASSERT_TRUE(boxOpen()) << "round " << round;
+        clickAt(button, size.h / 2 + far, size.v / 2);
+        EXPECT_FALSE(boxOpen()) << "round " << round;
+        EXPECT_FALSE(cluster->isVisible()) << "round " << round;
+    }
+    // Opened again, a click outside it still hides it.
+    clickAt(button, size.h / 2 - far, size.v / 2);
+    ASSERT_TRUE(boxOpen());
+    clickAt(pane->fTitleView, 5, 5);
+    EXPECT_FALSE(boxOpen());
+    EXPECT_FALSE(cluster->isVisible());
+}
+
 // Without a document the header keeps the last authors: its button opens the box on them.
 // Another kind of document hides the header but leaves the open box as it is.
 TEST_F(ArticleHeader, TheBoxListsTheLastAuthorsAndOutlivesItsHeader)
