@@ -22,6 +22,8 @@ const char kFdisplayUnit[] = "fdisplay";
 
 // The current pop-down component (the top dock's pop-down cluster registers itself).
 ADisplayComponent* gPopDown = nullptr;
+// The button that opens and closes the current pop-down, if it names one.
+ADisplayComponent* gPopDownOpener = nullptr;
 
 APoint add(const APoint& a, const APoint& b)
 {
@@ -88,6 +90,8 @@ ADisplayComponent::ADisplayComponent(AComponent* parent, int16_t id, const AResi
 
 ADisplayComponent::~ADisplayComponent()
 {
+    if (gPopDownOpener == this)
+        gPopDownOpener = nullptr;
     delete fResizeRecord;
     fResizeRecord = nullptr;
 }
@@ -1418,7 +1422,10 @@ ACommand* bubble(ADisplayComponent* self, ALocatedPoint& event, int32_t line, Of
 
 ACommand* ADisplayComponent::handleMouseDown(ALocatedPoint& event)
 {
-    if (gPopDown && !hasAncestor(gPopDown))
+    // A press on the pop-down's own button leaves it to the button's click: hidden at the
+    // press, the pop-down came straight back at the release.
+    const bool onOpener = gPopDownOpener && (this == gPopDownOpener || hasAncestor(gPopDownOpener));
+    if (gPopDown && !hasAncestor(gPopDown) && !onOpener)
         setPopDown(nullptr);
     return bubble(
         this, event, 1612, [](ABehavior* b, ALocatedPoint& e) { return b->doMouseDown(e); },
@@ -1612,6 +1619,12 @@ void ADisplayComponent::setPopDown(ADisplayComponent* component)
     if (gPopDown)
         gPopDown->setVisible(false);
     gPopDown = component;
+    gPopDownOpener = nullptr;
+}
+
+void ADisplayComponent::setPopDownOpener(ADisplayComponent* button)
+{
+    gPopDownOpener = gPopDown ? button : nullptr;
 }
 
 ADisplayComponent* ADisplayComponent::getPopDown()

@@ -162,6 +162,10 @@ void APopDownController::open(AActionEvent*)
         stateChanged();
     }
     fOpen = 1;
+    // The header's button closes the box again by its own click.
+    if (fPane)
+        ADisplayComponent::setPopDownOpener(
+            objectCast<ADisplayComponent>(fPane->getItem(DockTopJqcfPane::kPopDownButton)));
     if (ADisplayComponent* area = fCluster->getDisplayParent())
         area->setMouseTransparent(false);
 }
