@@ -22,7 +22,7 @@ const char kFdisplayUnit[] = "fdisplay";
 
 // The current pop-down component (the top dock's pop-down cluster registers itself).
 ADisplayComponent* gPopDown = nullptr;
-// The button that opened it, when it said so: a press there is the button's own.
+// The button that opens and closes the current pop-down, if it names one.
 ADisplayComponent* gPopDownOpener = nullptr;
 
 APoint add(const APoint& a, const APoint& b)
@@ -1422,10 +1422,10 @@ ACommand* bubble(ADisplayComponent* self, ALocatedPoint& event, int32_t line, Of
 
 ACommand* ADisplayComponent::handleMouseDown(ALocatedPoint& event)
 {
-    // A press on the pop-down's own button is left to the button, which shuts it: hidden at
-    // the press, the box would be opened again by the click.
-    const bool opener = gPopDownOpener && (this == gPopDownOpener || hasAncestor(gPopDownOpener));
-    if (gPopDown && !hasAncestor(gPopDown) && !opener)
+    // A press on the pop-down's own button leaves it to the button's click: hidden at the
+    // press, the pop-down came straight back at the release.
+    const bool onOpener = gPopDownOpener && (this == gPopDownOpener || hasAncestor(gPopDownOpener));
+    if (gPopDown && !hasAncestor(gPopDown) && !onOpener)
         setPopDown(nullptr);
     return bubble(
         this, event, 1612, [](ABehavior* b, ALocatedPoint& e) { return b->doMouseDown(e); },
@@ -1616,20 +1616,20 @@ void ADisplayComponent::checkMouseOver()
 
 void ADisplayComponent::setPopDown(ADisplayComponent* component)
 {
-    gPopDownOpener = nullptr;
     if (gPopDown)
         gPopDown->setVisible(false);
     gPopDown = component;
+    gPopDownOpener = nullptr;
+}
+
+void ADisplayComponent::setPopDownOpener(ADisplayComponent* button)
+{
+    gPopDownOpener = gPopDown ? button : nullptr;
 }
 
 ADisplayComponent* ADisplayComponent::getPopDown()
 {
     return gPopDown;
-}
-
-void ADisplayComponent::setPopDownOpener(ADisplayComponent* opener)
-{
-    gPopDownOpener = gPopDown ? opener : nullptr;
 }
 
 ADisplayComponent* ADisplayComponent::localToDisplayParent(APoint* point)

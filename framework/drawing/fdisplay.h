@@ -316,9 +316,9 @@ public:
     void checkMouseOver();
     static void setPopDown(ADisplayComponent* component);
     static ADisplayComponent* getPopDown();
-    // The current pop-down's own button, which a press does not take for one outside it;
-    // a new pop-down forgets it.
-    static void setPopDownOpener(ADisplayComponent* opener);
+    // The button that toggles the current pop-down: a press on it does not hide the
+    // pop-down, whose button then closes it. The next setPopDown forgets it.
+    static void setPopDownOpener(ADisplayComponent* button);
     ADisplayComponent* localToDisplayParent(APoint* point);
     ATracker* getTrackerFor(ALocatedPoint& event);
 

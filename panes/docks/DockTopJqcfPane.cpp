@@ -162,6 +162,10 @@ void APopDownController::open(AActionEvent*)
         stateChanged();
     }
     fOpen = 1;
+    // The header's button closes the box again by its own click.
+    if (fPane)
+        ADisplayComponent::setPopDownOpener(
+            objectCast<ADisplayComponent>(fPane->getItem(DockTopJqcfPane::kPopDownButton)));
     if (ADisplayComponent* area = fCluster->getDisplayParent())
         area->setMouseTransparent(false);
 }
@@ -279,9 +283,6 @@ ACommand* DockTopJqcfPane::doMenuCommand(int16_t command, AActionEvent* value)
             } else {
                 fPopDown->setText(fPopDownMarkup.text());
                 fPopDown->open(value);
-                // Pressed again, the button shuts the box rather than the press outside it.
-                if (fPopDown->isOpen())
-                    setPopDownOpener(objectCast<ADisplayComponent>(getItem(kPopDownButton)));
             }
         }
         postChange(0);

@@ -224,11 +224,10 @@ void syncChildren()
         POINT origin{0, 0};
         if (VqGetWindowTarget(c.hwnd, true, &target))
             origin = target.origin;
-        // As a child window, it shows only within its window's client area.
-        RECT client{};
-        GetClientRect(c.hwnd, &client);
-        const RECT r{std::max(c.rect.left, client.left), std::max(c.rect.top, client.top),
-                     std::min(c.rect.right, client.right), std::min(c.rect.bottom, client.bottom)};
+        // As a child window, it shows only within its window's client area and its parents':
+        // a window left larger than the frame made smaller over it would lay the widget over
+        // the frame's border, where it took the press that sizes the frame.
+        const RECT r = VqShownPartOfClient(c.hwnd, c.rect);
         gtk_widget_set_halign(widget, GTK_ALIGN_START);
         gtk_widget_set_valign(widget, GTK_ALIGN_START);
         gtk_widget_set_margin_start(widget, origin.x + r.left);

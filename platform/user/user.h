@@ -423,6 +423,10 @@ BOOL AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu);
 // rectangle, nearest first. A widget of another library shown over the window's client area
 // is drawn over every window of its top level: these are the parts it must leave to them.
 std::vector<RECT> VqWindowsAbove(HWND hwnd, const RECT& screen);
+// The part of a rectangle of a window's client area (in its client coordinates) that shows:
+// within that area and each of its parents', up to its top level's, as a child window is
+// clipped. Empty (right <= left or bottom <= top) when nothing of it shows.
+RECT VqShownPartOfClient(HWND hwnd, const RECT& rect);
 BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle);
 // The deepest visible, enabled window under a screen point.
 HWND WindowFromPoint(POINT pt);

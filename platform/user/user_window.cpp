@@ -1530,6 +1530,21 @@ BOOL GetWindowRect(HWND hwnd, LPRECT rect)
     return TRUE;
 }
 
+RECT VqShownPartOfClient(HWND hwnd, const RECT& rect)
+{
+    RECT shown = rect;
+    const HWND root = GetAncestor(hwnd, GA_ROOT);
+    for (HWND h = hwnd; h; h = h == root ? nullptr : GetAncestor(h, GA_PARENT)) {
+        RECT client{};
+        if (!GetClientRect(h, &client))
+            return RECT{0, 0, 0, 0};
+        MapWindowPoints(h, hwnd, reinterpret_cast<POINT*>(&client), 2);
+        shown = RECT{std::max(shown.left, client.left), std::max(shown.top, client.top),
+                     std::min(shown.right, client.right), std::min(shown.bottom, client.bottom)};
+    }
+    return shown;
+}
+
 std::vector<RECT> VqWindowsAbove(HWND hwnd, const RECT& screen)
 {
     std::vector<RECT> above;

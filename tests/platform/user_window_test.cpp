@@ -549,6 +549,46 @@ TEST_F(WindowTest, AStyleGivenMaximisedDrawsTheRestoreButton)
     EXPECT_EQ(button(), normal);
 }
 
+// The part of a window's client area that shows, as a widget of another library shown there
+// is cut to it: a page left larger than the frame made smaller over it stops at the frame's
+// client area, leaving the frame its borders and corner.
+TEST_F(WindowTest, AChildsShownPartStopsAtEachParentsClientArea)
+{
+    HWND frame = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE, nullptr, RECT{20, 20, 340, 220});
+    RECT frameClient{};
+    ASSERT_TRUE(GetClientRect(frame, &frameClient));
+    HWND dock = make(WS_CHILD | WS_VISIBLE, frame, RECT{100, 60, 700, 500});
+    HWND page = make(WS_CHILD | WS_VISIBLE, dock, RECT{10, 20, 610, 440});
+    const struct
+    {
+        const char* what;
+        HWND window;
+        RECT rect, shown; // in the window's client coordinates
+    } cases[] = {
+        // Past the frame's bottom-right corner: cut at the frame's client area, not the
+        // window's own larger one.
+        {"a page past the frame's corner", page, RECT{0, 0, 600, 420},
+         RECT{0, 0, frameClient.right - 110, frameClient.bottom - 80}},
+        {"its window's own part", dock, RECT{0, 0, 600, 440},
+         RECT{0, 0, frameClient.right - 100, frameClient.bottom - 60}},
+        {"a part inside everything", page, RECT{5, 5, 50, 40}, RECT{5, 5, 50, 40}},
+        {"a part left of its window", page, RECT{-30, 0, 20, 10}, RECT{0, 0, 20, 10}},
+        {"the top level's own", frame, RECT{-5, -5, 1000, 1000}, frameClient},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RECT shown = VqShownPartOfClient(c.window, c.rect);
+        EXPECT_EQ(shown.left, c.shown.left);
+        EXPECT_EQ(shown.top, c.shown.top);
+        EXPECT_EQ(shown.right, c.shown.right);
+        EXPECT_EQ(shown.bottom, c.shown.bottom);
+    }
+    // Wholly past the frame: nothing of it shows.
+    SetWindowPos(dock, nullptr, frameClient.right + 5, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const RECT none = VqShownPartOfClient(page, RECT{0, 0, 600, 420});
+    EXPECT_TRUE(none.right <= none.left || none.bottom <= none.top);
+}
+
 // What lies over a window's part of the screen: a widget of another library drawn there is
 // drawn over every window of its top level, and leaves those parts to them.
 TEST_F(WindowTest, TheWindowsAboveAPartOfAWindowAreThoseOverIt)

@@ -239,6 +239,73 @@ TEST_F(ArticleHeader, TheButtonClickedAgainApartClosesTheBox)
     EXPECT_FALSE(cluster->isVisible());
 }
 
+// A person's clicks on the button, apart as two clicks are and not a double click: the
+// second closes the box, and a press held there hides nothing until its release. A press
+// taken off the button before its release is no click: the box stays open.
+TEST_F(ArticleHeader, TheButtonsOwnSecondClickClosesTheBox)
+{
+    struct TestClockInScope
+    {
+        TestClockInScope() { vqtest::useTestClock(); }
+        ~TestClockInScope() { vqtest::useRealClock(); }
+    } clock;
+    const auto apart = [] { vqtest::advanceClock(GetDoubleClickTime() + 100); };
+    push(1, 0, 0, false, kJqcfMills);
+    ADisplayComponent* button = popDownButton();
+    ASSERT_NE(button, nullptr);
+    const POINT at = panestest::onScreen(button, APoint(button->getSize().h / 2, button->getSize().v / 2));
+    const POINT away = panestest::onScreen(pane->fTitleView, APoint(5, 5));
+    const struct
+    {
+        const char* how;
+        bool held;
+    } cases[] = {{"a second click", false}, {"a press held, then let go", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        clickCentre(button);
+        ASSERT_TRUE(boxOpen());
+        apart();
+        if (c.held) {
+            vqtest::moveMouse(at.x, at.y);
+            vqtest::mouseDown();
+            drain();
+            EXPECT_TRUE(cluster->isVisible()) << "the press alone hid the box";
+            vqtest::advanceClock(300);
+            vqtest::mouseUp();
+            drain();
+        } else {
+            clickCentre(button);
+        }
+        EXPECT_FALSE(boxOpen());
+        EXPECT_FALSE(cluster->isVisible());
+        apart();
+    }
+
+    clickCentre(button);
+    ASSERT_TRUE(boxOpen());
+    apart();
+    vqtest::moveMouse(at.x, at.y);
+    vqtest::mouseDown();
+    drain();
+    vqtest::moveMouse(away.x, away.y);
+    vqtest::mouseUp();
+    drain();
+    EXPECT_TRUE(boxOpen());
+    EXPECT_TRUE(cluster->isVisible());
+    apart();
+    // Still the box's button: its next click closes it, and a click outside after it changes
+    // nothing more.
+    clickCentre(button);
+    EXPECT_FALSE(boxOpen());
+    apart();
+    clickAt(pane->fTitleView, 5, 5);
+    EXPECT_FALSE(cluster->isVisible());
+    apart();
+    clickCentre(button);
+    EXPECT_TRUE(boxOpen());
+    EXPECT_TRUE(cluster->isVisible());
+}
+
 // Without a document the header keeps the last authors: its button opens the box on them.
 // Another kind of document hides the header but leaves the open box as it is.
 TEST_F(ArticleHeader, TheBoxListsTheLastAuthorsAndOutlivesItsHeader)
