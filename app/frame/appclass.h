@@ -101,6 +101,11 @@ public:
     APaneState* clone() const override;
     void showPanes() override;
 
+    // The kind a document's number counts in: online pages (type 8) and statistics entries
+    // (9) are numbered apart from the rows of the document table (0), so that article N and
+    // entry N are two documents.
+    static int16_t numberingOf(int16_t docType) { return docType == 8 || docType == 9 ? docType : 0; }
+
     int16_t fForceDoc = 0;
     int16_t fDocType = 0;
     int32_t fDate = 0;

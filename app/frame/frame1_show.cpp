@@ -107,6 +107,16 @@ AppState* Frame1::findHistoryEntry(const char* value) const
     return s;
 }
 
+namespace {
+
+// An online page or a statistics entry is another document than the article of its number.
+int16_t numbering(const AppState* state)
+{
+    return state->getDocState() ? ADocState::numberingOf(state->getDocState()->fDocType) : 0;
+}
+
+} // namespace
+
 void Frame1::showHistoryEntry(const char* rowValue)
 {
     AppState* chosen = findHistoryEntry(rowValue);
@@ -119,7 +129,7 @@ void Frame1::showHistoryEntry(const char* rowValue)
         if (mode == kScreenModeAccueil && chosen->fScreenMode != kScreenModeAccueil) {
             go = true;
         } else if (mode != kScreenModeSalleAccueil && mode != kScreenModeSalle) {
-            go = chosen->fDocNo != current->fDocNo;
+            go = chosen->fDocNo != current->fDocNo || numbering(chosen) != numbering(current);
         } else {
             const AString chosenPage = chosen->getUserText(FSVal);
             const AString currentPage = current->getUserText(FSVal);

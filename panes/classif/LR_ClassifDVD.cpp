@@ -19,9 +19,6 @@
 namespace {
 const char kLRClassifDVDUnit[] = "LR_ClassifDVD";
 constexpr int16_t kHitLink = 3;
-// The display kinds of the documents that are no rows of the document table.
-constexpr int16_t kOnlinePageType = 8;
-constexpr int16_t kEntryType = 9;
 } // namespace
 
 VQ_IMPLEMENT_CLASS(LR_ClassifDVD, LRNbResPane, "LR_ClassifDVD", 0)
@@ -39,7 +36,7 @@ bool openListDocument(VQPane* pane, Frame1* frame, int32_t doc, bool inheritCont
     // page or a statistics entry of that number is another document.
     AppState* current = pane->getAppState();
     const int16_t shownType = current && current->fDocState ? current->fDocState->fDocType : 0;
-    if (current && doc == current->getDocNo() && shownType != kOnlinePageType && shownType != kEntryType)
+    if (current && doc == current->getDocNo() && ADocState::numberingOf(shownType) == 0)
         return false;
     pushDocumentState(pane, frame, doc, inheritContext);
     return true;

@@ -626,6 +626,39 @@ TEST_F(Frame1Test, AHistoryEntryIsGoneBackToUnlessTheReaderIsThere)
     EXPECT_EQ(frame->getHistoryCount(), before + 1);
 }
 
+// Statistics entry N and online page N are other documents than article N: chosen in the
+// history while one of the others is shown, each is gone to; the one shown is not.
+TEST_F(Frame1Test, AHistoryEntryOfAnotherKindOfTheSameNumberIsGoneTo)
+{
+    open();
+    frame->setHistoryLimit(50);
+    frame->setFullHistoryLimit(50);
+    const struct
+    {
+        int16_t shown, chosen;
+        bool goes;
+    } cases[] = {{0, 9, true}, {9, 0, true}, {0, 8, true}, {8, 9, true}, {9, 9, false}, {0, 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.chosen << " over type " << c.shown);
+        // The history keeps a copy of each state: the type is the state's before it is pushed.
+        auto pushOfType = [this](int16_t type) {
+            AppState* s = frame->buildAppState(0, 0, 0, 0, -1, 0, 1);
+            s->setDocNo(3);
+            s->fPane = 2;
+            ASSERT_NE(s->getDocState(), nullptr);
+            s->getDocState()->fDocType = type;
+            frame->pushState(s, 1, 1);
+            drain();
+        };
+        pushOfType(c.chosen);
+        pushOfType(c.shown);
+        const int16_t before = frame->getHistoryCount();
+        frame->showHistoryEntry("1");
+        EXPECT_EQ(frame->getHistoryCount(), before + (c.goes ? 1 : 0));
+        EXPECT_EQ(frame->getAppState()->getDocState()->fDocType, c.goes ? c.chosen : c.shown);
+    }
+}
+
 // Whether a history entry is gone to is decided by the screen the reader is on: from the
 // home screen any other screen, in a room the same room page only stays, elsewhere the same
 // document stays whatever its screen.
