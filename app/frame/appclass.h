@@ -194,6 +194,12 @@ public:
     AppState* getPrevState() const { return fPrevState; }
     AppState* getNextState() const { return fNextState; }
     ADocState* getDocState() const { return fDocState; }
+    // Whether the state shows row `doc` of the document table: an online page or a
+    // statistics entry of that number is another document.
+    bool showsTableDocument(int32_t doc) const
+    {
+        return doc == fDocNo && (!fDocState || ADocState::numberingOf(fDocState->fDocType) == 0);
+    }
     ALeftPaneState* getLeftState() const { return fLeftState; }
     ARightPaneState* getRightState() const { return fRightState; }
 

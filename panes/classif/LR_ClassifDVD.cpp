@@ -32,11 +32,9 @@ bool openListDocument(VQPane* pane, Frame1* frame, int32_t doc, bool inheritCont
         app->openMediaDoc(doc, 0, 0);
         return false;
     }
-    // The document shown already: its number, shown from the document table. An online
-    // page or a statistics entry of that number is another document.
+    // The document shown already is no new step.
     AppState* current = pane->getAppState();
-    const int16_t shownType = current && current->fDocState ? current->fDocState->fDocType : 0;
-    if (current && doc == current->getDocNo() && ADocState::numberingOf(shownType) == 0)
+    if (current && current->showsTableDocument(doc))
         return false;
     pushDocumentState(pane, frame, doc, inheritContext);
     return true;

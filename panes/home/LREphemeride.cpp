@@ -185,7 +185,7 @@ void LREphemeride::rowClicked(ARenderer* renderer)
         app->openMediaDoc(doc, 0, 0);
         return;
     }
-    if (doc == state->getDocNo())
+    if (state->showsTableDocument(doc))
         return;
     pushDocumentState(doc, -1, state->isRightPaneLocked() ? 1 : 0);
 }

@@ -209,7 +209,7 @@ void AtlasPrec::openAtlasLink(int32_t id)
         app->openMediaDoc(doc, 0, 0);
         return;
     }
-    if (doc == state->getDocNo())
+    if (state->showsTableDocument(doc))
         return;
     const ADocState* docState = getDocState();
     const int16_t kind = app->docDisplayKind(doc, docState ? docState->fDocType : kDefaultDocType);

@@ -193,7 +193,7 @@ void LR_RechAZ::rowClicked(ARenderer* list)
         app->openMediaDoc(doc, 0, 0);
         return;
     }
-    if (doc == state->getDocNo())
+    if (state->showsTableDocument(doc))
         return;
     ADocState* docState = state->getDocState();
     const int16_t fallback = docState ? docState->fDocType : 0;

@@ -75,7 +75,7 @@ void LR_DVD::openRowDocument(int32_t row, int16_t screenMode)
     // The document the step already shows is no new step, as a click on its row is none: a
     // block unfolded or refreshed again would list one article in the history over and over.
     // A passing step still gives way to the document's own.
-    if (AppState* state = getAppState(); state && !state->fTemporaire && doc == state->getDocNo() &&
+    if (AppState* state = getAppState(); state && !state->fTemporaire && state->showsTableDocument(doc) &&
                                          (screenMode < 0 || screenMode == state->fScreenMode))
         return;
     const AString words = fSearchPane->getStateWords();
@@ -99,7 +99,7 @@ void LR_DVD::rowClicked(ARenderer* list)
         return;
     }
     AppState* state = getAppState();
-    if (!state || doc == state->getDocNo())
+    if (!state || state->showsTableDocument(doc))
         return;
     const int16_t locked = state->isRightPaneLocked() ? 1 : 0;
     AppState* next = fOwnerFrame->buildAppState(1, 0, locked, 1, -1, displayKindOf(doc), -1);

@@ -138,7 +138,7 @@ void LR_DVDAV::rowClicked(ARenderer* list)
         app->openMediaDoc(doc, 0, 0);
         return;
     }
-    if (!state || doc == state->getDocNo())
+    if (!state || state->showsTableDocument(doc))
         return;
     openDocument(doc, state->isRightPaneLocked() ? 1 : 0, -1);
 }

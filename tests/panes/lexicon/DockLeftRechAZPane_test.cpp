@@ -225,6 +225,25 @@ TEST_F(AToZSearch, TypedLettersBringTheNearestEntryAndBackRestoresThePlace)
     pushAToZ();
     EXPECT_STREQ(fList->fEntryField->getText().text(), "");
     EXPECT_LT(lines()->firstSelectedItem(), 0);
+
+    typeIntoField("ca");
+    ASSERT_EQ(lines()->firstSelectedItem(), row);
+    clickRow(row);
+    ASSERT_EQ(current()->getDocNo(), doc);
+    // A statistics entry or an online page of that number is another document: its row
+    // opens the article over it, then is the document shown.
+    for (int16_t type : {9, 8}) {
+        SCOPED_TRACE(type);
+        AppState* other = current();
+        other->fDocState->fDocType = type;
+        const int16_t before = frame()->getHistoryCount();
+        clickRow(row);
+        ASSERT_NE(current(), other);
+        EXPECT_EQ(current()->getDocNo(), doc);
+        EXPECT_EQ(ADocState::numberingOf(current()->fDocState->fDocType), 0);
+        clickRow(row);
+        EXPECT_EQ(frame()->getHistoryCount(), before + 1);
+    }
 }
 
 // Return in the field opens the entry the typed letters brought, as a click on it does; with
