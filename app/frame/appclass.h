@@ -194,12 +194,11 @@ public:
     AppState* getPrevState() const { return fPrevState; }
     AppState* getNextState() const { return fNextState; }
     ADocState* getDocState() const { return fDocState; }
+    // The kind its document's number counts in (ADocState::numberingOf).
+    int16_t numbering() const { return fDocState ? ADocState::numberingOf(fDocState->fDocType) : 0; }
     // Whether the state shows row `doc` of the document table: an online page or a
     // statistics entry of that number is another document.
-    bool showsTableDocument(int32_t doc) const
-    {
-        return doc == fDocNo && (!fDocState || ADocState::numberingOf(fDocState->fDocType) == 0);
-    }
+    bool showsTableDocument(int32_t doc) const { return doc == fDocNo && numbering() == 0; }
     ALeftPaneState* getLeftState() const { return fLeftState; }
     ARightPaneState* getRightState() const { return fRightState; }
 

@@ -107,16 +107,6 @@ AppState* Frame1::findHistoryEntry(const char* value) const
     return s;
 }
 
-namespace {
-
-// An online page or a statistics entry is another document than the article of its number.
-int16_t numbering(const AppState* state)
-{
-    return state->getDocState() ? ADocState::numberingOf(state->getDocState()->fDocType) : 0;
-}
-
-} // namespace
-
 void Frame1::showHistoryEntry(const char* rowValue)
 {
     AppState* chosen = findHistoryEntry(rowValue);
@@ -129,7 +119,7 @@ void Frame1::showHistoryEntry(const char* rowValue)
         if (mode == kScreenModeAccueil && chosen->fScreenMode != kScreenModeAccueil) {
             go = true;
         } else if (mode != kScreenModeSalleAccueil && mode != kScreenModeSalle) {
-            go = chosen->fDocNo != current->fDocNo || numbering(chosen) != numbering(current);
+            go = chosen->fDocNo != current->fDocNo || chosen->numbering() != current->numbering();
         } else {
             const AString chosenPage = chosen->getUserText(FSVal);
             const AString currentPage = current->getUserText(FSVal);
