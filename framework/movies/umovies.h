@@ -236,6 +236,8 @@ public:
     void fitWindowToMovie();
     bool hasBar() const { return fControllerMode == 1 || fControllerMode == 2; }
     bool hasGrowBox() const { return fControllerMode == 2; }
+    // Tells the controller how far its grow box may resize the movie (done after attach).
+    void setGrowBoxBounds();
     bool isInBar(const APoint& point);
     APoint getPictureSize();
     void linkController(AMovieController* item);
