@@ -308,10 +308,7 @@ void AMovie::attachToParent()
     fwCheck(fController != nullptr, kUmoviesUnit, 764);
     fController->removeMovie();
     delete blank;
-    const AMovieBox bounds = fController->getBounds();
-    fBarHeight = bounds.bottom - bounds.top;
-    if (fBarHeight < 15 || fBarHeight > 20)
-        fBarHeight = 18;
+    measureBar();
     fFilterProc = movieActionFilter;
     fController->setActionFilter(fFilterProc, this);
 }
@@ -816,6 +813,15 @@ void AMovie::setMovie(AMediaMovie* movie, int32_t width, int32_t height)
     fMovie = movie;
     fWidth = width;
     fHeight = height;
+}
+
+void AMovie::measureBar()
+{
+    // A bar measured outside what any controller draws is taken at its usual height.
+    const AMovieBox bounds = fController->getBounds();
+    fBarHeight = bounds.bottom - bounds.top;
+    if (fBarHeight < 15 || fBarHeight > 20)
+        fBarHeight = 18;
 }
 
 void AMovie::setController(AMediaController* controller)

@@ -110,6 +110,8 @@ public:
     // For the full screen and the tests: the movie object takes over a movie or a controller.
     void setMovie(AMediaMovie* movie, int32_t width, int32_t height);
     void setController(AMediaController* controller);
+    // The bar's height, read from the controller's bounds.
+    void measureBar();
     void setFilterProc(AMovieFilterProc filter) { fFilterProc = filter; }
     AMediaMovie* getMovie() const { return fMovie; }
     AMediaController* getController() const { return fController; }
@@ -234,6 +236,8 @@ public:
     void fitWindowToMovie();
     bool hasBar() const { return fControllerMode == 1 || fControllerMode == 2; }
     bool hasGrowBox() const { return fControllerMode == 2; }
+    // Tells the controller how far its grow box may resize the movie (done after attach).
+    void setGrowBoxBounds();
     bool isInBar(const APoint& point);
     APoint getPictureSize();
     void linkController(AMovieController* item);

@@ -68,7 +68,13 @@ void AMovieViewer::postAttach()
     fMovie = checkAlloc(initObject(new AMovie(this, 0)), kUmoviesUnit, 1825);
     if (fViewerFlags & kNoSampleTable)
         fMovie->setNoSampleTable(1);
-    if (AMediaController* controller = fMovie->getController()) {
+    setGrowBoxBounds();
+}
+
+void AMovieViewer::setGrowBoxBounds()
+{
+    // Only the mode with a grow box lets the controller resize the movie.
+    if (AMediaController* controller = fMovie ? fMovie->getController() : nullptr) {
         AMovieBox bounds = hasGrowBox() ? boxOf(0, 0, 5000, 5000) : AMovieBox();
         controller->doAction(kMovieActionSetGrowBoxBounds, &bounds);
     }

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "base/files/jqfile.h"
 #include "framework/application/fappli.h"
@@ -487,6 +488,42 @@ TEST_F(PlayTest, AViewerNamesOnlyAControllerItemNearIt)
     deleteObject(viewer);
     EXPECT_EQ(bar->getViewer(), nullptr) << "the viewer gone, the bar is unlinked";
     deleteObject(bar);
+}
+
+// Keeps the bounds the controller is given for its grow box.
+class GrowBoxSeen : public AMovieActionHandler
+{
+public:
+    bool handleAction(AMovie*, int16_t action, void* parameter) override
+    {
+        if (action == kMovieActionSetGrowBoxBounds && parameter) {
+            const AMovieBox& b = *static_cast<const AMovieBox*>(parameter);
+            fBounds.push_back({b.left, b.top, b.right, b.bottom});
+        }
+        return false;
+    }
+    std::vector<std::vector<int16_t>> fBounds;
+};
+
+// Only the mode with a grow box lets the controller resize the movie up to 5000 pixels; the
+// other modes give it an empty box.
+TEST_F(PlayTest, OnlyTheGrowBoxModeGivesTheControllerGrowBounds)
+{
+    for (int16_t mode = 0; mode <= 9; ++mode) {
+        SCOPED_TRACE(mode);
+        auto* viewer =
+            initObject(new AMovieViewer(window->view, 1, AResizeRect(ARect(0, 0, 160, 120)), mode, 0));
+        ASSERT_NE(viewer->getMovie(), nullptr);
+        ASSERT_NE(viewer->getMovie()->getController(), nullptr);
+        auto* seen = new GrowBoxSeen; // the test's own reference
+        viewer->getMovie()->addHandler(seen);
+        viewer->setGrowBoxBounds();
+        const std::vector<int16_t> expected =
+            mode == 2 ? std::vector<int16_t>{0, 0, 5000, 5000} : std::vector<int16_t>{0, 0, 0, 0};
+        EXPECT_EQ(seen->fBounds, std::vector<std::vector<int16_t>>{expected});
+        deleteObject(viewer);
+        ARefCounted::release(seen);
+    }
 }
 
 std::string littleEndian(uint32_t v, int bytes)

@@ -193,6 +193,28 @@ TEST_F(MovieTest, WithoutAMovieNothingHappens)
     EXPECT_EQ(movie->filterNativeMessage(&message), 0);
 }
 
+// A controller whose bar is of a given height.
+class TBarController : public TRecordingController
+{
+public:
+    TBarController(Seen* seen, int16_t height) : TRecordingController(seen), fHeight(height) {}
+    AMovieBox getBounds() override { return box(100, 0, static_cast<int16_t>(100 + fHeight), 320); }
+    int16_t fHeight;
+};
+
+// The bar keeps the height measured from 15 to 20 pixels; any other counts as 18.
+TEST_F(MovieTest, ABarOutsideFifteenToTwentyPixelsCountsAsEighteen)
+{
+    const int16_t cases[][2] = {{0, 18}, {14, 18}, {15, 15}, {16, 16}, {20, 20}, {21, 18}, {-3, 18}};
+    Seen seen;
+    for (const auto& c : cases) {
+        movie->setController(new TBarController(&seen, c[0]));
+        movie->measureBar();
+        EXPECT_EQ(movie->getBarHeight(), c[1]) << "measured " << c[0];
+    }
+    movie->setController(nullptr);
+}
+
 TEST_F(MovieTest, MessagesOfAMinimisedWindowReachNoController)
 {
     Seen seen;
