@@ -25,6 +25,7 @@
 #include "lines_support.h"
 #include "panes/home/AccueilPane.h"
 #include "panes/home/DockLeftEphemeridePane.h"
+#include "panes/home/DockTopAccueilPane.h"
 #include "panes/home/EphemeridePane.h"
 #include "panes/home/LREphemeride.h"
 #include "panes/home/TopAccueilPane.h"
@@ -169,6 +170,29 @@ TEST_F(HomeTest, RefreshesAndArrowsStepThroughTheDay)
         drain();
         EXPECT_EQ(event(), s.to) << s.from << " " << s.command;
     }
+}
+
+// Without the mouse, an event's text longer than its box: Tab from the home search box
+// reaches it, the keys page through it as through an article, and Shift+Tab gives the box
+// its keys back. Tab left the keys in the box and the text out of their reach.
+TEST_F(HomeTest, TheKeysTabToTheEventsTextAndPageThroughIt)
+{
+    startHome();
+    auto* top = dynamic_cast<DockTopAccueilPane*>(frame()->fDockTopAccueilPane);
+    ASSERT_NE(top, nullptr);
+    AComponent* field = top->fEditBox;
+    ASSERT_EQ(app->getTarget(), field) << "the home search box has the keys";
+    ARenderer* text = box->fTextView->getRendererLayer()->getRenderer();
+    ASSERT_NE(text, nullptr);
+    text->setModelFromText(panestest::longText("Ce jour-l\xE0, la foule prend la forteresse", 80).c_str(),
+                           nullptr);
+    text->prepare();
+    drain();
+    pressKey(VK_TAB);
+    ASSERT_EQ(app->getTarget(), static_cast<AComponent*>(box->fTextView));
+    expectPagedByTheKeys(dynamic_cast<ALineLayout*>(text));
+    pressKey(VK_TAB, true);
+    EXPECT_EQ(app->getTarget(), field);
 }
 
 TEST_F(HomeTest, DatesAndCaptionsNameTheDayAndTheEvent)

@@ -460,6 +460,41 @@ TEST_F(MediaTest, TheKeysScrollAZoomedPicture)
     EXPECT_EQ(app->fCurrentMediaWindow, nullptr);
 }
 
+// A picture with related documents opens its window with the right dock's wide page, whose
+// legend comes first among the window's stops and so takes the keys; the picture is the
+// next: one Tab gives it the keys, and they scroll it once it is zoomed past its view.
+TEST_F(MediaTest, BesideItsLegendAPictureTakesTheKeysAtTheNextTab)
+{
+    int32_t related = -1;
+    for (int32_t doc = 0; doc < 80 && related < 0; ++doc) {
+        ADocRecord record = app->getDataManager()->getDocRecord(doc);
+        if (record.fKind == 1 && record.fRoomFlags.hasAny())
+            related = doc;
+    }
+    ASSERT_GE(related, 0) << "the sample has a picture with related documents";
+    MediaWin* window = open(related);
+    ASSERT_TRUE(window && window->fMediaPane);
+    MediaPane* pane = window->fMediaPane;
+    auto* legend = panestest::findBelow<LR_LegendeMedia>(window);
+    ASSERT_NE(legend, nullptr);
+    ASSERT_TRUE(legend->isVisible()) << "the dock's wide page shows the legend";
+    EXPECT_EQ(app->getTarget(), legend->getItem(2551)) << "the legend's text has the keys";
+    pressKey(VK_TAB);
+    auto* view = objectCast<AView>(pane->fImageView);
+    ASSERT_TRUE(view && view->getScroller());
+    ASSERT_EQ(app->getTarget(), view) << "Tab gives the picture the keys";
+    while (pane->commandStatus(MediaPane::kZoomIn, nullptr) == 1) {
+        pane->doMenuCommand(MediaPane::kZoomIn, nullptr);
+        drain();
+    }
+    ASSERT_GT(view->getScroller()->bar(0).max, 0);
+    pressKey(VK_RIGHT);
+    EXPECT_GT(view->horizontalScrollPos(), 0);
+    pressKey(VK_HOME);
+    EXPECT_EQ(view->horizontalScrollPos(), 0);
+    EXPECT_EQ(app->getTarget(), view);
+}
+
 // Each button of the window carries its help text from the string lists; the projector and
 // the frame toggle carry none.
 TEST_F(MediaTest, EveryButtonCarriesItsHelpText)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/lists/sfeeders.h"
+#include "document/lines/glines.h"
 #include "document/model/gmodel.h"
 #include "document/views/glist.h"
 #include "document/views/gviews.h"
@@ -144,13 +145,17 @@ TEST_F(AuthorWindow, AClickOnAnArticleOpensItAndTheWindowStays)
     EXPECT_TRUE(IsWindowVisible(w->getHwnd()));
 }
 
-// Without the mouse: the window opens with its list of articles holding the keys, where the
-// reader's article is the row selected; the arrow up and Return open the one above, and
-// the window keeps the keys. The list was out of their reach: the keys went to the name.
+// Without the mouse: the window opens with its first stop, the text about the author,
+// holding the keys, and Tab gives them to its list of articles, where the reader's article
+// is the row selected; the arrow up and Return open the one above, and the window keeps
+// the keys. The list was out of their reach: the keys went to the name.
 TEST_F(AuthorWindow, TheKeysAloneOpenAnArticleOfTheList)
 {
     AuteurWin* w = openOnTheMills();
     ASSERT_NE(w, nullptr);
+    ASSERT_EQ(app->getTarget(), static_cast<AComponent*>(w->fTextView));
+    vqtest::pressKey(VK_TAB);
+    drain();
     ASSERT_EQ(app->getTarget(), static_cast<AComponent*>(w->fWorksView));
     ASSERT_EQ(works(w)->firstSelectedItem(), 1) << "the mills, after the bastides";
     vqtest::pressKey(VK_UP);
@@ -160,6 +165,38 @@ TEST_F(AuthorWindow, TheKeysAloneOpenAnArticleOfTheList)
     EXPECT_EQ(frame()->getAppState()->fDocNo, kBastides);
     EXPECT_EQ(window(), w);
     EXPECT_EQ(app->getTarget(), static_cast<AComponent*>(w->fWorksView));
+}
+
+// Without the mouse, a text about the author longer than its box: the window opens on it,
+// Tab and Shift+Tab move between it and the list, and the keys page through it as through
+// an article. The list was the window's one stop and the text out of the keys' reach.
+TEST_F(AuthorWindow, TheKeysTabToTheAuthorsTextAndPageThroughIt)
+{
+    AuteurWin* w = openOnTheMills();
+    ASSERT_NE(w, nullptr);
+    ARenderer* text = w->fTextView->getRendererLayer()->getRenderer();
+    ASSERT_NE(text, nullptr);
+    text->setModelFromText(
+        panestest::longText("Historienne du paysage, elle a \xE9tudi\xE9 les moulins", 80).c_str(), nullptr);
+    text->prepare();
+    drain();
+    // The window opens on the text; Tab and Shift+Tab move between its two stops, and stay
+    // at the last and the first.
+    ASSERT_EQ(app->getTarget(), static_cast<AComponent*>(w->fTextView));
+    const struct
+    {
+        bool shift;
+        ARendererView* to;
+    } tabs[] = {{false, w->fWorksView}, {false, w->fWorksView}, {true, w->fTextView}, {true, w->fTextView}};
+    for (const auto& tab : tabs) {
+        pressKey(VK_TAB, tab.shift);
+        ASSERT_EQ(app->getTarget(), static_cast<AComponent*>(tab.to)) << (tab.shift ? "Shift+Tab" : "Tab");
+    }
+    expectPagedByTheKeys(dynamic_cast<ALineLayout*>(text));
+    // Back in the list, the reader's article is still the row selected.
+    pressKey(VK_TAB);
+    ASSERT_EQ(app->getTarget(), static_cast<AComponent*>(w->fWorksView));
+    EXPECT_EQ(works(w)->firstSelectedItem(), 1) << "the list keeps its row";
 }
 
 // A longer list of works: the document the window was opened from is selected and stands
