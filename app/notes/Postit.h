@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The unit its sources' errors name.
@@ -215,6 +216,8 @@ public:
     APostitNote* noteAt(int32_t docNumber, int16_t kind, int32_t index);
     int32_t noteIndex(int32_t docNumber, int16_t kind, int32_t number);
     AString notesText(int32_t docNumber, int16_t kind);
+    // The number the note has in the document's notes text, or 0 when it is not there.
+    int32_t notesTextNumber(int32_t docNumber, int16_t kind, int32_t number);
     int32_t copyDocumentNotes(int32_t docNumber, int16_t kind, APostitNoteTable& table);
     APostitNoteTable& noteTable() { return fNoteTable; }
     void setNoteTable(const APostitNoteTable& table);
@@ -253,6 +256,8 @@ public:
     int16_t fPrevNotesImported = 0;
 
 private:
+    // The document's notes that have a record, as its notes text lists and numbers them.
+    std::vector<std::pair<int32_t, APostitNote*>> listedNotes(int32_t docNumber, int16_t kind);
     void construct(const char* writeVersion, int16_t imported);
     // A damaged file of its own is copied aside before a save replaces it.
     void keepAsideIfDamaged();

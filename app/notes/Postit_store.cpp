@@ -245,17 +245,20 @@ int32_t APostitStore::noteIndex(int32_t docNumber, int16_t kind, int32_t number)
     return list->gotoNote(number) ? list->ordinal() : -1;
 }
 
+std::vector<std::pair<int32_t, APostitNote*>> APostitStore::listedNotes(int32_t docNumber, int16_t kind)
+{
+    std::vector<std::pair<int32_t, APostitNote*>> notes;
+    for (const auto& anchor : anchors(findNote(docNumber, kind)))
+        if (APostitNote* note = getNote(anchor.second))
+            notes.emplace_back(anchor.second, note);
+    return notes;
+}
+
 AString APostitStore::notesText(int32_t docNumber, int16_t kind)
 {
     AString text("");
-    AAnnotationList* list = findNote(docNumber, kind);
-    if (!list)
-        return text;
     int32_t counter = 1;
-    for (const auto& anchor : anchors(list)) {
-        APostitNote* note = getNote(anchor.second);
-        if (!note)
-            continue;
+    for (const auto& [number, note] : listedNotes(docNumber, kind)) {
         // Each note a paragraph of its own: a note typed without a closing line break ran
         // into the next one's number.
         if (text.length() > 0 && text.text()[text.length() - 1] != '\n')
@@ -266,6 +269,15 @@ AString APostitStore::notesText(int32_t docNumber, int16_t kind)
         text += note->getText().removeChars("\r");
     }
     return text;
+}
+
+int32_t APostitStore::notesTextNumber(int32_t docNumber, int16_t kind, int32_t number)
+{
+    const auto notes = listedNotes(docNumber, kind);
+    for (size_t i = 0; i < notes.size(); ++i)
+        if (notes[i].first == number)
+            return static_cast<int32_t>(i + 1);
+    return 0;
 }
 
 int32_t APostitStore::copyDocumentNotes(int32_t docNumber, int16_t kind, APostitNoteTable& table)

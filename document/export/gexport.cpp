@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/errors/berror.h"
@@ -204,6 +205,16 @@ bool AExportSource::wantsTrailer(const ARange& range, const AString&)
     return range.end - range.start > 80;
 }
 
+int32_t AExportSource::noteCallNumber(const AString& note)
+{
+    return noteSequence(note);
+}
+
+int32_t AExportSource::noteSequence(const AString& note)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(std::strtol(note.text(), nullptr, 10)) >> 24);
+}
+
 ADocModel* AExportSource::createModel(const AString& markup)
 {
     if (markup.length() == 0)
@@ -296,6 +307,14 @@ void AExportWriter::write(const char* text, int32_t length, bool filtered)
 {
     if (fSink)
         fSink->put(text, length, filtered);
+}
+
+void AExportWriter::writeNoteCall(const AString& note)
+{
+    const int32_t number = fSource ? fSource->noteCallNumber(note) : AExportSource::noteSequence(note);
+    char buffer[32];
+    const int n = std::snprintf(buffer, sizeof buffer, "(%ld)", static_cast<long>(number));
+    writeText(buffer, n);
 }
 
 void AExportWriter::writeHex(const uint8_t* bytes, int32_t count)

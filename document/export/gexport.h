@@ -202,6 +202,10 @@ public:
     virtual void qualifyName(AString& out, const AString& name, const AString& prefix);
     virtual void qualifyPictureName(AString& out, const AString& name, const AString& prefix);
     virtual bool wantsTrailer(const ARange& range, const AString& prefix);
+    // The number a reader's note call shows, its note number given as text: the note's
+    // sequence, the number's top byte, unless the source numbers the notes it lists.
+    virtual int32_t noteCallNumber(const AString& note);
+    static int32_t noteSequence(const AString& note);
     // A new model over the markup with no reference taken, or null for an empty text.
     static ADocModel* createModel(const AString& markup);
 };
@@ -249,6 +253,8 @@ public:
     virtual void writeText(const char* text, int32_t length) { write(text, length, true); }
     virtual void writeRaw(const char* text, int32_t length) { write(text, length, false); }
     virtual void writeHex(const uint8_t* bytes, int32_t count);
+    // "(n)", n the number the source gives the note call.
+    void writeNoteCall(const AString& note);
     virtual void newLine() { writeRaw("\r\n", 2); }
     virtual void lineFeed() { writeRaw("\n", 1); }
     virtual void beginParagraphStyle(AFragmentStyle*, int32_t, const AExportContext&) {}

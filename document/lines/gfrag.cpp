@@ -376,10 +376,7 @@ ANoteFragment::ANoteFragment(ASegment* segment, AFragment* previous, int32_t pos
 
 void ANoteFragment::exportTo(AExportWriter& writer, const ARange&, const AExportContext&)
 {
-    const uint32_t value = static_cast<uint32_t>(std::strtol(fNote.text(), nullptr, 10));
-    char buffer[32];
-    const int n = std::snprintf(buffer, sizeof buffer, "(%ld)", static_cast<long>(value >> 24));
-    writer.writeText(buffer, n);
+    writer.writeNoteCall(fNote);
 }
 
 AZoneFragment::AZoneFragment(ASegment* segment, AFragment* previous, const ARange& display,

@@ -265,8 +265,9 @@ inline void uninstallSample(TheApp*& app)
     vqtest::useRealClock();
 }
 
-// A note of the reader on the document, made as the note window makes it (none opens).
-inline void addNote(TheApp* app, int32_t doc, const char* text)
+// A note of the reader on the document at a position of its text, made as the note window
+// makes it (none opens).
+inline void addNote(TheApp* app, int32_t doc, const char* text, int32_t position = 3)
 {
     setNoteWindowOpener([](int32_t, int16_t, int32_t, VQPane*) {});
     app->loadNotes();
@@ -275,7 +276,7 @@ inline void addNote(TheApp* app, int32_t doc, const char* text)
     AAnnotationList* list = app->fNotes->findNote(doc, 0);
     const int32_t id = callback->newNoteId(list, 0);
     ASSERT_GT(id, 0);
-    list->addNote(3, id);
+    list->addNote(position, id);
     callback->noteCreated(id);
     app->fNotes->getNote(id)->setText(text);
     setNoteWindowOpener(nullptr);

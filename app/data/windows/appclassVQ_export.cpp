@@ -1,5 +1,6 @@
 #include "app/data/windows/appclassVQ_export.h"
 #include "app/data/records/appclassVQ.h"
+#include <cstdlib>
 
 #include "app/application/object/app.h"
 #include "app/data/records/appdataVQ.h"
@@ -131,6 +132,19 @@ ADocModel* AArticleExportSource::trailingModel(int32_t index, const ARange&)
     if (index == 0 && fProfile->get(kAsShown) == 0 && fProfile->get(kWithNotes) != 0)
         return notesModel();
     return nullptr;
+}
+
+int32_t AArticleExportSource::noteCallNumber(const AString& note)
+{
+    const int32_t doc = currentDocument();
+    if (gTheAppObject && gTheAppObject->fNotes && doc >= 0) {
+        const auto number = static_cast<int32_t>(std::strtol(note.text(), nullptr, 10));
+        const int32_t listed =
+            gTheAppObject->fNotes->notesTextNumber(doc, gTheAppObject->currentDocNoteKind(), number);
+        if (listed > 0)
+            return listed;
+    }
+    return ARendererExportSource::noteCallNumber(note);
 }
 
 ADocModel* AArticleExportSource::titleModel()

@@ -21,6 +21,8 @@ public:
                      const AExportContext& base) override;
     ADocModel* leadingModel(int32_t index, const ARange& range) override;
     ADocModel* trailingModel(int32_t index, const ARange& range) override;
+    // A call shows the number its note has in the notes written after the text.
+    int32_t noteCallNumber(const AString& note) override;
 
     // New models with one reference, the caller's; null when there is nothing to write.
     ADocModel* titleModel();

@@ -207,6 +207,65 @@ TEST_F(ArticleExport, ADocumentWithoutNotesEndsWithItsText)
     EXPECT_EQ(text.find_first_not_of("\r\n", last + std::strlen("dernier")), std::string::npos) << text;
 }
 
+// The calls in the text and the notes after it agree: the call the text shows first is
+// "Note 1" of the list, whichever note was written first or has gone since.
+TEST_F(ArticleExport, EachNoteCallShowsTheNumberItsNoteHasAfterTheText)
+{
+    const size_t later = kArticle.find("dernier");
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<const char*, size_t>> notes; // in the order written
+        const char* gone;                                  // deleted afterwards
+        std::vector<const char*> listed;                   // as numbered after the text
+    };
+    const std::vector<Case> cases = {
+        {"the later place written first", {{"tard", later}, {"tot", 3}}, nullptr, {"tot", "tard"}},
+        {"the first written deleted", {{"efface", 3}, {"reste", later}}, "efface", {"reste"}},
+    };
+    profile.set(7, 1);
+    profile.set(8, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app->loadNotes();
+        AAnnotationList* list = app->fNotes->findNote(kDoc, 0);
+        while (list->gotoOrdinal(0))
+            app->fNotes->deleteNote(-1, kDoc, 0, list->currentNoteId());
+        for (const auto& [text, position] : c.notes)
+            apptest::addNote(app, kDoc, text, static_cast<int32_t>(position));
+        // Each note made reads the store again.
+        list = app->fNotes->findNote(kDoc, 0);
+        if (c.gone)
+            for (int32_t i = 0; list->gotoOrdinal(i); ++i)
+                if (APostitNote* note = app->fNotes->getNote(list->currentNoteId());
+                    note && note->getText() == AString(c.gone)) {
+                    app->fNotes->deleteNote(-1, kDoc, 0, note->getNumber());
+                    break;
+                }
+        model->setAnnotations(list);
+        const std::string text = exported();
+        size_t from = text.find("Int");
+        if (from == std::string::npos) {
+            ADD_FAILURE() << text;
+            continue;
+        }
+        for (size_t i = 0; i < c.listed.size(); ++i) {
+            const std::string number = std::to_string(i + 1);
+            const size_t call = text.find("(" + number + ")", from);
+            if (call == std::string::npos) {
+                ADD_FAILURE() << "no call " << number << "\n" << text;
+                break;
+            }
+            EXPECT_EQ(text.find("(", from), call) << "no other call before it\n" << text;
+            from = call + 1;
+            EXPECT_NE(text.find("Note " + number + " : " + c.listed[i]), std::string::npos) << text;
+        }
+        const std::string beyond = "(" + std::to_string(c.listed.size() + 1) + ")";
+        EXPECT_EQ(text.find(beyond), std::string::npos) << text;
+        EXPECT_LT(from, text.find("Note 1 : ")) << "the calls come before the notes\n" << text;
+    }
+}
+
 // Before its print and export dialogs open, the frame tells them what the document offers:
 // a selection, a summary, the reader's note; an addition the document cannot give is
 // switched off for the export.
