@@ -19,6 +19,11 @@ fail() {
   echo "check-install: $*"
   exit 1
 }
+# Options that do not go together are refused before anything is built or started.
+if bash scripts/run-reader.sh --network --disc >"$work/both.log" 2>&1; then
+  fail "run-reader.sh took --network with --disc"
+fi
+grep -q "do not go together" "$work/both.log" || fail "run-reader.sh --network --disc: $(cat "$work/both.log")"
 bash scripts/run-reader.sh --build-only >"$work/build.log" 2>&1 || {
   cat "$work/build.log"
   fail "the run command's build failed"

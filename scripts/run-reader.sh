@@ -39,6 +39,10 @@ while [ $# -gt 0 ]; do
   esac
   shift
 done
+if [ -n "$network" ] && [ -n "$disc" ]; then
+  echo "run-reader: --disc and --network do not go together: give one of them" >&2
+  exit 2
+fi
 bash scripts/setup.sh
 build=$PWD/build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DVQ_BENCH=OFF
@@ -58,7 +62,7 @@ if [ -n "$network" ]; then
   reader=$prog/vastoria
   echo "run-reader: network installation in $build/network, user $user"
 fi
-if [ -n "$disc" ] && [ -z "$network" ]; then
+if [ -n "$disc" ]; then
   . scripts/disc-install.sh
   prog=$(disc_install "$build")
   reader=$prog/vastoria
