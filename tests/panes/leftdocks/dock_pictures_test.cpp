@@ -139,3 +139,37 @@ TEST_F(DockPictures, TheTimelineIconsAreNoneOfTheDocksPictures)
         EXPECT_GT(object->fPicture->getCellSize().v, 0);
     }
 }
+
+// Every word filter's apply button wears the "OK" face and its clear button the cross, in
+// each list and tree that has a filter: the result lists' options and the rooms' tree wore
+// the search face's magnifier.
+TEST_F(DockPictures, EveryFiltersButtonsWearTheOkAndTheCross)
+{
+    AWindowDisplayLock lock(frame(), nullptr);
+    struct Face
+    {
+        int16_t item, picture;
+        int found;
+    };
+    Face faces[] = {{2553, 1428, 0}, {2556, 1432, 0}};
+    ADisplayChildList all(frame(), true);
+    AComponentIterator it(all);
+    for (ADisplayComponent* c = it.first(); it.isValid(); c = it.next())
+        for (Face& face : faces) {
+            auto* button = c->getId() == face.item ? objectCast<AIconButton>(c) : nullptr;
+            if (!button)
+                continue;
+            ++face.found;
+            APicture* picture = button->getPicture();
+            ASSERT_NE(picture, nullptr);
+            const int16_t number = (*picture)->getSpec().getResourceName().number();
+            const AComponent* holder = c->getParent();
+            while (holder && holder->getId() == 0)
+                holder = holder->getParent();
+            EXPECT_EQ(number, face.picture)
+                << "button " << face.item << " in " << (holder ? holder->getId() : 0);
+        }
+    // The two result lists' options, the rooms' list and tree, the classification's filter.
+    EXPECT_GE(faces[0].found, 5);
+    EXPECT_GE(faces[1].found, 4);
+}
