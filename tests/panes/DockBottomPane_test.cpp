@@ -503,6 +503,42 @@ TEST_F(BottomDockTest, TheArticleStripsOtherButtons)
     EXPECT_NE(frame()->fDictionaryWindow, nullptr);
 }
 
+// Each strip's dictionary button stands at its place from the strip's right edge and from
+// its top, down to the strip's bottom: the online page's, three pixels lower than the others,
+// went three pixels past the strip, which cut its picture's foot.
+TEST_F(BottomDockTest, EveryStripsDictionaryButtonStandsWholeAtItsPlace)
+{
+    struct Case
+    {
+        int16_t kind;
+        VQPane* DockLCRPane::*slot;
+        int fromRightLeft, fromRightRight, top;
+    };
+    const Case cases[] = {
+        {DockBottomJqcfPane::kDisplayKind, &DockLCRPane::fDockBottomJqcfPane, 89, 4, 0},
+        {DockBottomHtmlPane::kDisplayKind, &DockLCRPane::fDockBottomHtmlPane, 89, 11, 0},
+        {DockBottomFlashPane::kDisplayKind, &DockLCRPane::fDockBottomFlashPane, 89, 11, 0},
+        {DockBottomChronoPane::kDisplayKind, &DockLCRPane::fDockBottomChronoPane, 89, 11, 0},
+        {DockBottomHtmlNetPane::kDisplayKind, &DockLCRPane::fDockBottomHtmlNetPane, 81, 54, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("kind " + std::to_string(c.kind));
+        push(kScreenModeRech, c.kind, 2, true);
+        VQPane* strip = dock()->*c.slot;
+        ASSERT_NE(strip, nullptr);
+        ASSERT_TRUE(strip->isShown());
+        auto* button = objectCast<ADisplayComponent>(strip->getItem(kDictionary));
+        ASSERT_NE(button, nullptr);
+        const ARect room = strip->getGlobalBounds();
+        const ARect place = button->getGlobalBounds();
+        EXPECT_EQ(place.left, room.right - c.fromRightLeft);
+        EXPECT_EQ(place.right, room.right - c.fromRightRight);
+        EXPECT_EQ(place.top, room.top + c.top);
+        EXPECT_EQ(place.bottom, room.bottom);
+        EXPECT_EQ(room.bottom - room.top, 30);
+    }
+}
+
 // Each strip button's tooltip is its entry of the panes' tooltip list, shown over the whole
 // button wherever the pointer rests on it.
 TEST_F(BottomDockTest, TheButtonsTooltipsCoverTheirButtons)

@@ -22,6 +22,8 @@
 #include "document/views/gviews.h"
 #include "framework/components/fitems.h"
 #include "framework/drawing/fbmview.h"
+#include "framework/drawing/fdraw_picture.h"
+#include "framework/drawing/fgrdisp.h"
 #include "fw_loop_support.h"
 #include "main/printed_sample_support.h"
 #include "main/vqentry.h"
@@ -214,6 +216,34 @@ TEST_F(MediaPrint, TheDialogTakesTheMediaWindowsPlaceWithEveryButtonWhole)
     clickItem(dialog, 1010);
     EXPECT_EQ(pane->fPreviewDlg, nullptr) << "printing closes the dialog";
     EXPECT_EQ(imagesIn(), 1) << vqtest::commandOutput("pdfimages -list '" + pdf + "'");
+}
+
+// The strip's two ends and its three separators are pictures that cover their places:
+// pictures of 8 by 8 pixels showed as stubs at the top of a strip 38 pixels high.
+TEST_F(MediaPrint, TheStripsEndsAndSeparatorsRunItsWholeHeight)
+{
+    MediaPane* pane = openPicture();
+    ASSERT_NE(pane, nullptr);
+    AVQJpegPreviewDlg* dialog = pressPrint(pane);
+    ASSERT_NE(dialog, nullptr);
+    AWindowDisplayLock lock(dialog, nullptr);
+    int pieces = 0;
+    ADisplayChildList all(dialog, true);
+    AComponentIterator it(all);
+    for (ADisplayComponent* c = it.first(); it.isValid(); c = it.next()) {
+        auto* image = objectCast<AStaticImage>(c);
+        APicture* picture = image ? image->getPicture() : nullptr;
+        const int16_t number = picture ? (*picture)->getSpec().getResourceName().number() : 0;
+        if (number != 6226 && number != 6227 && number != 6229)
+            continue;
+        SCOPED_TRACE(testing::Message() << "picture " << number << " at " << image->getFrame().left);
+        ++pieces;
+        const APoint cell = (*picture)->getCellSize();
+        const APoint place = image->getVisibleSize();
+        EXPECT_GE(cell.h, place.h);
+        EXPECT_GE(cell.v, place.v);
+    }
+    EXPECT_EQ(pieces, 5) << "two ends and three separators";
 }
 
 // The choice is read again when printing: changed while the dialog is open, it changes

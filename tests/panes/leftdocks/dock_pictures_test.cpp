@@ -37,34 +37,36 @@ struct PictureCase
     int16_t height;
 };
 
-// The room list (2811) with its options; the statistics form (2008) with its list's grouping; the
-// article's media strip (1427); the chronology (2005) and classification (2004) docks' tab
-// bars, and the classification's keyword filter (2642), its field's frame, its buttons and its
-// list's bottom frame; the atlas's preview (2705); the left dock (1202), its frame, its folded
-// strip and its fold and widen buttons; the top dock (1206), its band's ground and frame, and
-// its corner piece (1260).
+// The room list (2811) with its options; the statistics form (2008), its year and month
+// buttons and its list's grouping; the article's media strip (1427); the chronology (2005) and
+// classification (2004) docks' tab bars, and the classification's keyword filter (2642), its
+// field's frame, its buttons and its list's bottom frame; the atlas's preview (2705); the left
+// dock (1202), its frame, its folded strip and its fold and widen buttons; the top dock (1206),
+// its band's ground and frame, and its corner piece (1260); the recent searches buttons of the
+// home screen's and the search screen's top docks (1026, 3105).
 const PictureCase kCases[] = {
-    {2811, 2530, 1313, 16, 16}, {2811, 2531, 1314, 16, 16}, {2811, 0, 1567, 6, 5},
-    {2811, 0, 1568, 4, 5},      {2811, 0, 1569, 6, 5},      {2811, 0, 1560, 6, 5},
-    {2811, 0, 1562, 4, 5},      {2811, 0, 1561, 6, 5},      {2811, 0, 1471, 10, 27},
-    {2811, 0, 1473, 4, 27},     {2811, 0, 1472, 45, 27},    {2811, 2553, 1428, 17, 15},
-    {2811, 2556, 1432, 17, 15}, {2811, 0, 1052, 60, 23},    {2811, 0, 1021, 4, 23},
-    {2008, 0, 1023, 4, 26},     {2008, 0, 1022, 80, 26},    {2008, 2530, 1026, 56, 16},
-    {2008, 2531, 1027, 56, 16}, {1427, 0, 1500, 4, 24},     {1427, 2554, 1437, 17, 15},
-    {1427, 2555, 1438, 17, 15}, {1427, 0, 1156, 5, 6},      {1427, 2540, 1501, 150, 19},
-    {2005, 0, 1465, 4, 24},     {2005, 0, 1467, 4, 24},     {2005, 0, 1466, 4, 24},
-    {2004, 0, 1465, 4, 24},     {2004, 0, 1467, 4, 24},     {2004, 0, 1466, 4, 24},
-    {2705, 0, 1460, 7, 189},    {2705, 0, 1462, 4, 189},    {2705, 0, 1461, 7, 189},
-    {1202, 0, 1181, 4, 4},      {1202, 0, 1182, 4, 4},      {1202, 0, 1183, 4, 4},
-    {1202, 0, 1184, 4, 4},      {1202, 0, 1185, 4, 4},      {1202, 0, 1004, 4, 4},
-    {1202, 0, 1009, 24, 28},    {1202, 0, 1008, 24, 4},     {1202, 0, 1012, 24, 8},
-    {1202, 1230, 1006, 16, 16}, {1202, 1233, 1010, 16, 16}, {2642, 0, 1429, 10, 62},
-    {2642, 0, 1431, 4, 62},     {2642, 0, 1430, 45, 62},    {2642, 2553, 1428, 17, 15},
-    {2642, 2556, 1432, 17, 15}, {2642, 0, 1560, 6, 5},      {2642, 0, 1562, 4, 5},
-    {2642, 0, 1561, 6, 5},      {1206, 0, 1015, 4, 58},     {1206, 0, 1172, 7, 13},
-    {1206, 0, 1176, 4, 4},      {1206, 0, 1174, 7, 13},     {1206, 0, 1173, 4, 4},
-    {1206, 0, 1175, 4, 4},      {1206, 0, 1171, 4, 4},      {1260, 0, 1178, 4, 3},
-    {1260, 0, 1179, 4, 4},      {1260, 0, 1180, 4, 3},
+    {2811, 2530, 1313, 16, 16},  {2811, 2531, 1314, 16, 16}, {2811, 0, 1567, 6, 5},
+    {2811, 0, 1568, 4, 5},       {2811, 0, 1569, 6, 5},      {2811, 0, 1560, 6, 5},
+    {2811, 0, 1562, 4, 5},       {2811, 0, 1561, 6, 5},      {2811, 0, 1471, 10, 27},
+    {2811, 0, 1473, 4, 27},      {2811, 0, 1472, 45, 27},    {2811, 2553, 1428, 17, 15},
+    {2811, 2556, 1432, 17, 15},  {2811, 0, 1052, 60, 23},    {2811, 0, 1021, 4, 23},
+    {2008, 0, 1023, 4, 26},      {2008, 0, 1022, 80, 26},    {2008, 2530, 1026, 56, 16},
+    {2008, 2021, 1093, 20, 20},  {2008, 2022, 1093, 20, 20}, {1026, 3151, 1002, 21, 19},
+    {3105, 3151, 1002, 21, 19},  {2008, 2531, 1027, 56, 16}, {1427, 0, 1500, 4, 24},
+    {1427, 2554, 1437, 17, 15},  {1427, 2555, 1438, 17, 15}, {1427, 0, 1156, 5, 6},
+    {1427, 2540, 1501, 150, 19}, {2005, 0, 1465, 4, 24},     {2005, 0, 1467, 4, 24},
+    {2005, 0, 1466, 4, 24},      {2004, 0, 1465, 4, 24},     {2004, 0, 1467, 4, 24},
+    {2004, 0, 1466, 4, 24},      {2705, 0, 1460, 7, 189},    {2705, 0, 1462, 4, 189},
+    {2705, 0, 1461, 7, 189},     {1202, 0, 1181, 4, 4},      {1202, 0, 1182, 4, 4},
+    {1202, 0, 1183, 4, 4},       {1202, 0, 1184, 4, 4},      {1202, 0, 1185, 4, 4},
+    {1202, 0, 1004, 4, 4},       {1202, 0, 1009, 24, 28},    {1202, 0, 1008, 24, 4},
+    {1202, 0, 1012, 24, 8},      {1202, 1230, 1006, 16, 16}, {1202, 1233, 1010, 16, 16},
+    {2642, 0, 1429, 10, 62},     {2642, 0, 1431, 4, 62},     {2642, 0, 1430, 45, 62},
+    {2642, 2553, 1428, 17, 15},  {2642, 2556, 1432, 17, 15}, {2642, 0, 1560, 6, 5},
+    {2642, 0, 1562, 4, 5},       {2642, 0, 1561, 6, 5},      {1206, 0, 1015, 4, 58},
+    {1206, 0, 1172, 7, 13},      {1206, 0, 1176, 4, 4},      {1206, 0, 1174, 7, 13},
+    {1206, 0, 1173, 4, 4},       {1206, 0, 1175, 4, 4},      {1206, 0, 1171, 4, 4},
+    {1260, 0, 1178, 4, 3},       {1260, 0, 1179, 4, 4},      {1260, 0, 1180, 4, 3},
 };
 
 // The picture a place shows, whichever kind of place it is.
@@ -138,4 +140,38 @@ TEST_F(DockPictures, TheTimelineIconsAreNoneOfTheDocksPictures)
         EXPECT_NE(object->fPicture.getBitmap(false), nullptr);
         EXPECT_GT(object->fPicture->getCellSize().v, 0);
     }
+}
+
+// Every word filter's apply button wears the "OK" face and its clear button the cross, in
+// each list and tree that has a filter: the result lists' options and the rooms' tree wore
+// the search face's magnifier.
+TEST_F(DockPictures, EveryFiltersButtonsWearTheOkAndTheCross)
+{
+    AWindowDisplayLock lock(frame(), nullptr);
+    struct Face
+    {
+        int16_t item, picture;
+        int found;
+    };
+    Face faces[] = {{2553, 1428, 0}, {2556, 1432, 0}};
+    ADisplayChildList all(frame(), true);
+    AComponentIterator it(all);
+    for (ADisplayComponent* c = it.first(); it.isValid(); c = it.next())
+        for (Face& face : faces) {
+            auto* button = c->getId() == face.item ? objectCast<AIconButton>(c) : nullptr;
+            if (!button)
+                continue;
+            ++face.found;
+            APicture* picture = button->getPicture();
+            ASSERT_NE(picture, nullptr);
+            const int16_t number = (*picture)->getSpec().getResourceName().number();
+            const AComponent* holder = c->getParent();
+            while (holder && holder->getId() == 0)
+                holder = holder->getParent();
+            EXPECT_EQ(number, face.picture)
+                << "button " << face.item << " in " << (holder ? holder->getId() : 0);
+        }
+    // The two result lists' options, the rooms' list and tree, the classification's filter.
+    EXPECT_GE(faces[0].found, 5);
+    EXPECT_GE(faces[1].found, 4);
 }

@@ -18,8 +18,11 @@
 #include "document/views/grender.h"
 #include "document/views/gviews.h"
 #include "framework/commands/fcommand.h"
+#include "framework/components/fitems.h"
 #include "framework/components/fresize.h"
 #include "framework/controls/fcontrol.h"
+#include "framework/drawing/fdraw_picture.h"
+#include "framework/drawing/fgrdisp.h"
 #include "fw_loop_support.h"
 #include "panes/doc/DocJqcfPane.h"
 #include "panes/docks/DockLCRPane.h"
@@ -1159,6 +1162,38 @@ TEST_F(NotesWindow, TheListFoldsAndTheNotePanelTakesItsRoom)
     EXPECT_TRUE(pane->fListPanel->isVisible());
     EXPECT_FALSE(pane->fStripBackground->isVisible());
     snapshot("notes_window_unfolded");
+}
+
+// The pictures of the note panel cover their places, folded or not: the two sides of the
+// frame behind the text box were pictures one pixel high, drawn as two dashes above it.
+TEST_F(NotesWindow, ThePanelsPicturesCoverTheirPlaces)
+{
+    anchor(3, kPostitArticleKind, 10);
+    NotePane* pane = last();
+    ASSERT_NE(pane, nullptr);
+    AWindowDisplayLock lock(pane, nullptr);
+    auto covered = [&](const char* mode) {
+        SCOPED_TRACE(mode);
+        int images = 0;
+        ADisplayChildList children(pane->fNotePanel, false);
+        AComponentIterator it(children);
+        for (ADisplayComponent* c = it.first(); it.isValid(); c = it.next()) {
+            auto* image = objectCast<AStaticImage>(c);
+            if (!image || !image->getPicture())
+                continue;
+            ++images;
+            const APoint cell = (*image->getPicture())->getCellSize();
+            const APoint place = image->getVisibleSize();
+            SCOPED_TRACE(testing::Message()
+                         << "picture " << (*image->getPicture())->getSpec().getResourceName().number());
+            EXPECT_GE(cell.h, place.h);
+            EXPECT_GE(cell.v, place.v);
+        }
+        EXPECT_EQ(images, 2) << "the frame's two sides";
+    };
+    covered("unfolded");
+    command(pane, NotePane::kFoldButton);
+    covered("folded");
 }
 
 TEST_F(NotesWindow, AtteindreOpensTheDocumentAtTheAnchorWithTheTextKept)
