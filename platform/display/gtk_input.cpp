@@ -513,6 +513,24 @@ gboolean onMotion(GtkWidget*, GdkEventMotion* e, gpointer)
     return TRUE;
 }
 
+// No motion comes once the pointer is off the window (onto the manager's frame, another
+// program), and the point it left for may lie over another window of ours behind: the
+// window is told it was left.
+gboolean onLeave(GtkWidget* widget, GdkEventCrossing* e, gpointer)
+{
+    if (e->mode != GDK_CROSSING_NORMAL || e->detail == GDK_NOTIFY_INFERIOR)
+        return FALSE;
+    TopLevel* t = topLevelOf(widget);
+    if (!t)
+        return FALSE;
+    InputEvent in{};
+    in.kind = InputEvent::PointerLeft;
+    in.left = t->hwnd;
+    in.pt = rootPoint(e->x_root, e->y_root);
+    postInput(in);
+    return FALSE;
+}
+
 gboolean onScroll(GtkWidget*, GdkEventScroll* e, gpointer)
 {
     int delta = 0;
@@ -797,13 +815,14 @@ void connectInput(TopLevel& t)
     }
     GtkWidget* w = t.window;
     gtk_widget_add_events(w, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
-                                 GDK_SCROLL_MASK | GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK |
-                                 GDK_FOCUS_CHANGE_MASK | GDK_STRUCTURE_MASK);
+                                 GDK_LEAVE_NOTIFY_MASK | GDK_SCROLL_MASK | GDK_KEY_PRESS_MASK |
+                                 GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK | GDK_STRUCTURE_MASK);
     g_signal_connect(w, "key-press-event", G_CALLBACK(onKeyPress), nullptr);
     g_signal_connect(w, "key-release-event", G_CALLBACK(onKeyRelease), nullptr);
     g_signal_connect(w, "button-press-event", G_CALLBACK(onButton), nullptr);
     g_signal_connect(w, "button-release-event", G_CALLBACK(onButton), nullptr);
     g_signal_connect(w, "motion-notify-event", G_CALLBACK(onMotion), nullptr);
+    g_signal_connect(w, "leave-notify-event", G_CALLBACK(onLeave), nullptr);
     g_signal_connect(w, "scroll-event", G_CALLBACK(onScroll), nullptr);
     g_signal_connect(w, "focus-in-event", G_CALLBACK(onFocusIn), nullptr);
     g_signal_connect(w, "focus-out-event", G_CALLBACK(onFocusOut), nullptr);

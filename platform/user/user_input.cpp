@@ -185,6 +185,18 @@ bool cookMouse(QueuedMessage& q)
     POINT pt = e.pt;
     int button = std::clamp(e.button, 0, 2);
 
+    if (e.kind == InputEvent::PointerLeft) {
+        // The display saw the pointer leave the window for something not ours (the window
+        // manager's frame, another program): as on a move onto its frame, the window hears a
+        // move outside its client area, and whatever it lit under the pointer goes out.
+        Window* left = window(e.left);
+        if (!left || left->dead || s.capture || isDisabledByAncestor(left))
+            return false;
+        q.msg = MSG{left->handle, WM_NCMOUSEMOVE, HTNOWHERE, MAKELPARAM(pt.x, pt.y), e.time, pt};
+        q.cooked = true;
+        return true;
+    }
+
     if (e.kind == InputEvent::Wheel) {
         Window* target = s.focus ? s.focus : s.active;
         if (!target)
@@ -358,6 +370,7 @@ void postInput(const InputEvent& in)
         s.cursor = e.pt;
         break;
     case InputEvent::MouseMove:
+    case InputEvent::PointerLeft:
         s.cursor = e.pt;
         break;
     case InputEvent::Wheel:

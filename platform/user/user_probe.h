@@ -31,7 +31,7 @@ bool peekMessage(MSG* msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT flags
 // when the queue reaches it (so that hit testing and capture are those of that moment).
 struct InputEvent
 {
-    enum Kind { MouseMove, ButtonDown, ButtonUp, Wheel, KeyDown, KeyUp } kind;
+    enum Kind { MouseMove, ButtonDown, ButtonUp, Wheel, KeyDown, KeyUp, PointerLeft } kind;
     int button = 0; // 0 left, 1 right, 2 middle
     POINT pt{};     // screen
     int vk = 0;
@@ -49,6 +49,8 @@ struct InputEvent
     // A key let go after the keyboard went elsewhere while it was down (a box, the window
     // manager's own keys): its Alt was no tap.
     bool letGo = false;
+    // PointerLeft: the top-level window the pointer left for none of ours.
+    HWND left = nullptr;
 };
 void postInput(const InputEvent& e);
 // Forgets queued input, the keys and buttons held, the Alt tap and the last click, as at

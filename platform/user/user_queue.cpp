@@ -86,6 +86,7 @@ DWORD inputBits(const QueuedMessage& q)
         case InputEvent::KeyUp:
             return QS_KEY;
         case InputEvent::MouseMove:
+        case InputEvent::PointerLeft:
             return QS_MOUSEMOVE;
         default:
             return QS_MOUSEBUTTON;

@@ -134,6 +134,52 @@ TEST_F(InputTest, CaptureTakesEveryMouseMessage)
     EXPECT_EQ(GetCapture(), nullptr);
 }
 
+TEST_F(InputTest, AWindowThePointerLeftHearsAMoveOutsideItsClientArea)
+{
+    HWND frame = make(WS_POPUP | WS_VISIBLE, nullptr, RECT{10, 10, 110, 110}, "frame");
+    HWND child = make(WS_CHILD | WS_VISIBLE, frame, RECT{10, 10, 50, 50}, "child");
+    HWND behind = make(WS_POPUP | WS_VISIBLE, nullptr, RECT{200, 10, 300, 110}, "behind");
+    runUntilIdle();
+    auto leave = [](HWND left, int x, int y) {
+        vq::user::InputEvent e{};
+        e.kind = vq::user::InputEvent::PointerLeft;
+        e.left = left;
+        e.pt = POINT{x, y};
+        vq::user::postInput(e);
+        runUntilIdle();
+    };
+    MessageLog log;
+    moveMouse(30, 30); // over the child
+    runUntilIdle();
+    leave(frame, 250, 60); // onto something not ours, over another window of ours
+    EXPECT_EQ(log.of(child, {WM_MOUSEMOVE, WM_NCMOUSEMOVE}), (Seq{WM_MOUSEMOVE}));
+    EXPECT_TRUE(log.of(behind, {WM_MOUSEMOVE, WM_NCMOUSEMOVE}).empty());
+    ASSERT_EQ(log.of(frame, {WM_MOUSEMOVE, WM_NCMOUSEMOVE}), (Seq{WM_NCMOUSEMOVE}));
+    for (const LoggedMessage& m : log.messages)
+        if (m.hwnd == frame && m.message == WM_NCMOUSEMOVE) {
+            EXPECT_EQ(m.wParam, static_cast<WPARAM>(HTNOWHERE));
+            EXPECT_EQ(GET_X_LPARAM(m.lParam), 250); // on the screen
+        }
+    POINT at{};
+    GetCursorPos(&at);
+    EXPECT_EQ(at.x, 250);
+    // Under a capture, behind a modal window or once gone, the window hears nothing.
+    for (int round = 0; round < 3; ++round) {
+        log.clear();
+        if (round == 0)
+            SetCapture(behind);
+        if (round == 1)
+            EnableWindow(frame, FALSE);
+        if (round == 2)
+            DestroyWindow(frame);
+        leave(frame, 400, 400);
+        EXPECT_TRUE(log.of(frame, {WM_NCMOUSEMOVE}).empty()) << round;
+        if (round == 0)
+            ReleaseCapture();
+    }
+    DestroyWindow(behind);
+}
+
 TEST_F(InputTest, DoubleClicksNeedTheClassStyleAndTheTime)
 {
     HWND w = make(WS_POPUP | WS_VISIBLE, nullptr, RECT{0, 0, 100, 100}, "w");
