@@ -30,6 +30,7 @@
 #include "framework/controls/fscroll.h"
 #include "framework/drawing/fbmview.h"
 #include "framework/drawing/fview.h"
+#include "framework/movies/umovies.h"
 #include "panes/media/MediaImagePane.h"
 #include "panes/media/MediaPane.h"
 #include "panes/media/MediaVideoPane.h"
@@ -75,7 +76,11 @@ protected:
                           << typeid(e).name();
         }
         drain();
-        return dynamic_cast<MediaWin*>(app->fCurrentMediaWindow);
+        auto* window = dynamic_cast<MediaWin*>(app->fCurrentMediaWindow);
+        MediaVideoPane* video = window && window->fMediaPane ? window->fMediaPane->fVideoPane : nullptr;
+        if (video && video->fViewer)
+            drainUntilOpened(video->fViewer->getMovie());
+        return window;
     }
 
     int32_t picture = -1;

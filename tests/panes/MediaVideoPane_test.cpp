@@ -18,6 +18,7 @@
 #include "framework/commands/fcommand.h"
 #include "framework/drawing/fdisplay.h"
 #include "framework/movies/umovies.h"
+#include "movies/movie_open_support.h"
 #include "panes/media/MediaImagePane.h"
 #include "panes/media/MediaPane.h"
 #include "panes/media/MediaVideoPane.h"
@@ -64,6 +65,15 @@ protected:
         auto* window = dynamic_cast<MediaWin*>(app->fCurrentMediaWindow);
         return window ? window->fMediaPane : nullptr;
     }
+    // The window opened, then the loop's turns until its video has come: on a loaded
+    // machine it may come after the open's grace.
+    MediaPane* opened(int32_t doc)
+    {
+        MediaPane* pane = open(doc);
+        if (pane && pane->fVideoPane && pane->fVideoPane->fViewer)
+            drainUntilOpened(pane->fVideoPane->fViewer->getMovie());
+        return pane;
+    }
     static std::string linuxPath(const APath& path)
     {
         std::string out;
@@ -80,7 +90,7 @@ protected:
         const std::string mov = mp4.substr(0, mp4.size() - 4) + ".mov";
         std::filesystem::create_directories(std::filesystem::path(mov).parent_path());
         EXPECT_TRUE(vqtest::makeTestMovie(mov, 50, 25, 160, 120));
-        return open(video);
+        return opened(video);
     }
     // A video pane's movie and the player's buttons that follow its place.
     struct Player
@@ -256,7 +266,7 @@ TEST_F(VideoTest, ADamagedVideoPlayedAgainBringsStopAndRewindBackOnceItHasLeftIt
     const std::string mov = mp4.substr(0, mp4.size() - 4) + ".mov";
     std::filesystem::create_directories(std::filesystem::path(mov).parent_path());
     ASSERT_TRUE(vqtest::makeDamagedTestMovie(mov));
-    const Player player = playerOf(open(video));
+    const Player player = playerOf(opened(video));
     ASSERT_TRUE(player.ok());
     auto [videoPane, movie, play, stop, rewind] = player;
     // The window started it: it plays to its damage, 3 s in.
@@ -380,9 +390,7 @@ TEST_F(VideoTest, AVideoWhoseFileHangsAtItsOpenComesOnceItAnswers)
     EXPECT_TRUE(player.videoPane->isPlaying()) << "asked to play by the window";
 
     movieHoldReads(false);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (player.movie->isOpening() && std::chrono::steady_clock::now() < deadline)
-        vqtest::runFor(50);
+    ASSERT_TRUE(fwtest::movieOpenEnds(player.movie));
     drain();
     ASSERT_TRUE(player.ok());
     EXPECT_EQ(player.videoPane->fStepTime, 200);

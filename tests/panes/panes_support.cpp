@@ -22,6 +22,7 @@
 #include "document/views/gviews.h"
 #include "framework/controls/fcontrol.h"
 #include "fw_loop_support.h"
+#include "movies/movie_open_support.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/lists/sections/ListPane.h"
 #include "panes/panesinstall.h"
@@ -201,6 +202,12 @@ void SampleAppTest::focusAwayAndBack(AComponent* view)
 void SampleAppTest::drain()
 {
     fwtest::drainApp(app);
+}
+
+void SampleAppTest::drainUntilOpened(AMovie* movie)
+{
+    EXPECT_TRUE(fwtest::movieOpenEnds(movie));
+    drain();
 }
 
 DockLCRPane* SampleAppTest::dock() const

@@ -23,6 +23,7 @@
 
 class AEditBox;
 class AIconButton;
+class AMovie;
 class ALineLayout;
 class ALineList;
 class ARendererView;
@@ -119,6 +120,9 @@ protected:
     // program's world its errors go to the program's own hook.
     bool start();
     void drain();
+    // Turns the loop until the movie's open under way, if any, has ended, then drains what
+    // its coming changed: on a loaded machine a movie comes after the open's grace.
+    void drainUntilOpened(AMovie* movie);
     Frame1* frame() const { return app ? app->fFrame : nullptr; }
     DockLCRPane* dock() const;
     // A state of that screen mode pushed and shown: a document state of that kind, a

@@ -21,6 +21,7 @@
 #include "framework/windows/fwindow.h"
 #include "fw_app_support.h"
 #include "fw_window_support.h"
+#include "movies/movie_open_support.h"
 #include "platform/testing/testing.h"
 #include "support/isolated_home.h"
 #include "support/movies.h"
@@ -76,6 +77,20 @@ protected:
         return true;
     }
     bool playing() const { return (movie->getFlags() & AComponent::kAppState) != 0; }
+    // An open and the loop's turns until its movie has come, as a loaded machine may take
+    // longer than the open's grace.
+    int32_t opened(const ADataFileSpec& spec, const APoint& at)
+    {
+        const int32_t code = movie->open(spec, at);
+        EXPECT_TRUE(fwtest::movieOpenEnds(movie));
+        return code;
+    }
+    static int32_t opened(AMovieViewer* viewer, const ADataFileSpec& spec)
+    {
+        const int32_t code = viewer->open(spec);
+        EXPECT_TRUE(fwtest::movieOpenEnds(viewer->getMovie()));
+        return code;
+    }
 
     std::string path;
     fwtest::TestWindow* window = nullptr;
@@ -88,7 +103,7 @@ TEST_F(PlayTest, AnOpenMovieReportsItsSizeAndTimes)
     ASSERT_NE(movie->getController(), nullptr);
     // The player's bar is 16 pixels high, within what is taken as measured.
     EXPECT_EQ(movie->getBarHeight(), 16);
-    EXPECT_EQ(movie->open(specOf(path), APoint(10, 20)), 0x20000);
+    EXPECT_EQ(opened(specOf(path), APoint(10, 20)), 0x20000);
     EXPECT_EQ(movie->getMovieSize(), APoint(160, 120));
     EXPECT_EQ(movie->getDuration(), 2000);
     EXPECT_EQ(movie->getCurrentTime(), 0);
@@ -116,7 +131,7 @@ TEST_F(PlayTest, FramesFollowTheFrameRateWrittenWithAndWithoutTheSampleTable)
         SCOPED_TRACE(noTable ? "player's media calls" : "sample table");
         attach();
         movie->setNoSampleTable(noTable);
-        ASSERT_EQ(movie->open(specOf(path), APoint(0, 0)) & 0xFFFF, 0);
+        ASSERT_EQ(opened(specOf(path), APoint(0, 0)) & 0xFFFF, 0);
         for (const Case& c : cases) {
             SCOPED_TRACE(c.milliseconds);
             const int32_t t = movie->toMovieTime(c.milliseconds, nullptr);
@@ -138,7 +153,7 @@ TEST_F(PlayTest, FramesFollowTheFrameRateWrittenWithAndWithoutTheSampleTable)
 TEST_F(PlayTest, PlayingToTheEndAndPlayingASegment)
 {
     attach();
-    ASSERT_EQ(movie->open(specOf(path), APoint(0, 0)), 0x20000);
+    ASSERT_EQ(opened(specOf(path), APoint(0, 0)), 0x20000);
     EXPECT_FALSE(movie->isPlaying());
     // From the start to the end at four times normal speed.
     movie->play(0, AMovie::kEnd, 4000);
@@ -168,7 +183,7 @@ TEST_F(PlayTest, ADamagedMovieStopsAtTheDamageAndPlaysAgainFromItsStart)
     const std::string damaged = dir.file("damaged.mov");
     ASSERT_TRUE(vqtest::makeDamagedTestMovie(damaged));
     attach();
-    ASSERT_EQ(movie->open(specOf(damaged), APoint(0, 0)), 0x20000);
+    ASSERT_EQ(opened(specOf(damaged), APoint(0, 0)), 0x20000);
     EXPECT_EQ(movie->getDuration(), 4000);
     movie->play(0, AMovie::kEnd, 2000);
     ASSERT_TRUE(playsToItsStop());
@@ -205,15 +220,6 @@ double secondsOf(const std::function<void()>& step)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
 }
 
-// The loop's turns until the open under way ends.
-bool openEnds(AMovie* movie)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (movie->isOpening() && std::chrono::steady_clock::now() < deadline)
-        vqtest::runFor(50);
-    return !movie->isOpening();
-}
-
 // A movie whose file does not answer at its open (a network file system gone away): the
 // open answers at once, the movie under way; what is asked of it meanwhile (a move and a
 // play, or a stop after them) is done once it comes, at its place in the window; a close
@@ -248,7 +254,7 @@ TEST_F(PlayTest, AMovieWhoseFileHangsAtItsOpenHoldsNoWindow)
         if (c.stopped)
             movie->stop();
         movieHoldReads(false);
-        ASSERT_TRUE(openEnds(movie));
+        ASSERT_TRUE(fwtest::movieOpenEnds(movie));
         EXPECT_EQ(movie->getMovie() != nullptr, c.opens);
         if (!c.opens) {
             EXPECT_FALSE(movie->isPlaying());
@@ -277,7 +283,7 @@ TEST_F(PlayTest, AMovieWhoseFileHangsAtItsOpenHoldsNoWindow)
     EXPECT_FALSE(movie->isOpening());
     EXPECT_EQ(movie->getMovie(), nullptr);
     EXPECT_EQ(movie->open(specOf(other), APoint(0, 0)) & 0xFFFF, 0);
-    ASSERT_TRUE(openEnds(movie));
+    ASSERT_TRUE(fwtest::movieOpenEnds(movie));
     ASSERT_NE(movie->getMovie(), nullptr);
     EXPECT_EQ(movie->getDuration(), 2000);
     EXPECT_STREQ(movie->getFileSpec().fFileSpec.fPath.fPath, specOf(other).fFileSpec.fPath.fPath);
@@ -286,7 +292,7 @@ TEST_F(PlayTest, AMovieWhoseFileHangsAtItsOpenHoldsNoWindow)
 TEST_F(PlayTest, AHandlerThatTakesThePlayActionKeepsTheMovieStill)
 {
     attach();
-    ASSERT_EQ(movie->open(specOf(path), APoint(0, 0)), 0x20000);
+    ASSERT_EQ(opened(specOf(path), APoint(0, 0)), 0x20000);
     int destroyed = 0;
     auto* handler = new TakeAll(&destroyed);
     movie->addHandler(handler);
@@ -320,7 +326,7 @@ TEST_F(PlayTest, ASoundAloneIsThreeHundredTwentyWideAndNoneHigh)
     const std::string wav = dir.file("tone.wav");
     ASSERT_TRUE(vqtest::makeTestSound(wav, 1000));
     attach();
-    ASSERT_EQ(movie->open(specOf(wav), APoint(0, 0)), 0x20000);
+    ASSERT_EQ(opened(specOf(wav), APoint(0, 0)), 0x20000);
     EXPECT_EQ(movie->getMovieSize(), APoint(320, 0));
     EXPECT_NEAR(movie->getDuration(), 1000, 40);
     EXPECT_EQ(movie->frameAtTime(AMovie::kEnd), 0);
@@ -346,12 +352,12 @@ TEST_F(PlayTest, AMovieInsideADataFileOpensFromItsRange)
     attach();
     const ADataFileSpec range(AFileSpec(APath(vqtest::windowsPath(data).c_str()), 1, nullptr, 0),
                               ARange{777, int32_t(777 + bytes.size())}, 0, gNoTextFilter);
-    ASSERT_EQ(movie->open(range, APoint(0, 0)), 0x20000);
+    ASSERT_EQ(opened(range, APoint(0, 0)), 0x20000);
     EXPECT_EQ(movie->getMovieSize(), APoint(160, 120));
     EXPECT_EQ(movie->getDuration(), 2000);
     movie->close();
     // Opened again once closed: the file is locked and unlocked each time.
-    ASSERT_EQ(movie->open(range, APoint(0, 0)), 0x20000);
+    ASSERT_EQ(opened(range, APoint(0, 0)), 0x20000);
     EXPECT_EQ(movie->getDuration(), 2000);
 }
 
@@ -365,11 +371,11 @@ TEST_F(PlayTest, ADataFileThatWillNotOpenAgainGivesNoMovie)
     const AFile file(AFileSpec(APath(vqtest::windowsPath(data).c_str()), 1, nullptr, 0), "rb");
     const ADataFileSpec range(file, ARange{50, int32_t(50 + bytes.size())}, 0, gNoTextFilter);
     attach();
-    ASSERT_EQ(movie->open(range, APoint(0, 0)), 0x20000);
+    ASSERT_EQ(opened(range, APoint(0, 0)), 0x20000);
     movie->close();
     ASSERT_EQ(JQF_InternalClose(range.fOpenFile), 0);
     ASSERT_TRUE(std::filesystem::remove(data));
-    const int32_t code = movie->open(range, APoint(0, 0));
+    const int32_t code = opened(range, APoint(0, 0));
     EXPECT_EQ(code >> 16, 2);
     EXPECT_NE(code & 0xFFFF, 0);
     EXPECT_EQ(movie->getMovie(), nullptr);
@@ -392,7 +398,9 @@ TEST_F(PlayTest, WithoutTheToolboxOrAFileNothingOpens)
     attach();
     const int32_t code = movie->open(specOf(dir.file("missing.mov")), APoint(0, 0));
     EXPECT_EQ(code >> 16, 2);
-    EXPECT_NE(code & 0xFFFF, 0);
+    // Refused at once, or on a loaded machine still under way past the grace: never opened.
+    EXPECT_TRUE((code & 0xFFFF) != 0 || movie->isOpening()) << code;
+    ASSERT_TRUE(fwtest::movieOpenEnds(movie));
     EXPECT_EQ(movie->getMovie(), nullptr);
     EXPECT_EQ(movie->getDuration(), 0);
 }
@@ -416,7 +424,7 @@ TEST_F(PlayTest, TheViewerStopsOnAPressAndPlaysOnADoubleClick)
         ASSERT_TRUE(viewer->isVisible());
         AMovie* shown = viewer->getMovie();
         ASSERT_NE(shown, nullptr);
-        ASSERT_EQ(viewer->open(specOf(path)) & 0xFFFF, 0);
+        ASSERT_EQ(opened(viewer, specOf(path)) & 0xFFFF, 0);
         ASSERT_NE(shown->getController(), nullptr);
         EXPECT_EQ(shown->getController()->isAttached(), c.bar);
         EXPECT_EQ(viewer->hasBar(), c.bar);
@@ -462,7 +470,7 @@ TEST_F(PlayTest, TheViewerFitsItsWindowToTheMovieAndItsBar)
         auto* viewer = initObject(new AMovieViewer(frame, 1, AResizeRect(ARect(0, 0, 100, 80)), mode, 2));
         viewer->show();
         const APoint before = frame->getSize();
-        ASSERT_EQ(viewer->open(specOf(path)) & 0xFFFF, 0);
+        ASSERT_EQ(opened(viewer, specOf(path)) & 0xFFFF, 0);
         const int32_t bar = mode == 1 ? viewer->getMovie()->getBarHeight() : 0;
         if (mode == 1)
             EXPECT_GT(bar, 0);
@@ -552,7 +560,7 @@ protected:
         PlayTest::SetUp();
         viewer = initObject(new AMovideoViewer(window->view, 1, AResizeRect(ARect(0, 0, 160, 120)), 0, 0));
         ASSERT_NE(viewer->getMovie(), nullptr);
-        ASSERT_EQ(viewer->open(specOf(path)) & 0xFFFF, 0);
+        ASSERT_EQ(opened(viewer, specOf(path)) & 0xFFFF, 0);
     }
     void TearDown() override
     {
@@ -618,7 +626,7 @@ TEST_F(HotspotViewerTest, TheSampleVideoCarriesItsHotspots)
     const std::string sample = VQ_BUILD_DIR "/samples/data/VIDEOS/ariane.mov";
     if (!std::filesystem::exists(sample))
         GTEST_SKIP() << "the sample has no video: GStreamer was missing at build time";
-    ASSERT_EQ(viewer->open(specOf(sample)) & 0xFFFF, 0);
+    ASSERT_EQ(opened(viewer, specOf(sample)) & 0xFFFF, 0);
     ASSERT_TRUE(viewer->loadHotspotMap(specOf(sample)));
     EXPECT_EQ(viewer->getMovie()->getDuration(), 8000);
     struct Case

@@ -74,6 +74,8 @@ protected:
         try {
             step();
             drain();
+            if (player())
+                drainUntilOpened(player());
         } catch (const AError& e) {
             ADD_FAILURE() << e.className() << " " << (e.fFile ? e.fFile : "?") << ":" << e.fLine;
         }
