@@ -425,6 +425,52 @@ TEST_F(AdvancedSearch, WithoutADockModeNothingOpens)
     EXPECT_EQ(current()->fTemporaire, 1);
 }
 
+// A kind chosen among the rows, then a word found only in a document of another kind: the
+// step the word makes has no row, says so and opens nothing. Its missing first row read as
+// the base's first document, which opened beside the empty list.
+TEST_F(AdvancedSearch, AWordLeavingNoRowOfTheChosenKindOpensNothing)
+{
+    search("France");
+    LR_DVDAV* rows = fPane->fResultRows;
+    const std::vector<int32_t> docs = foundDocuments();
+    const auto loire =
+        std::find_if(docs.begin(), docs.end(), [&](int32_t doc) { return documentTitle(doc) == "La Loire"; });
+    ASSERT_NE(loire, docs.end());
+    // A kind of which the list holds documents, the Loire's not among them.
+    int16_t kind = -1;
+    for (int16_t type = 1; type < LR_DVDAV::kTypeCount && kind < 0; ++type) {
+        ALo* list = rows->typeList(type);
+        bool holdsLoire = false;
+        for (int32_t i = 0; list && i < list->fCount; ++i)
+            holdsLoire = holdsLoire || list->documentAt(i) == *loire;
+        if (list && list->fCount > 0 && !holdsLoire)
+            kind = type;
+    }
+    ASSERT_GE(kind, 0);
+    AActionEvent pick(nullptr, 0, LR_DVDAV::kTypeCommand, kind, 0, 0, 0);
+    rows->doMenuCommand(LR_DVDAV::kTypeCommand, &pick);
+    drain();
+    ASSERT_EQ(rows->fTypeFilter, kind);
+    ASSERT_GT(rows->getResultCount(), 0);
+
+    AppState* before = current();
+    rows->fFilterEdit->setText(AString("Loire"));
+    rows->doMenuCommand(LR_DVDAV::kApplyFilter, nullptr);
+    drain();
+    ASSERT_NE(current(), before) << "the word makes a step";
+    EXPECT_STREQ(current()->fLeftState->getUserText(LR_DVDAV::kWordText).text(), "Loire");
+    EXPECT_EQ(rows->getResultCount(), 0);
+    EXPECT_STREQ(rows->fCountText->getText().text(), "Aucun document");
+    EXPECT_LT(current()->getDocNo(), 0) << documentTitle(current()->getDocNo()) << " opened";
+    // The step before it comes back whole, its kind's rows and the document it showed.
+    const int32_t shown = before->getDocNo();
+    frame()->goBack(1);
+    drain();
+    EXPECT_EQ(current(), before);
+    EXPECT_EQ(current()->getDocNo(), shown);
+    EXPECT_GT(rows->getResultCount(), 0);
+}
+
 // The query's fields in the context: the first half as typed, the second with the inflected
 // forms; the source chooses the fields, the theme fills the sixth of the half.
 TEST_F(AdvancedSearch, TheQueryFillsTheFieldsOfItsSourceAndHalf)
