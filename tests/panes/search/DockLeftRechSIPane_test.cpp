@@ -1315,6 +1315,50 @@ TEST_F(FullTextOptions, TheRowsShowTheirDocumentsTitlesInEachMode)
 
 // A word typed in the full-text block narrows its list in a new step that keeps the block
 // open; the word and its narrowed list travel with back and forward through the tool bar.
+// A kind chosen in the full-text block, then a word found only in a document of another
+// kind: the word's step has no row, says so and opens nothing. Its missing first row read as
+// the base's first document, which opened beside the empty list.
+TEST_F(FullTextOptions, AWordLeavingNoRowOfTheChosenKindOpensNothing)
+{
+    JQAccessor* table = app->getDataManager()->getDataSet(13);
+    const int32_t documents = table->getDocCount(0);
+    int32_t loire = -1;
+    for (int32_t doc = 0; doc < documents && loire < 0; ++doc) {
+        AString stored;
+        table->getDocField(stored, 0, doc, 1);
+        const std::string line = stored.text();
+        if (line.substr(line.rfind('\t') + 1) == "La Loire")
+            loire = doc;
+    }
+    ASSERT_GE(loire, 0);
+    pushSearchScreen(searchState(listOf(0, documents).c_str(), "", "Loire"));
+    LR_DVD_FT* fullText = pane()->fFullTextBlock;
+    ASSERT_NE(fullText->fLayoutItem->fVisible, 0);
+    // A kind of which the list holds documents, the Loire's not among them.
+    int16_t kind = -1;
+    for (int16_t type = 1; type < LR_DVD_FT::kTypeCount && kind < 0; ++type) {
+        ALo* list = fullText->typeList(type);
+        if (list && list->fCount > 0 && !list->contains(loire))
+            kind = type;
+    }
+    ASSERT_GE(kind, 0);
+    AActionEvent pick(nullptr, 0, LR_DVD_FT::kTypeCommand, kind, 0, 0, 0);
+    fullText->doMenuCommand(LR_DVD_FT::kTypeCommand, &pick);
+    drain();
+    ASSERT_EQ(fullText->fTypeFilter, kind);
+    ASSERT_GT(fullText->getResultCount(), 0);
+
+    AppState* before = current();
+    fullText->fFilterEdit->setText(AString("Loire"));
+    fullText->doMenuCommand(LR_DVD_FT::kApplyFilter, nullptr);
+    drain();
+    ASSERT_NE(current(), before) << "the word makes a step";
+    EXPECT_EQ(fullText->getResultCount(), 0);
+    EXPECT_STREQ(fullText->fCountText->getText().text(), "Aucun document");
+    EXPECT_NE(current()->getDocNo(), 0) << "the base's first document opened";
+    EXPECT_EQ(current()->fPrevState, before) << "no step of a document after the word's";
+}
+
 TEST_F(FullTextOptions, TheTypedWordTravelsWithBackAndForward)
 {
     leftDock()->fLeftDockMode = 0;
