@@ -432,31 +432,14 @@ TEST_F(AdvancedSearch, AWordLeavingNoRowOfTheChosenKindOpensNothing)
 {
     search("France");
     LR_DVDAV* rows = fPane->fResultRows;
+    const int32_t loire = panestest::docTitled(app, "La Loire");
     const std::vector<int32_t> docs = foundDocuments();
-    const auto loire =
-        std::find_if(docs.begin(), docs.end(), [&](int32_t doc) { return documentTitle(doc) == "La Loire"; });
-    ASSERT_NE(loire, docs.end());
-    // A kind of which the list holds documents, the Loire's not among them.
-    int16_t kind = -1;
-    for (int16_t type = 1; type < LR_DVDAV::kTypeCount && kind < 0; ++type) {
-        ALo* list = rows->typeList(type);
-        bool holdsLoire = false;
-        for (int32_t i = 0; list && i < list->fCount; ++i)
-            holdsLoire = holdsLoire || list->documentAt(i) == *loire;
-        if (list && list->fCount > 0 && !holdsLoire)
-            kind = type;
-    }
-    ASSERT_GE(kind, 0);
-    AActionEvent pick(nullptr, 0, LR_DVDAV::kTypeCommand, kind, 0, 0, 0);
-    rows->doMenuCommand(LR_DVDAV::kTypeCommand, &pick);
-    drain();
-    ASSERT_EQ(rows->fTypeFilter, kind);
-    ASSERT_GT(rows->getResultCount(), 0);
-
+    ASSERT_NE(std::find(docs.begin(), docs.end(), loire), docs.end());
     AppState* before = current();
-    rows->fFilterEdit->setText(AString("Loire"));
-    rows->doMenuCommand(LR_DVDAV::kApplyFilter, nullptr);
-    drain();
+    // A kind of which the list holds documents, the Loire's not among them, then its word.
+    const int16_t kind = chooseKindThenWord(rows, loire, "Loire");
+    ASSERT_GE(kind, 0);
+    EXPECT_EQ(rows->fTypeFilter, kind);
     ASSERT_NE(current(), before) << "the word makes a step";
     EXPECT_STREQ(current()->fLeftState->getUserText(LR_DVDAV::kWordText).text(), "Loire");
     EXPECT_EQ(rows->getResultCount(), 0);

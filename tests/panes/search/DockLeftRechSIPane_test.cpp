@@ -1320,38 +1320,17 @@ TEST_F(FullTextOptions, TheRowsShowTheirDocumentsTitlesInEachMode)
 // the base's first document, which opened beside the empty list.
 TEST_F(FullTextOptions, AWordLeavingNoRowOfTheChosenKindOpensNothing)
 {
-    JQAccessor* table = app->getDataManager()->getDataSet(13);
-    const int32_t documents = table->getDocCount(0);
-    int32_t loire = -1;
-    for (int32_t doc = 0; doc < documents && loire < 0; ++doc) {
-        AString stored;
-        table->getDocField(stored, 0, doc, 1);
-        const std::string line = stored.text();
-        if (line.substr(line.rfind('\t') + 1) == "La Loire")
-            loire = doc;
-    }
+    const int32_t documents = app->getDataManager()->getDataSet(13)->getDocCount(0);
+    const int32_t loire = panestest::docTitled(app, "La Loire");
     ASSERT_GE(loire, 0);
     pushSearchScreen(searchState(listOf(0, documents).c_str(), "", "Loire"));
     LR_DVD_FT* fullText = pane()->fFullTextBlock;
     ASSERT_NE(fullText->fLayoutItem->fVisible, 0);
-    // A kind of which the list holds documents, the Loire's not among them.
-    int16_t kind = -1;
-    for (int16_t type = 1; type < LR_DVD_FT::kTypeCount && kind < 0; ++type) {
-        ALo* list = fullText->typeList(type);
-        if (list && list->fCount > 0 && !list->contains(loire))
-            kind = type;
-    }
-    ASSERT_GE(kind, 0);
-    AActionEvent pick(nullptr, 0, LR_DVD_FT::kTypeCommand, kind, 0, 0, 0);
-    fullText->doMenuCommand(LR_DVD_FT::kTypeCommand, &pick);
-    drain();
-    ASSERT_EQ(fullText->fTypeFilter, kind);
-    ASSERT_GT(fullText->getResultCount(), 0);
-
     AppState* before = current();
-    fullText->fFilterEdit->setText(AString("Loire"));
-    fullText->doMenuCommand(LR_DVD_FT::kApplyFilter, nullptr);
-    drain();
+    // A kind of which the list holds documents, the Loire's not among them, then its word.
+    const int16_t kind = chooseKindThenWord(fullText, loire, "Loire");
+    ASSERT_GE(kind, 0);
+    EXPECT_EQ(fullText->fTypeFilter, kind);
     ASSERT_NE(current(), before) << "the word makes a step";
     EXPECT_EQ(fullText->getResultCount(), 0);
     EXPECT_STREQ(fullText->fCountText->getText().text(), "Aucun document");
