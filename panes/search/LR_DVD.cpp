@@ -148,6 +148,12 @@ void LR_DVD::refreshBlock(bool indexBlock)
     const bool restore = left && left->getUserInfo(kToggledKey, 0) != 0 && state->fHisto == 0;
     if (left)
         left->setUserInfo(kToggledKey, 0);
+    // No row shown (a kind chosen of which a word left none) has none to place or open: a
+    // missing link would read as document 0.
+    if (getResultCount() <= 0) {
+        postChange(0);
+        return;
+    }
     // A key never saved reads 0 and is entered so.
     auto readSaved = [&]() {
         if (!left)

@@ -82,8 +82,10 @@ void LR_DVDAV::refresh()
     setQuery(text.text());
     ARenderer* list = renderer();
     AppState* state = getAppState();
-    // An empty list has no row to place or open: a missing link would read as document 0.
-    if (text.length() == 0 || !list || !list->model() || !state || !fList || fList->fCount <= 0)
+    // No row shown (an empty list, or a kind chosen of which a word left none) has none to
+    // place or open: a missing link would read as document 0.
+    if (text.length() == 0 || !list || !list->model() || !state || !fList || fList->fCount <= 0 ||
+        getResultCount() <= 0)
         return;
     ALeftPaneState* left = state->fLeftState;
     const bool keepPanes = fFrame->getLeftDockMode() == 0;

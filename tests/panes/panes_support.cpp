@@ -24,6 +24,7 @@
 #include "fw_loop_support.h"
 #include "movies/movie_open_support.h"
 #include "panes/docks/DockLCRPane.h"
+#include "panes/lists/results/LROptionsDVDPane.h"
 #include "panes/lists/sections/ListPane.h"
 #include "panes/panesinstall.h"
 #include "platform/browser/browser_scheme.h"
@@ -101,6 +102,24 @@ void SampleAppTest::expectExportToldOnAFullDisk(const char* name, const std::str
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "ancien contenu\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
     EXPECT_FALSE(app->isQuitting());
+}
+
+int16_t SampleAppTest::chooseKindThenWord(LROptionsDVDPane* rows, int32_t doc, const char* word)
+{
+    for (int16_t type = 1; type < LROptionsDVDPane::kTypeCount; ++type) {
+        ALo* list = rows->typeList(type);
+        if (!list || list->fCount <= 0 || list->contains(doc))
+            continue;
+        AActionEvent pick(nullptr, 0, LROptionsDVDPane::kTypeCommand, type, 0, 0, 0);
+        rows->doMenuCommand(LROptionsDVDPane::kTypeCommand, &pick);
+        drain();
+        EXPECT_GT(rows->getResultCount(), 0) << "the kind's rows";
+        rows->fFilterEdit->setText(AString(word));
+        rows->doMenuCommand(LROptionsDVDPane::kApplyFilter, nullptr);
+        drain();
+        return type;
+    }
+    return -1;
 }
 
 void SampleAppTest::clickAt(ADisplayComponent* item, int32_t x, int32_t y)

@@ -30,6 +30,7 @@ class ARendererView;
 class AVQLoSearchState;
 class DockLCRPane;
 class ListPane;
+class LROptionsDVDPane;
 
 namespace panestest {
 
@@ -135,6 +136,11 @@ protected:
     // The first document of the sample that has relations (or has none), as its document
     // table says.
     int32_t sampleDocument(bool withRelations) const;
+    // In a result list, the first kind past "every document" of which its rows hold
+    // documents, doc not among them, chosen as its type button chooses it; then the word
+    // written into its filter field and applied. The kind; -1, and nothing done, when no
+    // kind is such.
+    int16_t chooseKindThenWord(LROptionsDVDPane* rows, int32_t doc, const char* word);
     // The first picture of the sample (a document of record kind 1), or -1.
     int32_t firstPicture() const;
     // A real click at that point of a component, in its own coordinates, then drained.

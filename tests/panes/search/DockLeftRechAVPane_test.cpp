@@ -425,6 +425,35 @@ TEST_F(AdvancedSearch, WithoutADockModeNothingOpens)
     EXPECT_EQ(current()->fTemporaire, 1);
 }
 
+// A kind chosen among the rows, then a word found only in a document of another kind: the
+// step the word makes has no row, says so and opens nothing. Its missing first row read as
+// the base's first document, which opened beside the empty list.
+TEST_F(AdvancedSearch, AWordLeavingNoRowOfTheChosenKindOpensNothing)
+{
+    search("France");
+    LR_DVDAV* rows = fPane->fResultRows;
+    const int32_t loire = panestest::docTitled(app, "La Loire");
+    const std::vector<int32_t> docs = foundDocuments();
+    ASSERT_NE(std::find(docs.begin(), docs.end(), loire), docs.end());
+    AppState* before = current();
+    // A kind of which the list holds documents, the Loire's not among them, then its word.
+    const int16_t kind = chooseKindThenWord(rows, loire, "Loire");
+    ASSERT_GE(kind, 0);
+    EXPECT_EQ(rows->fTypeFilter, kind);
+    ASSERT_NE(current(), before) << "the word makes a step";
+    EXPECT_STREQ(current()->fLeftState->getUserText(LR_DVDAV::kWordText).text(), "Loire");
+    EXPECT_EQ(rows->getResultCount(), 0);
+    EXPECT_STREQ(rows->fCountText->getText().text(), "Aucun document");
+    EXPECT_LT(current()->getDocNo(), 0) << documentTitle(current()->getDocNo()) << " opened";
+    // The step before it comes back whole, its kind's rows and the document it showed.
+    const int32_t shown = before->getDocNo();
+    frame()->goBack(1);
+    drain();
+    EXPECT_EQ(current(), before);
+    EXPECT_EQ(current()->getDocNo(), shown);
+    EXPECT_GT(rows->getResultCount(), 0);
+}
+
 // The query's fields in the context: the first half as typed, the second with the inflected
 // forms; the source chooses the fields, the theme fills the sixth of the half.
 TEST_F(AdvancedSearch, TheQueryFillsTheFieldsOfItsSourceAndHalf)

@@ -1315,6 +1315,29 @@ TEST_F(FullTextOptions, TheRowsShowTheirDocumentsTitlesInEachMode)
 
 // A word typed in the full-text block narrows its list in a new step that keeps the block
 // open; the word and its narrowed list travel with back and forward through the tool bar.
+// A kind chosen in the full-text block, then a word found only in a document of another
+// kind: the word's step has no row, says so and opens nothing. Its missing first row read as
+// the base's first document, which opened beside the empty list.
+TEST_F(FullTextOptions, AWordLeavingNoRowOfTheChosenKindOpensNothing)
+{
+    const int32_t documents = app->getDataManager()->getDataSet(13)->getDocCount(0);
+    const int32_t loire = panestest::docTitled(app, "La Loire");
+    ASSERT_GE(loire, 0);
+    pushSearchScreen(searchState(listOf(0, documents).c_str(), "", "Loire"));
+    LR_DVD_FT* fullText = pane()->fFullTextBlock;
+    ASSERT_NE(fullText->fLayoutItem->fVisible, 0);
+    AppState* before = current();
+    // A kind of which the list holds documents, the Loire's not among them, then its word.
+    const int16_t kind = chooseKindThenWord(fullText, loire, "Loire");
+    ASSERT_GE(kind, 0);
+    EXPECT_EQ(fullText->fTypeFilter, kind);
+    ASSERT_NE(current(), before) << "the word makes a step";
+    EXPECT_EQ(fullText->getResultCount(), 0);
+    EXPECT_STREQ(fullText->fCountText->getText().text(), "Aucun document");
+    EXPECT_NE(current()->getDocNo(), 0) << "the base's first document opened";
+    EXPECT_EQ(current()->fPrevState, before) << "no step of a document after the word's";
+}
+
 TEST_F(FullTextOptions, TheTypedWordTravelsWithBackAndForward)
 {
     leftDock()->fLeftDockMode = 0;
