@@ -294,27 +294,47 @@ heading() { # <file> <width> <height> <ground> <rule> <text>
 }
 heading lists_display_heading.png 60 23 "rgb(241,241,241)" "rgb(205,218,236)" "Afficher par"
 heading stats_heading.png 80 26 "rgb(164,180,204)" "rgb(96,120,160)" "Classer par"
+# A two-row button picture from the faces $tmp/off0 to off3 and on0 to on3 (disabled,
+# normal, under the pointer, pressed): the faces side by side, off above on.
+off_above_on() { # <file>
+  convert "$tmp"/off{0,1,2,3}.png +append "$tmp/off.png"
+  convert "$tmp"/on{0,1,2,3}.png +append "$tmp/on.png"
+  convert "$tmp/off.png" "$tmp/on.png" -append -type TrueColor "PNG24:$out/$1"
+}
 # The grouping check boxes: a box and its word, disabled, normal, under the pointer and
 # pressed; below, the same faces ticked.
 check_word() { # <file> <word>
   local grounds=("164,180,204" "164,180,204" "184,198,218" "144,160,184")
   local inks=("120,130,150" "19,45,77" "19,45,77" "19,45,77")
-  local off=() on=() i
+  local i
   for i in 0 1 2 3; do
     convert -size 56x16 "xc:rgb(${grounds[$i]})" -fill "rgb(255,255,255)" -stroke "rgb(${inks[$i]})" \
       -draw "rectangle 2,3 12,13" -stroke none -fill "rgb(${inks[$i]})" -font "$narrow" \
-      -pointsize 8 -gravity West -annotate +17+0 "$2" "$tmp/u$i.png"
-    convert "$tmp/u$i.png" -fill none -stroke "rgb(${inks[$i]})" -strokewidth 1.5 \
-      -draw "polyline 4,8 7,11 11,5" "$tmp/v$i.png"
-    off+=("$tmp/u$i.png")
-    on+=("$tmp/v$i.png")
+      -pointsize 8 -gravity West -annotate +17+0 "$2" "$tmp/off$i.png"
+    convert "$tmp/off$i.png" -fill none -stroke "rgb(${inks[$i]})" -strokewidth 1.5 \
+      -draw "polyline 4,8 7,11 11,5" "$tmp/on$i.png"
   done
-  convert "${off[@]}" +append "$tmp/off.png"
-  convert "${on[@]}" +append "$tmp/on.png"
-  convert "$tmp/off.png" "$tmp/on.png" -append -type TrueColor "PNG24:$out/$1"
+  off_above_on "$1"
 }
 check_word stats_by_date.png "DATE"
 check_word stats_by_country.png "PAYS"
+# The result lists' "OPTIONS" buttons on their header band (56 x 16): the word and an
+# arrow, closed (right) then open (down) below, disabled, normal, under the pointer and
+# pressed; the lit one, shown while an option departs from its default, on yellow.
+options_faces() { # <file> <grounds: four "r,g,b" separated by ";">
+  local inks=("120,130,150" "19,45,77" "19,45,77" "19,45,77") grounds i
+  IFS=';' read -r -a grounds <<<"$2"
+  for i in 0 1 2 3; do
+    convert -size 56x16 "xc:rgb(${grounds[$i]})" -fill none -stroke "rgb(${inks[$i]})" \
+      -draw "rectangle 0,0 55,15" -stroke none -fill "rgb(${inks[$i]})" -font "$narrow" \
+      -pointsize 8 -gravity West -annotate +5+0 "OPTIONS" "$tmp/p$i.png"
+    convert "$tmp/p$i.png" -fill "rgb(${inks[$i]})" -draw "polygon 45,4 50,8 45,12" "$tmp/off$i.png"
+    convert "$tmp/p$i.png" -fill "rgb(${inks[$i]})" -draw "polygon 44,6 52,6 48,11" "$tmp/on$i.png"
+  done
+  off_above_on "$1"
+}
+options_faces lists_options.png "164,180,204;205,218,236;226,233,244;144,160,184"
+options_faces lists_options_lit.png "200,200,200;240,210,80;250,226,130;220,185,60"
 # The options filter's clear button (17 x 15, as the apply button beside it): a cross on the
 # same faces, disabled, normal, under the pointer, pressed.
 clear=()
