@@ -105,9 +105,10 @@ bar_tile summary_bar_track.png 4 none
 bar_tile summary_thumb_top.png 4 "rectangle 4,0 14,3 rectangle 3,1 15,3"
 bar_tile summary_thumb_middle.png 2 "rectangle 3,0 15,1"
 bar_tile summary_thumb_bottom.png 4 "rectangle 4,0 14,3 rectangle 3,0 15,2"
-# The article header's authors button: a down arrow in the button's 23 pixels.
+# The article header's authors button: a down arrow in the button's 23 pixels, normal,
+# under the pointer and pressed (the button is never disabled).
 ink="rgb(19,45,77)" faces popdown_button.png 23 12 "$bold" 9 "▼" \
-  "rgb(199,199,200)" "rgb(204,217,235)" "rgb(229,235,245)" "rgb(164,180,203)"
+  "rgb(204,217,235)" "rgb(229,235,245)" "rgb(164,180,203)"
 
 # The tool strips under the documents: faces framed in the strip's navy, in the order
 # disabled, normal, under the pointer, pressed; a second row, when asked, is the face of a

@@ -44,7 +44,8 @@ struct PictureCase
 // dock (1202), its frame, its folded strip and its fold and widen buttons; the top dock
 // (1206), its band's ground and frame, and its corner piece (1260); the recent searches
 // buttons of the home screen's and the search screen's top docks (1026, 3105); the search
-// screen's keyword and full-text lists' options (2120, 2125).
+// screen's keyword and full-text lists' options (2120, 2125); the article header's authors
+// button (3102).
 const PictureCase kCases[] = {
     {2811, 2530, 1313, 56, 16},  {2811, 2531, 1314, 56, 16}, {2811, 0, 1567, 6, 5},
     {2811, 0, 1568, 4, 5},       {2811, 0, 1569, 6, 5},      {2811, 0, 1560, 6, 5},
@@ -68,7 +69,7 @@ const PictureCase kCases[] = {
     {1206, 0, 1172, 7, 13},      {1206, 0, 1176, 4, 4},      {1206, 0, 1174, 7, 13},
     {1206, 0, 1173, 4, 4},       {1206, 0, 1175, 4, 4},      {1206, 0, 1171, 4, 4},
     {1260, 0, 1178, 4, 3},       {1260, 0, 1179, 4, 4},      {1260, 0, 1180, 4, 3},
-    {2120, 2530, 1313, 56, 16},  {2125, 2531, 1314, 56, 16},
+    {2120, 2530, 1313, 56, 16},  {2125, 2531, 1314, 56, 16}, {3102, 3014, 1170, 23, 12},
 };
 
 // The picture a place shows, whichever kind of place it is.
@@ -136,6 +137,8 @@ TEST_F(DockPictures, EachButtonsPictureHoldsItsStates)
     } cases[] = {
         // The lists' options, closed then open below.
         {2811, 2530, 1313, 4, APoint(224, 32)},
+        // The authors button: normal, under the pointer, pressed.
+        {3102, 3014, 1170, 3, APoint(69, 12)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "item " << c.item << ", picture " << c.picture);
