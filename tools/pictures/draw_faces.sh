@@ -385,3 +385,18 @@ convert -size 4x4 "xc:$navy" -fill "rgb(36,66,98)" -draw "line 3,0 3,3" -type Tr
   "PNG24:$out/docktop_piece_middle.png"
 convert -size 4x3 "xc:$navy" -fill "rgb(36,66,98)" -draw "line 3,0 3,2" -type TrueColor \
   "PNG24:$out/docktop_piece_foot.png"
+
+# The online header's address box (24 high), on the band's ground where it sits: a rounded
+# frame whose left end, tiled middle and right end hold the address view inside their rules
+# (3 pixels), navy for a page of the publisher's site, the band's blue for any other page.
+address_frame() { # <prefix> <rule>
+  local ground=(-size 4x58 "gradient:$band_top-$band" -crop 1x24+0+30 +repage)
+  local fill="rgb(241,245,250)"
+  convert "${ground[@]}" -scale 6x24! -fill "$2" -draw "roundrectangle 0,0 11,23 4,4" \
+    -fill "$fill" -draw "roundrectangle 3,3 11,20 2,2" -type TrueColor "PNG24:$out/$1_left.png"
+  convert "$out/$1_left.png" -flop -type TrueColor "PNG24:$out/$1_right.png"
+  convert -size 4x24 "xc:$2" -fill "$fill" -draw "rectangle 0,3 3,20" -type TrueColor \
+    "PNG24:$out/$1_middle.png"
+}
+address_frame online_address_site "rgb(19,45,77)"
+address_frame online_address_other "$rule"
