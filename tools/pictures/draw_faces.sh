@@ -184,9 +184,8 @@ sign_word() {
 sign_word classif_bottom_1120.png 78 30 26 7 \
   "polyline 4,8 12,6 12,22 4,24 4,8 polyline 22,8 14,6 14,22 22,24 22,8 line 13,6 13,22" \
   "DICTIONNAIRE" "rgb(19,48,77)" "$(IFS=';' && echo "${strip_grounds[*]}")" "$(IFS=';' && echo "${strip_inks[*]}")"
-# Search and cancel, in the sound-alike window and the advanced search (67 pixels), and as
-# the list options' apply and clear buttons and the statistics' search (16 to 18 pixels):
-# a magnifier, a cross.
+# Search and cancel, in the sound-alike window, the advanced search and the statistics
+# (67 pixels): a magnifier, a cross, and their words.
 sign_word home_search.png 67 20 18 7 "circle 6,7 6,11 line 9,10 13,14" "RECHERCHER" - \
   "rgb(200,205,210);rgb(19,45,77);rgb(60,90,130);rgb(200,215,235)" \
   "rgb(140,150,160);rgb(255,255,255);rgb(255,255,255);rgb(19,45,77)"

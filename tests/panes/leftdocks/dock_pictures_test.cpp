@@ -45,7 +45,8 @@ struct PictureCase
 // (1206), its band's ground and frame, and its corner piece (1260); the recent searches
 // buttons of the home screen's and the search screen's top docks (1026, 3105); the search
 // screen's keyword and full-text lists' options (2120, 2125); the article header's authors
-// button (3102); the online header's two address box frames (3115, 3116).
+// button (3102); the online header's two address box frames (3115, 3116); the statistics'
+// search button (in 2008).
 const PictureCase kCases[] = {
     {2811, 2530, 1313, 56, 16},  {2811, 2531, 1314, 56, 16}, {2811, 0, 1567, 6, 5},
     {2811, 0, 1568, 4, 5},       {2811, 0, 1569, 6, 5},      {2811, 0, 1560, 6, 5},
@@ -72,6 +73,7 @@ const PictureCase kCases[] = {
     {2120, 2530, 1313, 56, 16},  {2125, 2531, 1314, 56, 16}, {3102, 3014, 1170, 23, 12},
     {3115, 0, 1061, 6, 24},      {3115, 0, 1063, 4, 24},     {3115, 0, 1062, 6, 24},
     {3116, 0, 1064, 6, 24},      {3116, 0, 1066, 4, 24},     {3116, 0, 1065, 6, 24},
+    {2008, 2023, 1094, 67, 20},
 };
 
 // The picture a place shows, whichever kind of place it is.
@@ -141,6 +143,8 @@ TEST_F(DockPictures, EachButtonsPictureHoldsItsStates)
         {2811, 2530, 1313, 4, APoint(224, 32)},
         // The authors button: normal, under the pointer, pressed.
         {3102, 3014, 1170, 3, APoint(69, 12)},
+        // The statistics' search: disabled, normal, under the pointer, pressed.
+        {2008, 2023, 1094, 4, APoint(268, 20)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "item " << c.item << ", picture " << c.picture);
