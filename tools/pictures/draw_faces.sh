@@ -105,9 +105,10 @@ bar_tile summary_bar_track.png 4 none
 bar_tile summary_thumb_top.png 4 "rectangle 4,0 14,3 rectangle 3,1 15,3"
 bar_tile summary_thumb_middle.png 2 "rectangle 3,0 15,1"
 bar_tile summary_thumb_bottom.png 4 "rectangle 4,0 14,3 rectangle 3,0 15,2"
-# The article header's authors button: a down arrow in the button's 23 pixels.
+# The article header's authors button: a down arrow in the button's 23 pixels, normal,
+# under the pointer and pressed (the button is never disabled).
 ink="rgb(19,45,77)" faces popdown_button.png 23 12 "$bold" 9 "▼" \
-  "rgb(199,199,200)" "rgb(204,217,235)" "rgb(229,235,245)" "rgb(164,180,203)"
+  "rgb(204,217,235)" "rgb(229,235,245)" "rgb(164,180,203)"
 
 # The tool strips under the documents: faces framed in the strip's navy, in the order
 # disabled, normal, under the pointer, pressed; a second row, when asked, is the face of a
@@ -183,9 +184,8 @@ sign_word() {
 sign_word classif_bottom_1120.png 78 30 26 7 \
   "polyline 4,8 12,6 12,22 4,24 4,8 polyline 22,8 14,6 14,22 22,24 22,8 line 13,6 13,22" \
   "DICTIONNAIRE" "rgb(19,48,77)" "$(IFS=';' && echo "${strip_grounds[*]}")" "$(IFS=';' && echo "${strip_inks[*]}")"
-# Search and cancel, in the sound-alike window and the advanced search (67 pixels), and as
-# the list options' apply and clear buttons and the statistics' search (16 to 18 pixels):
-# a magnifier, a cross.
+# Search and cancel, in the sound-alike window, the advanced search and the statistics
+# (67 pixels): a magnifier, a cross, and their words.
 sign_word home_search.png 67 20 18 7 "circle 6,7 6,11 line 9,10 13,14" "RECHERCHER" - \
   "rgb(200,205,210);rgb(19,45,77);rgb(60,90,130);rgb(200,215,235)" \
   "rgb(140,150,160);rgb(255,255,255);rgb(255,255,255);rgb(19,45,77)"
@@ -294,27 +294,47 @@ heading() { # <file> <width> <height> <ground> <rule> <text>
 }
 heading lists_display_heading.png 60 23 "rgb(241,241,241)" "rgb(205,218,236)" "Afficher par"
 heading stats_heading.png 80 26 "rgb(164,180,204)" "rgb(96,120,160)" "Classer par"
+# A two-row button picture from the faces $tmp/off0 to off3 and on0 to on3 (disabled,
+# normal, under the pointer, pressed): the faces side by side, off above on.
+off_above_on() { # <file>
+  convert "$tmp"/off{0,1,2,3}.png +append "$tmp/off.png"
+  convert "$tmp"/on{0,1,2,3}.png +append "$tmp/on.png"
+  convert "$tmp/off.png" "$tmp/on.png" -append -type TrueColor "PNG24:$out/$1"
+}
 # The grouping check boxes: a box and its word, disabled, normal, under the pointer and
 # pressed; below, the same faces ticked.
 check_word() { # <file> <word>
   local grounds=("164,180,204" "164,180,204" "184,198,218" "144,160,184")
   local inks=("120,130,150" "19,45,77" "19,45,77" "19,45,77")
-  local off=() on=() i
+  local i
   for i in 0 1 2 3; do
     convert -size 56x16 "xc:rgb(${grounds[$i]})" -fill "rgb(255,255,255)" -stroke "rgb(${inks[$i]})" \
       -draw "rectangle 2,3 12,13" -stroke none -fill "rgb(${inks[$i]})" -font "$narrow" \
-      -pointsize 8 -gravity West -annotate +17+0 "$2" "$tmp/u$i.png"
-    convert "$tmp/u$i.png" -fill none -stroke "rgb(${inks[$i]})" -strokewidth 1.5 \
-      -draw "polyline 4,8 7,11 11,5" "$tmp/v$i.png"
-    off+=("$tmp/u$i.png")
-    on+=("$tmp/v$i.png")
+      -pointsize 8 -gravity West -annotate +17+0 "$2" "$tmp/off$i.png"
+    convert "$tmp/off$i.png" -fill none -stroke "rgb(${inks[$i]})" -strokewidth 1.5 \
+      -draw "polyline 4,8 7,11 11,5" "$tmp/on$i.png"
   done
-  convert "${off[@]}" +append "$tmp/off.png"
-  convert "${on[@]}" +append "$tmp/on.png"
-  convert "$tmp/off.png" "$tmp/on.png" -append -type TrueColor "PNG24:$out/$1"
+  off_above_on "$1"
 }
 check_word stats_by_date.png "DATE"
 check_word stats_by_country.png "PAYS"
+# The result lists' "OPTIONS" buttons on their header band (56 x 16): the word and an
+# arrow, closed (right) then open (down) below, disabled, normal, under the pointer and
+# pressed; the lit one, shown while an option departs from its default, on yellow.
+options_faces() { # <file> <grounds: four "r,g,b" separated by ";">
+  local inks=("120,130,150" "19,45,77" "19,45,77" "19,45,77") grounds i
+  IFS=';' read -r -a grounds <<<"$2"
+  for i in 0 1 2 3; do
+    convert -size 56x16 "xc:rgb(${grounds[$i]})" -fill none -stroke "rgb(${inks[$i]})" \
+      -draw "rectangle 0,0 55,15" -stroke none -fill "rgb(${inks[$i]})" -font "$narrow" \
+      -pointsize 8 -gravity West -annotate +5+0 "OPTIONS" "$tmp/p$i.png"
+    convert "$tmp/p$i.png" -fill "rgb(${inks[$i]})" -draw "polygon 45,4 50,8 45,12" "$tmp/off$i.png"
+    convert "$tmp/p$i.png" -fill "rgb(${inks[$i]})" -draw "polygon 44,6 52,6 48,11" "$tmp/on$i.png"
+  done
+  off_above_on "$1"
+}
+options_faces lists_options.png "164,180,204;205,218,236;226,233,244;144,160,184"
+options_faces lists_options_lit.png "200,200,200;240,210,80;250,226,130;220,185,60"
 # The options filter's clear button (17 x 15, as the apply button beside it): a cross on the
 # same faces, disabled, normal, under the pointer, pressed.
 clear=()
@@ -364,3 +384,18 @@ convert -size 4x4 "xc:$navy" -fill "rgb(36,66,98)" -draw "line 3,0 3,3" -type Tr
   "PNG24:$out/docktop_piece_middle.png"
 convert -size 4x3 "xc:$navy" -fill "rgb(36,66,98)" -draw "line 3,0 3,2" -type TrueColor \
   "PNG24:$out/docktop_piece_foot.png"
+
+# The online header's address box (24 high), on the band's ground where it sits: a rounded
+# frame whose left end, tiled middle and right end hold the address view inside their rules
+# (3 pixels), navy for a page of the publisher's site, the band's blue for any other page.
+address_frame() { # <prefix> <rule>
+  local ground=(-size 4x58 "gradient:$band_top-$band" -crop 1x24+0+30 +repage)
+  local fill="rgb(241,245,250)"
+  convert "${ground[@]}" -scale 6x24! -fill "$2" -draw "roundrectangle 0,0 11,23 4,4" \
+    -fill "$fill" -draw "roundrectangle 3,3 11,20 2,2" -type TrueColor "PNG24:$out/$1_left.png"
+  convert "$out/$1_left.png" -flop -type TrueColor "PNG24:$out/$1_right.png"
+  convert -size 4x24 "xc:$2" -fill "$fill" -draw "rectangle 0,3 3,20" -type TrueColor \
+    "PNG24:$out/$1_middle.png"
+}
+address_frame online_address_site "rgb(19,45,77)"
+address_frame online_address_other "$rule"

@@ -41,11 +41,14 @@ struct PictureCase
 // buttons and its list's grouping; the article's media strip (1427); the chronology (2005) and
 // classification (2004) docks' tab bars, and the classification's keyword filter (2642), its
 // field's frame, its buttons and its list's bottom frame; the atlas's preview (2705); the left
-// dock (1202), its frame, its folded strip and its fold and widen buttons; the top dock (1206),
-// its band's ground and frame, and its corner piece (1260); the recent searches buttons of the
-// home screen's and the search screen's top docks (1026, 3105).
+// dock (1202), its frame, its folded strip and its fold and widen buttons; the top dock
+// (1206), its band's ground and frame, and its corner piece (1260); the recent searches
+// buttons of the home screen's and the search screen's top docks (1026, 3105); the search
+// screen's keyword and full-text lists' options (2120, 2125); the article header's authors
+// button (3102); the online header's two address box frames (3115, 3116); the statistics'
+// search button (in 2008).
 const PictureCase kCases[] = {
-    {2811, 2530, 1313, 16, 16},  {2811, 2531, 1314, 16, 16}, {2811, 0, 1567, 6, 5},
+    {2811, 2530, 1313, 56, 16},  {2811, 2531, 1314, 56, 16}, {2811, 0, 1567, 6, 5},
     {2811, 0, 1568, 4, 5},       {2811, 0, 1569, 6, 5},      {2811, 0, 1560, 6, 5},
     {2811, 0, 1562, 4, 5},       {2811, 0, 1561, 6, 5},      {2811, 0, 1471, 10, 27},
     {2811, 0, 1473, 4, 27},      {2811, 0, 1472, 45, 27},    {2811, 2553, 1428, 17, 15},
@@ -67,6 +70,10 @@ const PictureCase kCases[] = {
     {1206, 0, 1172, 7, 13},      {1206, 0, 1176, 4, 4},      {1206, 0, 1174, 7, 13},
     {1206, 0, 1173, 4, 4},       {1206, 0, 1175, 4, 4},      {1206, 0, 1171, 4, 4},
     {1260, 0, 1178, 4, 3},       {1260, 0, 1179, 4, 4},      {1260, 0, 1180, 4, 3},
+    {2120, 2530, 1313, 56, 16},  {2125, 2531, 1314, 56, 16}, {3102, 3014, 1170, 23, 12},
+    {3115, 0, 1061, 6, 24},      {3115, 0, 1063, 4, 24},     {3115, 0, 1062, 6, 24},
+    {3116, 0, 1064, 6, 24},      {3116, 0, 1066, 4, 24},     {3116, 0, 1065, 6, 24},
+    {2008, 2023, 1094, 67, 20},
 };
 
 // The picture a place shows, whichever kind of place it is.
@@ -119,6 +126,37 @@ TEST_F(DockPictures, EachPlaceShowsItsOwnPictureAtItsSize)
         const ARect& frame = shown->getFrame();
         EXPECT_LE(c.width, frame.right - frame.left);
         EXPECT_LE(c.height, frame.bottom - frame.top);
+    }
+}
+
+// A button's picture holds one cell for each state its button draws: a picture drawn with
+// more faces than its button has states is cut into cells of the wrong width.
+TEST_F(DockPictures, EachButtonsPictureHoldsItsStates)
+{
+    AWindowDisplayLock lock(frame(), nullptr);
+    const struct
+    {
+        int16_t within, item, picture, states;
+        APoint whole;
+    } cases[] = {
+        // The lists' options, closed then open below.
+        {2811, 2530, 1313, 4, APoint(224, 32)},
+        // The authors button: normal, under the pointer, pressed.
+        {3102, 3014, 1170, 3, APoint(69, 12)},
+        // The statistics' search: disabled, normal, under the pointer, pressed.
+        {2008, 2023, 1094, 4, APoint(268, 20)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "item " << c.item << ", picture " << c.picture);
+        AComponent* within = frame()->findChild(c.within, false);
+        ASSERT_NE(within, nullptr);
+        AComponent* place = findPlace(within, c.item, c.picture);
+        ASSERT_NE(place, nullptr);
+        APicture* picture = pictureOf(place);
+        const APictureSpec spec = (*picture)->getSpec();
+        EXPECT_EQ(spec.columns(), c.states);
+        const APoint cell = (*picture)->getCellSize();
+        EXPECT_EQ(APoint(cell.h * spec.columns(), cell.v * spec.rows()), c.whole);
     }
 }
 
