@@ -45,7 +45,7 @@ started_ending() {
   while [ -e "/proc/$ended" ]; do nap 0.05; done
 }
 # How a driver meets a process it started once it has ended: each asks, or ends it.
-asks=("reader reader_running" "reader stop_reader" "service stop_local_service")
+asks=("reader reader_running" "reader stop_reader" "reader kill_reader" "service stop_local_service")
 for ask in "${asks[@]}"; do
   what=${ask%% *} how=${ask#* }
   started_ending "$what"
@@ -71,6 +71,11 @@ running=$pid running_start=$pid_start
 reader_running || fail_check "a running reader taken for ended"
 stop_reader
 [ "$(process_start "$running")" = "$running_start" ] && fail_check "stop_reader left the running reader"
+sleep 60 &
+note_reader $!
+running=$pid running_start=$pid_start
+kill_reader
+[ "$(process_start "$running")" = "$running_start" ] && fail_check "kill_reader left the running reader"
 sleep 60 &
 service_pid=$! service_start=$(process_start "$service_pid")
 running=$service_pid running_start=$service_start

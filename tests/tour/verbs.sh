@@ -858,10 +858,13 @@ start_after_kill() {
   [ -z "$failed" ]
 }
 # kill_reader: the reader killed (SIGKILL) and waited for; $left names the temporary files
-# the killed run left.
+# the killed run left. A reader that ended meanwhile is not killed: its number may be
+# another process's since.
 kill_reader() {
-  kill -KILL "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
+  if reader_running; then
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  fi
   pid=
   left=$(run_temporaries)
 }
