@@ -11,6 +11,8 @@
 #include "platform/user/dde_wire.h"
 #include "platform/user/user.h"
 
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -89,6 +91,21 @@ void onAnswer(void* context)
     }
 }
 
+// The loop turned until the service has read what the client sent, the socket holding none
+// of it unread: a peek finding no message polls the sources once, with no wait. A timer's
+// wait, ten milliseconds at the least, made a run two hundred times slower.
+void letServiceRead(const Client& client)
+{
+    for (int turn = 0; turn < 100 && !client.closed; ++turn) {
+        int unread = 0;
+        if (::ioctl(client.fd, SIOCOUTQ, &unread) != 0 || unread == 0)
+            return;
+        vqtest::runUntilIdle();
+        MSG msg;
+        PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    }
+}
+
 // One conversation: the bytes sent in pieces of `piece` bytes (all at once for 0), the
 // loop run after each; the answers the service gave until it dropped the client.
 std::string converse(const uint8_t* data, size_t size, size_t piece)
@@ -103,14 +120,8 @@ std::string converse(const uint8_t* data, size_t size, size_t piece)
         if (::send(client.fd, data + at, n, MSG_NOSIGNAL) != static_cast<ssize_t>(n))
             break;
         at += n;
-        // The piece makes the service's end readable: a wait of at most a millisecond, which
-        // a timer bounds, lets it read the piece.
-        if (piece) {
-            const UINT_PTR timer = SetTimer(nullptr, 0, 1, nullptr);
-            WaitMessage();
-            KillTimer(nullptr, timer);
-            vqtest::runUntilIdle();
-        }
+        if (piece)
+            letServiceRead(client);
     }
     // The client has said everything: the service must answer and then drop it.
     ::shutdown(client.fd, SHUT_WR);
