@@ -3,7 +3,8 @@
 # its requests logged to LOG, over a certificate for 127.0.0.1 signed by an authority of its
 # own, both kept in FOLDER (made by openssl when missing or about to expire), waits (at most
 # 20 s) until it accepts connections, and exports VQ_SERVICE_URL and VQ_SERVICE_CA for the
-# reader; $service_pid is the service's process.
+# reader; $service_pid is the service's process, which stop_local_service ends.
+. "$(dirname "${BASH_SOURCE[0]}")/process_start.sh"
 make_service_certificate() {
   local dir=$1 key
   # A day's margin, so that a run never meets the certificate's end.
@@ -29,6 +30,7 @@ start_local_service() {
   # chosen here and handed to it could be taken meanwhile by a run beside this one.
   "$program" --cert "$dir/host.pem" --key "$dir/host.key" --port 0 >"$log" 2>&1 &
   service_pid=$!
+  service_start=$(process_start "$service_pid")
   for _ in $(seq 200); do
     grep -q '^vqservice: https://' "$log" 2>/dev/null && break
     kill -0 "$service_pid" 2>/dev/null || return 1
@@ -38,4 +40,13 @@ start_local_service() {
   port=$(sed -n 's|^vqservice: https://127\.0\.0\.1:\([0-9]*\)$|\1|p' "$log" | head -n 1)
   [ -n "$port" ] || return 1
   export VQ_SERVICE_URL=https://127.0.0.1:$port VQ_SERVICE_CA=$dir/ca.pem
+}
+# stop_local_service: the service ended, if it still runs: a step may have ended it already,
+# and its number may be another process's since. It never fails, under `set -e` too.
+stop_local_service() {
+  if [ -n "${service_pid:-}" ] && [ "$(process_start "$service_pid")" = "${service_start:-}" ]; then
+    kill "$service_pid" 2>/dev/null || true
+    wait "$service_pid" 2>/dev/null || true
+  fi
+  service_pid=
 }

@@ -74,7 +74,7 @@ if [ -z "$online" ]; then
 fi
 service_pid=
 . scripts/local-service.sh
-trap '[ -n "$service_pid" ] && kill "$service_pid" 2>/dev/null; wait 2>/dev/null' EXIT
+trap 'stop_local_service; wait 2>/dev/null' EXIT
 start_local_service "$build/tools/vqservice/vqservice" "$build/service" "$build/service/requests.log" || {
   echo "run-reader: the online service did not start (see $build/service/requests.log)" >&2
   exit 1

@@ -203,6 +203,12 @@ void pollIdleHook()
 
 void endSessionHook()
 {
+    // A quit nobody asked for in the reader reads as any other in the log but for this line,
+    // which names who asked it.
+    int number = 0;
+    int sender = 0;
+    if (VqEndSignal(&number, &sender))
+        errorStream(0) << "#Ended by signal " << number << " from process " << sender << "\n";
     if (gApp)
         gApp->endSession();
 }

@@ -123,8 +123,12 @@ void ADibReader::readHeader()
                                (fCompression == BI_BITFIELDS && (bitCount == 16 || bitCount == 32));
     if (!depthOk || !compressionOk || width <= 0 || rows == 0 || int64_t{width} * rows > kMaxPixels)
         refuse(__LINE__);
+    // A used-colour count sizes the table even past what the depth indexes: the rows follow
+    // the table the file stores. A palette holds at most 65535 entries.
+    if (bitCount <= 8 && used > 0xFFFF)
+        refuse(__LINE__);
     if (bitCount <= 8)
-        colorCount = used ? static_cast<int32_t>(std::min<uint32_t>(used, 1u << bitCount)) : 1 << bitCount;
+        colorCount = used ? static_cast<int32_t>(used) : 1 << bitCount;
     else
         colorCount = static_cast<int32_t>(std::min<uint32_t>(used, 256));
     // Bitfield masks follow a 40-byte header; longer headers hold them.

@@ -155,6 +155,9 @@ int VqAddInputWatch(int fd, void (*onReadable)(void* context), void* context);
 void VqWatchEndSignals(void (*onEnd)());
 // Whether the end was asked; from then on the system's boxes answer at once, never shown.
 bool VqEndRequested();
+// The signal that asked it and the process that sent it (0 for the kernel, or one the
+// program cannot see); false before any.
+bool VqEndSignal(int* number, int* sender);
 // The note's descriptor, readable once the end is asked, for a loop of the display's own
 // (a nested modal loop) to watch; -1 before the watch starts.
 int VqEndNoteFd();

@@ -718,18 +718,22 @@ namespace {
 
 int gNote[2] = {-1, -1};
 volatile sig_atomic_t gNoted = 0;
+volatile sig_atomic_t gEndNumber = 0;
+volatile sig_atomic_t gEndSender = 0;
 bool gAnswered = false;
 void (*gOnEnd)() = nullptr;
 
-// Only what a signal handler may do: a flag and one byte into the pipe. A second signal
-// finds the flag set, and the program ends at once as that signal would end it.
-void onEndSignal(int number)
+// Only what a signal handler may do: a flag, who sent it, and one byte into the pipe. A
+// second signal finds the flag set, and the program ends at once as that signal would end it.
+void onEndSignal(int number, siginfo_t* info, void*)
 {
     if (gNoted) {
         signal(number, SIG_DFL);
         raise(number);
         return;
     }
+    gEndNumber = number;
+    gEndSender = info ? static_cast<sig_atomic_t>(info->si_pid) : 0;
     gNoted = 1;
     const int saved = errno;
     const char byte = static_cast<char>(number);
@@ -760,13 +764,13 @@ void VqWatchEndSignals(void (*onEnd)())
         if (sigaction(number, nullptr, &was) == 0 && was.sa_handler == SIG_IGN)
             continue;
         struct sigaction action = {};
-        action.sa_handler = onEndSignal;
+        action.sa_sigaction = onEndSignal;
         // One handler at a time: the second signal always finds the first one's note.
         sigemptyset(&action.sa_mask);
         for (int other : numbers)
             sigaddset(&action.sa_mask, other);
         // The program's own waits and reads go on after the note.
-        action.sa_flags = SA_RESTART;
+        action.sa_flags = SA_RESTART | SA_SIGINFO;
         sigaction(number, &action, nullptr);
     }
 }
@@ -774,6 +778,17 @@ void VqWatchEndSignals(void (*onEnd)())
 bool VqEndRequested()
 {
     return gNoted != 0;
+}
+
+bool VqEndSignal(int* number, int* sender)
+{
+    if (!gNoted)
+        return false;
+    if (number)
+        *number = gEndNumber;
+    if (sender)
+        *sender = gEndSender;
+    return true;
 }
 
 int VqEndNoteFd()

@@ -61,7 +61,10 @@ VQ_FUZZ_HARNESS(httpreply)
     // One request, one reply: an exchange that asked again (a proxy's challenge) read more.
     const bool once = server().requests().size() == 1;
 
-    server().rescript({reply});
+    // A held reply is the search's wait alone: the service's exchange, whose connection and
+    // request each meet the reply and would wait it out again, reads the same bytes closed.
+    const std::string held = vqtest::LoopbackHttpServer::held("");
+    server().rescript({reply.rfind(held, 0) == 0 ? reply.substr(held.size()) : reply});
     vqfuzz::guarded([&] {
         AServerConnection connection(url.c_str(), "", "", "Vastoria", "");
         AServerExchange exchange(&connection, "", "cgi/service", "q=", "1", "");

@@ -36,11 +36,8 @@ bool plainBmpRows(const uint8_t* file, size_t size, size_t* offset, size_t* leng
     const int64_t bits = littleEndian(file + 28, 2);
     if (width <= 0 || height == 0 || width > 1 << 16 || std::llabs(height) > 1 << 16)
         return false;
+    // A used-colour count sizes the table even past what the depth indexes.
     const uint32_t used = littleEndian(file + 46, 4);
-    // More colours than the depth holds is a damaged table (ImageMagick refuses the file),
-    // whose rows the reader takes after the colours the depth holds.
-    if (bits <= 8 && used > (uint32_t(1) << bits))
-        return false;
     const int64_t colours = used ? used : bits <= 8 ? int64_t(1) << bits : 0;
     *offset = littleEndian(file + 10, 4);
     if (static_cast<int64_t>(*offset) != 54 + 4 * colours)

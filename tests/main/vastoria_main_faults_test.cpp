@@ -240,7 +240,13 @@ TEST(ProgramFaults, AReaderEndedFromOutsideQuitsAsItsQuitDoes)
             << readAll(data + "infov13.ini");
         EXPECT_FALSE(fs::exists(data + "vq.sgm")) << "the description copy was left";
         EXPECT_FALSE(fs::exists(reader.socket())) << "the reader's socket was left";
-        EXPECT_NE(readAll(home.privateFolder() + "/vq.log").find("#Exiting..."), std::string::npos);
+        const std::string log = readAll(home.privateFolder() + "/vq.log");
+        EXPECT_NE(log.find("#Exiting..."), std::string::npos);
+        // Unlike a quit the person asked for, its log names the signal and who sent it.
+        EXPECT_NE(log.find("#Ended by signal " + std::to_string(number) + " from process " +
+                           std::to_string(getpid()) + "\n"),
+                  std::string::npos)
+            << log;
         EXPECT_EQ(told.find("message box"), std::string::npos) << told;
     }
 }

@@ -50,13 +50,23 @@ wait_reader_window() {
   return 1
 }
 
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/process_start.sh"
+# note_reader PID: the reader just started is $pid, and $pid_start when it began
+# (process_start): its number alone may name another process once it has ended.
+note_reader() {
+  pid=$1
+  pid_start=$(process_start "$1")
+}
+# reader_alive: the reader noted last still runs.
+reader_alive() { [ -n "${pid:-}" ] && [ -n "${pid_start:-}" ] && [ "$(process_start "$pid")" = "$pid_start" ]; }
+
 # Starts the reader given, stopped when the script ends, and waits for its frame window,
 # focused with the pointer at its middle. Its error output (the pages' messages with it)
 # follows what the readers started before it wrote.
 start_reader() {
   "$1" >"$out/stdout" 2>>"$out/stderr" &
-  pid=$!
-  trap 'kill $pid 2>/dev/null; wait $pid 2>/dev/null' EXIT
+  note_reader $!
+  trap 'reader_alive && kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null' EXIT
   wait_reader_window || return 1
   xdotool mousemove 400 400
   xdotool windowfocus --sync "$window"
@@ -95,7 +105,7 @@ other_box_shown() {
 # holds the end until someone answers it: that is no clean quit, and after 5 s of it the
 # quit answers 1 with the box left up, for the caller to read.
 quit_reader() {
-  kill -0 "$pid" 2>/dev/null || return 0
+  reader_alive || return 0
   close_menus
   xdotool windowfocus --sync "$window" key ctrl+q 2>/dev/null
   local question= shown id
@@ -111,7 +121,7 @@ quit_reader() {
   # again every few seconds while it stays up.
   local boxed=0 i
   for i in $(seq 600); do
-    kill -0 "$pid" 2>/dev/null || break
+    reader_alive || break
     if [ $((i % 30)) = 1 ] && xdotool search --onlyvisible --name '.*Vastoria Version 13' 2>/dev/null | grep -qx "$question"; then
       xdotool windowfocus --sync "$question" key Return 2>/dev/null
     fi
@@ -124,7 +134,7 @@ quit_reader() {
     nap 0.1
   done
   for i in $(seq 3000); do
-    kill -0 "$pid" 2>/dev/null || {
+    reader_alive || {
       wait "$pid"
       return $?
     }

@@ -26,10 +26,8 @@ rm -rf "$out"
 mkdir -p "$out"
 home=$(mktemp -d "${TMPDIR:-/tmp}/vq-tour.XXXXXX") || exit 1
 service_pid=
-stop_service() {
-  [ -n "$service_pid" ] && kill "$service_pid" 2>/dev/null && wait "$service_pid" 2>/dev/null
-  service_pid=
-}
+# A step may have ended the service (service_away): only the one still running is ended.
+stop_service() { stop_local_service; }
 # The screens the steps take and compare, several a second, in memory where the machine
 # has a memory file system: a disk's file system pays for each rewrite. A failed group's
 # are kept beside its notes.

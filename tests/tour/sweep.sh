@@ -271,7 +271,7 @@ started() {
   keep_log
   echo "=== $step" >>"$run/reader.log"
   "$1" >>"$run/reader.log" 2>&1 </dev/null &
-  pid=$!
+  note_reader $!
   window=
   local i id X Y WIDTH HEIGHT SCREEN shown=
   for i in $(seq 400); do
@@ -346,7 +346,7 @@ internal_boxes() {
 one_run() {
   local at=$1 readerPath
   # Once a fault turned the session aside, its later gestures wait in vain: shorter waits
-  # keep such a run to a few minutes.
+  # keep it to a few minutes.
   limit=$([ "$at" = 0 ] && echo 150 || echo 100)
   new_profile "$out/run.$at"
   : >"$run/faults"

@@ -140,7 +140,7 @@ colour_pixel() {
   [ -n "$seen" ]
 }
 
-reader_running() { [ -n "${pid:-}" ] && kill -0 "$pid" 2>/dev/null; }
+reader_running() { reader_alive; }
 # The reader as the run command starts it (xdrive.sh), its frame $window shown and focused.
 ensure_reader() {
   reader_running && return 0
@@ -793,15 +793,18 @@ started_twice() {
   local first second ended status=0 limit=1200
   "$reader" >"$out/stdout" 2>>"$out/stderr" &
   first=$!
+  local first_start second_start
+  first_start=$(process_start "$first")
   "$reader" >"$out/stdout.second" 2>>"$out/stderr" &
   second=$!
+  second_start=$(process_start "$second")
   if poll one_of_two_ended "$first" "$second"; then
     if kill -0 "$first" 2>/dev/null; then
       ended=$second
-      pid=$first
+      pid=$first pid_start=$first_start
     else
       ended=$first
-      pid=$second
+      pid=$second pid_start=$second_start
     fi
     wait "$ended" || status=$?
     [ "$status" = 0 ] || fail "the reader that handed over ended with status $status"
@@ -809,9 +812,9 @@ started_twice() {
     fail "neither reader ended: the second start never handed over to the first"
     kill "$second" 2>/dev/null
     wait "$second" 2>/dev/null
-    pid=$first
+    pid=$first pid_start=$first_start
   fi
-  trap 'kill $pid 2>/dev/null; wait $pid 2>/dev/null' EXIT
+  trap 'reader_alive && kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null' EXIT
   [ -n "$failed" ] && return 1
   wait_reader_window || fail "the reader left never showed its frame"
   [ -n "$failed" ] && return 1
@@ -855,10 +858,13 @@ start_after_kill() {
   [ -z "$failed" ]
 }
 # kill_reader: the reader killed (SIGKILL) and waited for; $left names the temporary files
-# the killed run left.
+# the killed run left. A reader that ended meanwhile is not killed: its number may be
+# another process's since.
 kill_reader() {
-  kill -KILL "$pid" 2>/dev/null
-  wait "$pid" 2>/dev/null
+  if reader_running; then
+    kill -KILL "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+  fi
   pid=
   left=$(run_temporaries)
 }

@@ -751,6 +751,83 @@ TEST_F(PictureFiles, APackedBitmapKeepsAFortyByteHeaderAsStored)
     EXPECT_TRUE(ourPixels(path) == outsidePixels(dir.write("p16-right.bmp", file)));
 }
 
+// A used-colour count past what the depth indexes sizes the table all the same: the rows
+// follow the whole table. The outside decoders refuse such a file; they read its twin whose
+// table holds only the colours the depth indexes, which must show the same pixels.
+TEST_F(PictureFiles, ATableLongerThanItsDepthIndexesComesBeforeTheRows)
+{
+    struct Case
+    {
+        int16_t bits;
+        int32_t colours;
+    };
+    for (const Case c : {Case{1, 16}, Case{4, 20}, Case{8, 300}}) {
+        const int32_t width = 13, height = 5, indexed = 1 << c.bits;
+        const int32_t rowBytes = (c.bits * width + 31) / 32 * 4;
+        auto info = [&](int32_t colours) {
+            std::string h(40, '\0');
+            put32(h, 0, 40);
+            put32(h, 4, width);
+            put32(h, 8, height);
+            h[12] = 1;
+            h[14] = static_cast<char>(c.bits);
+            put32(h, 32, static_cast<uint32_t>(colours));
+            return h;
+        };
+        // Each indexed colour its own; the entries past them bright red, never shown.
+        std::string table;
+        for (int32_t i = 0; i < c.colours; ++i)
+            table += i < indexed ? std::string{static_cast<char>(i * 7), static_cast<char>(255 - i * 3),
+                                               static_cast<char>(i * 11 % 256), '\0'}
+                                 : std::string("\0\0\xFF\0", 4);
+        std::string rows;
+        for (int32_t y = 0; y < height; ++y)
+            for (int32_t x = 0; x < rowBytes; ++x)
+                rows += static_cast<char>((x * 37 + y * 91 + 5) % 256);
+        auto bmp = [&](int32_t colours, const std::string& colourTable) {
+            std::string file = "BM" + std::string(12, '\0') + info(colours) + colourTable + rows;
+            put32(file, 2, static_cast<uint32_t>(file.size()));
+            put32(file, 10, static_cast<uint32_t>(14 + 40 + colourTable.size()));
+            return file;
+        };
+        const std::string what = std::to_string(c.bits) + " bits, " + std::to_string(c.colours) + " colours";
+        const std::string file = bmp(c.colours, table);
+        const std::string path = dir.write("long" + std::to_string(c.bits) + ".bmp", file);
+        EXPECT_EQ(packedDib(path, 0), file.substr(14)) << what;
+
+        ADataFileSpec spec(AFileSpec(APath(windowsPath(path).c_str()), 1, nullptr, 0), ARange{0, 0}, 0,
+                           gNoTextFilter);
+        ADibFileReader reader(spec, 0);
+        EXPECT_EQ(reader.colorTableSize, 4 * c.colours) << what;
+        HPALETTE palette = reader.getPalette(nullptr);
+        ASSERT_NE(palette, nullptr) << what;
+        WORD entries = 0;
+        ASSERT_EQ(GetObjectA(palette, sizeof entries, &entries), static_cast<int>(sizeof entries));
+        EXPECT_EQ(entries, c.colours) << what;
+
+        // The screen's bitmap, top row first, as red, green and blue bytes.
+        APicture picture(APictureSpec(APath(windowsPath(path).c_str()), ARange{0, 0}, 0, 0));
+        HGLOBAL back = dibFromBitmap(picture.getBitmap(false), BI_RGB, 24, nullptr);
+        ASSERT_NE(back, nullptr) << what;
+        const auto* shown = static_cast<const uint8_t*>(GlobalLock(back));
+        std::string pixels;
+        const int32_t shownRow = (24 * width + 31) / 32 * 4;
+        for (int32_t y = height - 1; y >= 0; --y)
+            for (int32_t x = 0; x < width; ++x) {
+                const uint8_t* p = shown + 40 + shownRow * y + 3 * x;
+                pixels +=
+                    std::string{static_cast<char>(p[2]), static_cast<char>(p[1]), static_cast<char>(p[0])};
+            }
+        GlobalUnlock(back);
+        GlobalFree(back);
+        const std::string twin = dir.write("twin" + std::to_string(c.bits) + ".bmp",
+                                           bmp(0, table.substr(0, 4 * static_cast<size_t>(indexed))));
+        const std::string expected = outsidePixels(twin);
+        ASSERT_EQ(expected.size(), static_cast<size_t>(3 * width * height)) << what;
+        EXPECT_TRUE(pixels == expected) << what;
+    }
+}
+
 // ---- Bitmaps back to packed bitmaps ----------------------------------------------------------
 
 TEST_F(PictureFiles, ABitmapGivesBackItsRowsAndScalesToADevice)
