@@ -828,7 +828,7 @@ walk_front() {
 walk_window() {
   window_titled "$1" && return 0
   walk_front
-  menu "$2" "$3" "$4"
+  menu "$2" "$3" "$4" || return 1
   titled "$1"
 }
 # walk_select Y X HOW: a drag along the page's line at Y from its left to X, then Ctrl+C
@@ -1457,7 +1457,7 @@ walk_atlas() {
   walk_front
   if [ "$1" = 7 ]; then
     home
-    menu 268 58 304
+    menu 268 58 304 || return 1
     titled '^Atlas 3D$' || return 1
     nap 1
     window_titled '^Atlas 3D$' && xdotool windowfocus --sync "$shown_window" key Escape 2>/dev/null
@@ -1637,7 +1637,7 @@ walk_history() {
 # over first, then as the first.
 walk_export() {
   walk_front
-  menu 268 58 144
+  menu 268 58 144 || return 1
   titled '^Impression$' || return 1
   case $1 in
     0 | 4)
