@@ -1887,6 +1887,13 @@ walk_postit_menu() {
 # arrows of the marks' navy: the text ends at the page's scroll bar ($page_right).
 postit_mark() {
   local limit=10
+  # The authors' box lies over the text, its title band in the marks' navy: a person closes it
+  # first by the header's arrow, to see the page's own marks.
+  if authors_box; then
+    article_header || return 1
+    click 970 121
+    poll no_authors_box || return 1
+  fi
   page_text_right
   poll colour_pixel 258 160 "$page_right" 688 132D4D && return 0
   walk_note 420 248 "Note $n" || return 1
@@ -2493,6 +2500,9 @@ walk_dialog_off() {
   [ "$gx" -ge 0 ] && [ "$gy" -ge 0 ] && [ "$gx" -lt 1024 ] && [ "$gy" -lt 768 ] || return 0
   if [ "$2" = 0 ]; then dx=$((1024 - X - WIDTH / 2)); else dy=$((768 - Y - HEIGHT / 2)); fi
   [ $((gx + dx)) -lt 1024 ] && [ $((gy + dy)) -lt 768 ] && [ "$dx$dy" != 00 ] || return 0
+  # Marked with the pointer on the caption the drag starts from: a button it rested on stays lit
+  # when the pointer jumps from it straight onto the frame, until it crosses the window again.
+  xdotool mousemove "$gx" "$gy" 2>/dev/null
   settle
   mark
   desk_drag "$id" "$gx" "$gy" "$dx" "$dy" "$x0" "$y0" || return 0
