@@ -326,7 +326,8 @@ menu_click() {
 # menu_at X Y ITEM_X ITEM_Y [LEFT]: menu_click (LEFT 80 unless given) for an entry that is
 # taken. Under load GTK now and then draws the menu scrolled, its items rows above their
 # places and the last rows empty, and the click finds no item: a person closes the menu and
-# opens it again, once.
+# opens it again, once. An entry that takes neither click is greyed: the person shuts the
+# menu with Escape, else it would hold the keys of whatever comes next, and menu_at is false.
 menu_at() {
   menu_click "$1" "$2" "$3" "$4" "${5:-80}" && return 0
   [ -n "$failed" ] && return 1
@@ -334,10 +335,21 @@ menu_at() {
   xdotool key Escape
   local limit=30
   poll no_popup_at "$1" "$2" "${5:-80}"
-  menu_click "$1" "$2" "$3" "$4" "${5:-80}"
-  return 0
+  menu_click "$1" "$2" "$3" "$4" "${5:-80}" && return 0
+  [ -n "$failed" ] && return 1
+  # Gone meanwhile: the entry was taken, late.
+  popup_at "$1" "$2" "${5:-80}" || return 0
+  echo "$step: the entry at $3,$4 of the pop-up of the button at $1,$2 took no click twice (greyed): shut with Escape" >>"$out/events"
+  xdotool key Escape
+  poll no_popup_at "$1" "$2" "${5:-80}" || fail "Escape left the pop-up of the button at $1,$2 open"
+  return 1
 }
 no_popup_at() { ! popup_at "$@"; }
+# popup_shut X Y: no pop-up of the button at X Y is left up.
+popup_shut() {
+  [ -n "$failed" ] && return 1
+  no_popup_at "$1" "$2" || fail "the pop-up of the button at $1,$2 is left open"
+}
 # bar_menu_follows FROM_X TO_X Y: the menu of the bar's title at FROM_X Y opened by a click,
 # the pointer moved along the bar onto the title at TO_X: that title's menu replaces the
 # first one, with no second click; Escape then closes it.

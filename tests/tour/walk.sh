@@ -828,7 +828,7 @@ walk_front() {
 walk_window() {
   window_titled "$1" && return 0
   walk_front
-  menu "$2" "$3" "$4"
+  menu "$2" "$3" "$4" || return 1
   titled "$1"
 }
 # walk_select Y X HOW: a drag along the page's line at Y from its left to X, then Ctrl+C
@@ -1457,7 +1457,7 @@ walk_atlas() {
   walk_front
   if [ "$1" = 7 ]; then
     home
-    menu 268 58 304
+    menu 268 58 304 || return 1
     titled '^Atlas 3D$' || return 1
     nap 1
     window_titled '^Atlas 3D$' && xdotool windowfocus --sync "$shown_window" key Escape 2>/dev/null
@@ -1637,7 +1637,7 @@ walk_history() {
 # over first, then as the first.
 walk_export() {
   walk_front
-  menu 268 58 144
+  menu 268 58 144 || return 1
   titled '^Impression$' || return 1
   case $1 in
     0 | 4)
@@ -1887,6 +1887,13 @@ walk_postit_menu() {
 # arrows of the marks' navy: the text ends at the page's scroll bar ($page_right).
 postit_mark() {
   local limit=10
+  # The authors' box lies over the text, its title band in the marks' navy: a person closes it
+  # first by the header's arrow, to see the page's own marks.
+  if authors_box; then
+    article_header || return 1
+    click 970 121
+    poll no_authors_box || return 1
+  fi
   page_text_right
   poll colour_pixel 258 160 "$page_right" 688 132D4D && return 0
   walk_note 420 248 "Note $n" || return 1
@@ -2493,6 +2500,9 @@ walk_dialog_off() {
   [ "$gx" -ge 0 ] && [ "$gy" -ge 0 ] && [ "$gx" -lt 1024 ] && [ "$gy" -lt 768 ] || return 0
   if [ "$2" = 0 ]; then dx=$((1024 - X - WIDTH / 2)); else dy=$((768 - Y - HEIGHT / 2)); fi
   [ $((gx + dx)) -lt 1024 ] && [ $((gy + dy)) -lt 768 ] && [ "$dx$dy" != 00 ] || return 0
+  # Marked with the pointer on the caption the drag starts from: a button it rested on stays lit
+  # when the pointer jumps from it straight onto the frame, until it crosses the window again.
+  xdotool mousemove "$gx" "$gy" 2>/dev/null
   settle
   mark
   desk_drag "$id" "$gx" "$gy" "$dx" "$dy" "$x0" "$y0" || return 0
