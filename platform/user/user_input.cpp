@@ -394,9 +394,7 @@ void postInput(const InputEvent& in)
     q.cooked = false;
     q.event = e;
     s.input.push_back(q);
-    s.queueChanged |= e.kind == InputEvent::KeyDown || e.kind == InputEvent::KeyUp ? QS_KEY
-                      : e.kind == InputEvent::MouseMove                            ? QS_MOUSEMOVE
-                                                                                   : QS_MOUSEBUTTON;
+    s.queueChanged |= inputBits(q);
 }
 
 void noteInputRead(const MSG& m)

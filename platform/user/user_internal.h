@@ -428,6 +428,7 @@ namespace vq::user {
 // Names registered as window messages and clipboard formats share one table.
 UINT registerName(const char* name);
 bool registeredName(UINT id, std::string* name);
-bool cookInput(QueuedMessage& q);   // user_input.cpp; false when the event turns into nothing
-void noteInputRead(const MSG& msg); // updates the key state as the message leaves the queue
+DWORD inputBits(const QueuedMessage& q); // user_queue.cpp; the QS_ bit a queued input wakes
+bool cookInput(QueuedMessage& q);        // user_input.cpp; false when the event turns into nothing
+void noteInputRead(const MSG& msg);      // updates the key state as the message leaves the queue
 } // namespace vq::user

@@ -78,28 +78,6 @@ bool matchesRange(UINT m, UINT lo, UINT hi)
     return m >= lo && m <= hi;
 }
 
-DWORD inputBits(const QueuedMessage& q)
-{
-    if (!q.cooked) {
-        switch (q.event.kind) {
-        case InputEvent::KeyDown:
-        case InputEvent::KeyUp:
-            return QS_KEY;
-        case InputEvent::MouseMove:
-        case InputEvent::PointerLeft:
-            return QS_MOUSEMOVE;
-        default:
-            return QS_MOUSEBUTTON;
-        }
-    }
-    UINT m = q.msg.message;
-    if (m >= WM_KEYFIRST && m <= WM_KEYLAST)
-        return QS_KEY;
-    if (m == WM_MOUSEMOVE || m == WM_NCMOUSEMOVE)
-        return QS_MOUSEMOVE;
-    return QS_MOUSEBUTTON;
-}
-
 Timer* dueTimer(HWND filter, uint64_t now)
 {
     Timer* best = nullptr;
@@ -139,6 +117,28 @@ DWORD currentBits()
 }
 
 } // namespace
+
+DWORD inputBits(const QueuedMessage& q)
+{
+    if (!q.cooked) {
+        switch (q.event.kind) {
+        case InputEvent::KeyDown:
+        case InputEvent::KeyUp:
+            return QS_KEY;
+        case InputEvent::MouseMove:
+        case InputEvent::PointerLeft:
+            return QS_MOUSEMOVE;
+        default:
+            return QS_MOUSEBUTTON;
+        }
+    }
+    UINT m = q.msg.message;
+    if (m >= WM_KEYFIRST && m <= WM_KEYLAST)
+        return QS_KEY;
+    if (m == WM_MOUSEMOVE || m == WM_NCMOUSEMOVE)
+        return QS_MOUSEMOVE;
+    return QS_MOUSEBUTTON;
+}
 
 uint64_t monotonicMs()
 {

@@ -180,6 +180,42 @@ TEST_F(InputTest, AWindowThePointerLeftHearsAMoveOutsideItsClientArea)
     DestroyWindow(behind);
 }
 
+TEST_F(InputTest, QueueStatusCallsEachKindOfInputNewAsWhatWaits)
+{
+    HWND w = make(WS_POPUP | WS_VISIBLE, nullptr, RECT{10, 10, 110, 110}, "w");
+    runUntilIdle();
+    using Kind = vq::user::InputEvent::Kind;
+    const struct
+    {
+        Kind kind;
+        DWORD bits;
+    } cases[] = {
+        {Kind::MouseMove, QS_MOUSEMOVE},
+        {Kind::PointerLeft, QS_MOUSEMOVE},
+        {Kind::ButtonDown, QS_MOUSEBUTTON},
+        {Kind::ButtonUp, QS_MOUSEBUTTON},
+        {Kind::Wheel, QS_MOUSEBUTTON},
+        {Kind::KeyDown, QS_KEY},
+        {Kind::KeyUp, QS_KEY},
+    };
+    for (const auto& c : cases) {
+        vq::user::resetInputState();
+        GetQueueStatus(QS_ALLINPUT);
+        vq::user::InputEvent e{};
+        e.kind = c.kind;
+        e.left = w;
+        e.vk = 'B';
+        e.wheel = WHEEL_DELTA;
+        e.pt = POINT{50, 50};
+        vq::user::postInput(e);
+        const DWORD s = GetQueueStatus(QS_INPUT);
+        EXPECT_EQ(HIWORD(s), c.bits) << c.kind;
+        EXPECT_EQ(LOWORD(s), c.bits) << c.kind; // new as well as waiting
+    }
+    vq::user::resetInputState();
+    DestroyWindow(w);
+}
+
 TEST_F(InputTest, DoubleClicksNeedTheClassStyleAndTheTime)
 {
     HWND w = make(WS_POPUP | WS_VISIBLE, nullptr, RECT{0, 0, 100, 100}, "w");

@@ -2500,8 +2500,8 @@ walk_dialog_off() {
   [ "$gx" -ge 0 ] && [ "$gy" -ge 0 ] && [ "$gx" -lt 1024 ] && [ "$gy" -lt 768 ] || return 0
   if [ "$2" = 0 ]; then dx=$((1024 - X - WIDTH / 2)); else dy=$((768 - Y - HEIGHT / 2)); fi
   [ $((gx + dx)) -lt 1024 ] && [ $((gy + dy)) -lt 768 ] && [ "$dx$dy" != 00 ] || return 0
-  # Marked with the pointer on the caption the drag starts from: a button it rested on stays lit
-  # when the pointer jumps from it straight onto the frame, until it crosses the window again.
+  # Marked with the pointer on the caption the drag starts from, where it lights nothing, as the
+  # window is drawn again after the drag.
   xdotool mousemove "$gx" "$gy" 2>/dev/null
   settle
   mark

@@ -1313,8 +1313,6 @@ TEST_F(FullTextOptions, TheRowsShowTheirDocumentsTitlesInEachMode)
     }
 }
 
-// A word typed in the full-text block narrows its list in a new step that keeps the block
-// open; the word and its narrowed list travel with back and forward through the tool bar.
 // A kind chosen in the full-text block, then a word found only in a document of another
 // kind: the word's step has no row, says so and opens nothing. Its missing first row read as
 // the base's first document, which opened beside the empty list.
@@ -1338,6 +1336,8 @@ TEST_F(FullTextOptions, AWordLeavingNoRowOfTheChosenKindOpensNothing)
     EXPECT_EQ(current()->fPrevState, before) << "no step of a document after the word's";
 }
 
+// A word typed in the full-text block narrows its list in a new step that keeps the block
+// open; the word and its narrowed list travel with back and forward through the tool bar.
 TEST_F(FullTextOptions, TheTypedWordTravelsWithBackAndForward)
 {
     leftDock()->fLeftDockMode = 0;
