@@ -66,7 +66,7 @@ protected:
         ASSERT_TRUE(VqLinuxPathOf(APath(folder, "pxr.swf").text(), &movie));
         ASSERT_TRUE(VqLinuxPathOf(APath(folder, "pxr.xml").text(), &data));
         ASSERT_EQ(readAll(movie).substr(0, 3), "FWS") << movie;
-        ASSERT_NE(readAll(data).find("code=\"250\""), std::string::npos) << data;
+        ASSERT_NE(readAll(data).find("code=\"1\" nom=\"France\""), std::string::npos) << data;
     }
     PXRPaysDlg* open()
     {
