@@ -100,29 +100,12 @@ void LR_RechAZ::detachFromParent()
     fIndexBase = nullptr;
 }
 
-void LR_RechAZ::installActions()
-{
-    LRPane::installActions();
-    addAction(kEntryField, this, kEntryField, nullptr);
-}
-
-int16_t LR_RechAZ::commandStatus(int16_t command, AActionEvent* value)
-{
-    if (command == kEntryField)
-        return 1;
-    return LRPane::commandStatus(command, value);
-}
-
 ACommand* LR_RechAZ::doMenuCommand(int16_t command, AActionEvent* value)
 {
-    if (command == kEntryField) {
-        // Return in the field opens the entry the typed letters brought, as a click on it
-        // would: the list's own activation reaches rowClicked.
-        ARenderer* list = renderer();
-        if (list && list->firstSelectedItem() >= 0)
-            list->activateSelection();
+    // The field's own command opens nothing: the letters only bring an entry, which the
+    // list opens on a click or its own Return.
+    if (command == kEntryField)
         return gNoChangeCommand;
-    }
     return LRPane::doMenuCommand(command, value);
 }
 

@@ -30,9 +30,6 @@ public:
     void attachToParent() override;
     void attachItems() override;
     void detachFromParent() override;
-    // Return in the entry field comes as the field's command.
-    void installActions() override;
-    int16_t commandStatus(int16_t command, AActionEvent* value) override;
     ACommand* doMenuCommand(int16_t command, AActionEvent* value) override;
     void update(AComponent* source, AChangeSet& codes) override;
     void refresh() override;

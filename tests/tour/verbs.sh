@@ -2139,7 +2139,8 @@ box_copies() {
 # --- the A-to-Z's field and the results sorted by theme ------------------------------------
 
 # az_return TEXT: the A-to-Z opened from the search tool's pop-up, TEXT typed into its field
-# and Return pressed: the entry the letters brought opens in the page.
+# and Return pressed twice: the field's Return opens nothing and gives the keys to the list,
+# whose Return opens the entry the letters brought in the page.
 az_return() {
   [ -n "$failed" ] && return 1
   az_index
@@ -2148,6 +2149,9 @@ az_return() {
   changed 0 200 245 740 200 typed
   settle
   mark entry
+  key Return
+  settle
+  same_as entry 256 140 986 690
   key Return
   changed 256 140 986 690 2000 entry
   settle

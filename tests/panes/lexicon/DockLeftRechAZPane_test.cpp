@@ -246,31 +246,39 @@ TEST_F(AToZSearch, TypedLettersBringTheNearestEntryAndBackRestoresThePlace)
     }
 }
 
-// Return in the field opens the entry the typed letters brought, as a click on it does; with
-// nothing typed since the A-to-Z was entered, Return opens nothing.
-TEST_F(AToZSearch, ReturnInTheFieldOpensTheEntryTheLettersBrought)
+// Return in the field opens nothing: the letters only bring an entry, and the keys go on to
+// the list, which keeps its choice and opens it at its own Return.
+TEST_F(AToZSearch, TheFieldsReturnGivesTheKeysToTheListWhoseReturnOpensTheEntry)
 {
     const std::vector<std::string> titles = rowTitles();
-    const int16_t steps = frame()->getHistoryCount();
-    vqtest::pressKey(VK_RETURN);
-    drain();
-    EXPECT_EQ(current()->getDocNo(), kArticle) << "no entry is chosen yet";
-    EXPECT_EQ(frame()->getHistoryCount(), steps);
-
     struct Case
     {
         const char* typed;
         const char* title;
     } cases[] = {{"sei", "La Seine"}, {"impr", "L'impressionnisme"}, {"vic", "Victor Hugo"}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        vqtest::advanceClock(2000); // the field's click of its own, no double click
         typeIntoField(c.typed);
         const int32_t row = lines()->firstSelectedItem();
-        ASSERT_GE(row, 0) << c.typed;
+        ASSERT_GE(row, 0);
         ASSERT_EQ(titles[size_t(row)], c.title);
         const int32_t doc = atoi(fList->rowLink(row).text());
+        const int32_t shown = current()->getDocNo();
+        const int16_t steps = frame()->getHistoryCount();
+        ASSERT_EQ(app->getTarget(), static_cast<AComponent*>(fList->fEntryField));
+
         vqtest::pressKey(VK_RETURN);
         drain();
-        EXPECT_EQ(current()->getDocNo(), doc) << c.typed;
+        EXPECT_EQ(current()->getDocNo(), shown);
+        EXPECT_EQ(frame()->getHistoryCount(), steps);
+        EXPECT_EQ(app->getTarget(), static_cast<AComponent*>(fList->fListView));
+        EXPECT_EQ(lines()->firstSelectedItem(), row);
+        EXPECT_STREQ(fList->fEntryField->getText().text(), c.typed);
+
+        vqtest::pressKey(VK_RETURN);
+        drain();
+        EXPECT_EQ(current()->getDocNo(), doc);
         ASSERT_NE(current()->fLeftState, nullptr);
         EXPECT_EQ(current()->fLeftState->fMode, DockLeftRechAZPane::kRechModeAZ) << "the index stays";
         EXPECT_STREQ(fList->fEntryField->getText().text(), c.typed);
