@@ -196,6 +196,14 @@ TEST_F(PageSaving, TheEngineIsGivenBothPathsAndLeaveToReplaceKeepingFlagsThatHol
     EXPECT_EQ(engine->fCalls,
               (std::vector<std::string>{"save " + windowsPath("alone.html") + " - 38", "document"}));
     EXPECT_FALSE(exists("alone_files"));
+
+    // A name without extension takes a dot before its folder's "_files".
+    engine->fCalls.clear();
+    EXPECT_EQ(view->saveDocument(APath(windowsPath("report").c_str()), 1), 1);
+    EXPECT_EQ(engine->fCalls,
+              (std::vector<std::string>{
+                  "save " + windowsPath("report") + " " + windowsPath("report._files") + " 38", "document"}));
+    EXPECT_EQ(vqtest::TempDir::read(dir.path() + "/report._files/1.png"), kPicture);
 }
 
 TEST_F(PageSaving, ABrowserThatCannotSaveWritesNothingAndTellsNothing)

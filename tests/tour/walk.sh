@@ -1351,7 +1351,7 @@ walk_header() {
   }
   case $1 in
     0)
-      click 800 181
+      click 800 172
       poll window_titled '^Auteur$' || walk_fault="the authors' box's first author was clicked but no author window opened"
       ;;
     1)

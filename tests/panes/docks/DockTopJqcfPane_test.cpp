@@ -328,6 +328,31 @@ TEST_F(ArticleHeader, TheBoxListsTheLastAuthorsAndOutlivesItsHeader)
     EXPECT_FALSE(cluster->isVisible());
 }
 
+// The box hangs from the top of the document area, 236 by 240 and 4 pixels in from its
+// right edge, in the maximised frame and in a smaller one.
+TEST_F(ArticleHeader, TheBoxHangsFromTheTopRightOfTheDocumentArea)
+{
+    auto* area = cluster->getDisplayParent();
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(area->getId(), 2000);
+    HWND window = frame()->findNativeHwnd();
+    for (const bool smaller : {false, true}) {
+        SCOPED_TRACE(smaller);
+        if (smaller) {
+            ShowWindow(window, SW_RESTORE);
+            MoveWindow(window, 10, 10, 900, 600, TRUE);
+            drain();
+            vqtest::runUntilIdle();
+        }
+        const APoint size = area->getSize();
+        const ARect box = cluster->getFrame();
+        EXPECT_EQ(box.left, size.h - 240);
+        EXPECT_EQ(box.top, 0);
+        EXPECT_EQ(box.right, size.h - 4);
+        EXPECT_EQ(box.bottom, 240);
+    }
+}
+
 TEST_F(ArticleHeader, TheBoxForgetsAControllerThatWent)
 {
     push(1, 0, 0, false, kJqcfMills);
