@@ -334,6 +334,35 @@ TEST_F(Frame1Test, TheSnapshotShowsTheToolBarAndTheOnlineStatus)
     EXPECT_TRUE(glyph);
 }
 
+// The online-status pictures keep to the right edge and the buttons to the left: in a frame
+// too narrow for both, the buttons stay whole on top of them.
+TEST_F(Frame1Test, InANarrowFrameTheButtonsStayOverTheOnlineStatus)
+{
+    services.online = true;
+    open();
+    frame->commandStatus(1015, nullptr);
+    drain();
+    auto* tools = objectCast<ADisplayComponent>(frame->getItem(1046, 1));
+    const ARect r = tools->getLocalBounds();
+    std::vector<COLORREF> wide;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            wide.push_back(pixelOfItem(1046, x, y));
+    // The frame fills the application's window, which the reader narrows.
+    ShowWindow(app->getFrameWindow(), SW_RESTORE);
+    MoveWindow(app->getFrameWindow(), 10, 10, 300, 580, TRUE);
+    drain();
+    vqtest::runUntilIdle();
+    auto* online = objectCast<ADisplayComponent>(frame->getItem(1050, 1));
+    ASSERT_LT(online->getWindowOffset().h, tools->getWindowOffset().h + r.right)
+        << "the frame is narrow enough for the picture to reach the button";
+    size_t k = 0, differing = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            differing += pixelOfItem(1046, x, y) != wide[k++];
+    EXPECT_EQ(differing, 0u);
+}
+
 // Both frames draw their items through one buffering off-screen root that fills the frame:
 // once shown, the tool bar, the screen holders and the message area are drawn into it.
 TEST_F(Frame1Test, TheItemsAreDrawnThroughOneOffscreenRoot)

@@ -423,6 +423,35 @@ TEST_F(HtmlNetPaneTest, TheTitleAndTheAddressAreDrawnInTheStrip)
     EXPECT_GE(inkOf(top->fTitleView, "again"), 4.5);
 }
 
+// The strip's buttons stand in white groups. A button draws its cell and nothing else, so a
+// cell smaller than the button, or on another ground than the group's, leaves a patch of
+// another colour beside its glyph: each button's edges are the group's own white.
+TEST_F(HtmlNetPaneTest, TheButtonsShowNoPatchOnTheirGroupsGround)
+{
+    pushPage("http://www.vastoria.example/a.htm;A", 1);
+    ASSERT_TRUE(top->isShown());
+    const panestest::Screen screen(home.home() + "/groups.png");
+    for (int16_t id : {8004, 8005, 8052, 3118, 3119}) {
+        SCOPED_TRACE(id);
+        auto* button = objectCast<ADisplayComponent>(top->getItem(id));
+        ASSERT_NE(button, nullptr);
+        ADisplayComponent* group = button->getDisplayParent();
+        const ARect g = group->getLocalBounds();
+        const COLORREF ground = screen.ground(panestest::onScreen(group, APoint(g.left, g.top)),
+                                              panestest::onScreen(group, APoint(g.right, g.bottom)));
+        EXPECT_EQ(ground, RGB(255, 255, 255));
+        const ARect r = button->getLocalBounds();
+        const int32_t midH = (r.left + r.right) / 2, midV = (r.top + r.bottom) / 2;
+        const int32_t right = r.right - 1, bottom = r.bottom - 1;
+        const APoint edges[] = {{r.left, r.top}, {midH, r.top},    {right, r.top}, {r.left, midV},
+                                {right, midV},   {r.left, bottom}, {midH, bottom}, {right, bottom}};
+        for (const APoint& at : edges) {
+            const POINT p = panestest::onScreen(button, at);
+            EXPECT_EQ(screen.at(p.x, p.y), ground) << at.h << "," << at.v;
+        }
+    }
+}
+
 TEST_F(HtmlNetPaneTest, TheAddressBoxTellsThePublishersSite)
 {
     pushPage("http://www.vastoria.example/a.htm;A", 1);
