@@ -238,6 +238,37 @@ TEST_F(GrDispTest, PrinterScalingFollowsTheModeAndTheKind)
     }
 }
 
+// The mode is a set of two bits, read once by each context as it is made: a later change
+// leaves the contexts already made as they were.
+TEST_F(GrDispTest, EachContextKeepsTheScaledOutputBitsItWasMadeUnder)
+{
+    struct Case
+    {
+        int16_t mode;
+        uint16_t kind;
+        ARect scaled; // scaleRect of (72, 144, 144, 288)
+    } cases[] = {
+        {3, kContextPreview, ARect(17, 35, 35, 69)},      // bit 1: previews to the layout's units
+        {3, kContextPrinter, ARect(300, 600, 600, 1200)}, // bit 2: pages to the device's
+        {2, kContextPreview, ARect(72, 144, 144, 288)},   // bit 1 clear: previews unscaled
+        {1, kContextPrinter, ARect(72, 144, 144, 288)},   // bit 2 clear: pages unscaled
+    };
+    for (const Case& k : cases) {
+        gScaledOutputMode = k.mode;
+        APrinterSettings* printer = installPrinter();
+        HDC memory = CreateCompatibleDC(nullptr);
+        HDC output = (k.kind & kContextPrinter) ? printer->fDevice : memory;
+        {
+            ADisplayLock lock;
+            lock.attach(new AGraphicContext(painted, output, k.kind, printer->fDevice), nullptr, false);
+            gScaledOutputMode = static_cast<int16_t>(k.mode ^ 3);
+            EXPECT_EQ(current()->scaleRect(ARect(72, 144, 144, 288)), k.scaled) << k.mode << " " << k.kind;
+        }
+        DeleteDC(memory);
+    }
+    EXPECT_EQ(&gScaledOutputMode, &gOutputMode);
+}
+
 TEST_F(GrDispTest, APrintingContextDrawsBlackOnWhiteWhateverTheSystemColours)
 {
     gOutputMode = 1;
