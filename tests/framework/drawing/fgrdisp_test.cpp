@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "framework/drawing/foffscrn.h"
 #include "framework/printing/fprinting.h"
 #include "framework/windows/fwindow.h"
+#include "support/capture.h"
 #include "support/tempdir.h"
 
 using namespace fwtest;
@@ -158,6 +160,34 @@ TEST_F(GrDispTest, TheContextStackUnwindsThroughAnException)
     EXPECT_EQ(bottom->shareCount(), 1);
     EXPECT_EQ(AGraphicContext::findForComponent(painted, 0xFFFF), nullptr);
     EXPECT_EQ(AGraphicContext::findForComponent(window->view, 0xFFFF), nullptr);
+}
+
+// Locks end in the reverse order of their start. One that ends before a later one says so
+// on the error stream and still puts back what was current before it; the later one then
+// finds its own checkpoint let go, which fails its end.
+TEST_F(GrDispTest, ALockEndedBeforeALaterOneReportsTheCheckpointAndTheLaterEndFails)
+{
+    basetest::ErrorStreamCapture capture;
+    AGraphicContext* bottom = current();
+    auto a = std::make_unique<AWindowDisplayLock>(window->view, nullptr);
+    AGraphicContext* first = current();
+    {
+        AWindowDisplayLock b(painted, nullptr);
+        ASSERT_NE(current(), first);
+        a.reset();
+        EXPECT_EQ(capture.stream.text, "#ADisplayLock::reset() : context stack checkpoint\n");
+        ASSERT_FALSE(capture.stream.levels.empty());
+        EXPECT_EQ(capture.stream.levels.front(), 5);
+        EXPECT_EQ(current(), bottom) << "the first lock's own checkpoint is current again";
+        EXPECT_EQ(first->shareCount(), 1) << "only the later lock still holds the first context";
+        EXPECT_EQ(assertionOf([&] { b.reset(); }), "fgrdisp:463");
+        // What a lock still living would hold, so that the later lock's end can go through.
+        first->addRef();
+    }
+    // That end made the first context current again: the stack goes back to its bottom.
+    EXPECT_EQ(gGraphicSystem->swapContext(bottom), first);
+    first->release();
+    EXPECT_EQ(current(), bottom);
 }
 
 TEST_F(GrDispTest, ALockOnAComponentWithoutWindowFailsAndLeavesNoContextBehind)
