@@ -36,6 +36,9 @@ enum : uint16_t {
 // The output mode: 0 plain screen output, 1 print previews scaled, 2 printer pages
 // scaled; the application sets 1 while it is constructed.
 extern int16_t gOutputMode;
+// The same word as the drawing and printing code name it: bit 1 scales previews to the
+// layout's resolution, bit 2 printer pages to the device's.
+inline int16_t& gScaledOutputMode = gOutputMode;
 
 class AGraphicContext
 {

@@ -1187,6 +1187,10 @@ void AAppFrameWindow::dispatch(ANativeResult* result, ANativeMessage* message)
     case WM_COMPACTING:
         a->onCompacting();
         break;
+    case WM_SYSCOLORCHANGE:
+        // Contexts drawing in the default colours take the new ones.
+        AGraphicSystem::systemColorsChanged();
+        break;
     case WM_NCACTIVATE:
         // The caption stays active while one of the tool windows has the activation.
         if (!fFloatingWindows.empty() && a->isAppActive() && !a->getWindowManager()->hasShownModalWindow() &&

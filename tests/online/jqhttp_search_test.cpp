@@ -156,6 +156,52 @@ TEST_F(OnlineForms, LocalDocumentsComeFirstThenTheServersOnes)
     EXPECT_EQ(server.requests().size(), 2u);
 }
 
+// The base's result order decides which support the ranks walk first: NORM the local one,
+// INV the supports from the last (the online one) down; a presentation order that differs
+// reads the ranks from the end. Ranks outside the result are brought back into it.
+TEST_F(OnlineForms, TheBasesOrdersDecideWhichSupportTheRanksWalkFirst)
+{
+    const uint32_t local0 = makeDocRef(0, 0, nullptr), local3 = makeDocRef(3, 0, nullptr);
+    const uint32_t online31 = makeDocRef(31, 1, nullptr), online40 = makeDocRef(40, 1, nullptr);
+    struct Case
+    {
+        int16_t order, consOrder;
+        std::vector<uint32_t> walked;
+    } cases[] = {
+        {1, 1, {local0, local3, online31, online40}}, // NORM: the local support first
+        {0, 0, {online31, online40, local0, local3}}, // INV: from the online support down
+        {1, 0, {online40, online31, local3, local0}}, // orders differ: rank 1 is the last
+        {0, 1, {local3, local0, online40, online31}},
+    };
+    const std::string body = "COUNT:2\nMAXNODOC:40\nDATA:\nLe chat\t31\nLes chats\t40\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.order) + " " + std::to_string(c.consOrder));
+        fBase->base.order = c.order;
+        fBase->base.consOrder = c.consOrder;
+        LoopbackHttpServer server({LoopbackHttpServer::reply(200, body)});
+        connect(server);
+        ASSERT_EQ(JQ_OpenQuery(&fBase->base, "F", &fQuery, nullptr), 0);
+        ASSERT_EQ(JQ_SetRequest(fQuery, 1, 0, 0, "CHAT", 0), 0);
+        ASSERT_EQ(JQ_RunQuery(fQuery, 0, nullptr, 1), 0) << JQ_LastErrorText;
+        ASSERT_EQ(JQ_GetQueryTotal(fQuery), 4);
+        EXPECT_EQ(walk(), c.walked);
+
+        int32_t total = 0;
+        uint32_t ref = 0;
+        ASSERT_EQ(JQ_GetFirstDocument(fQuery, &total, &ref), 0);
+        EXPECT_EQ(total, 4);
+        EXPECT_EQ(ref, c.walked.front());
+        for (int32_t asked : {0, -3, 99}) {
+            int32_t rank = asked;
+            ASSERT_EQ(JQ_GetDocumentAt(fQuery, &ref, &rank), 0) << asked;
+            EXPECT_EQ(rank, asked > 0 ? 4 : 1);
+            EXPECT_EQ(ref, asked > 0 ? c.walked.back() : c.walked.front()) << asked;
+        }
+        ASSERT_EQ(JQ_CloseQuery(&fQuery), 0);
+        fLink.reset();
+    }
+}
+
 TEST_F(OnlineForms, OnlineStatesAnswerPerSupportAndTheFirstSearchCleansTheCache)
 {
     const std::string body = "COUNT:2\nMAXNODOC:40\nHIGH:chat\nDATA:\nLe chat\t31\nLes chats\t40\n";

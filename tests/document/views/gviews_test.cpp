@@ -251,6 +251,21 @@ TEST_F(RendererViewTest, TheLayerKeepsItsRendererAndRenderItem)
     layer->setExportSource(nullptr);
 }
 
+// Before the view's scroller follows a change, the layer fits its renderer to the view:
+// a renderer of fixed size keeps the frame it was given.
+TEST_F(RendererViewTest, OnlyARendererOfNoFixedSizeIsFittedToItsViewAtEachScrollerUpdate)
+{
+    for (bool fixed : {false, true}) {
+        SCOPED_TRACE(fixed);
+        renderer->fSettings =
+            static_cast<uint16_t>(fixed ? renderer->fSettings | 0x400 : renderer->fSettings & ~0x400);
+        renderer->setFrame(ARect(0, 0, 100, 50), false);
+        view->updateScroller();
+        const ARect fitted(0, 0, kWidth, kHeight);
+        EXPECT_EQ(renderer->fFrame, fixed ? ARect(0, 0, 100, 50) : fitted);
+    }
+}
+
 // A text that records what its view passes on of the pointer and the second event kind.
 class TWatchedText : public ATextList
 {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "framework/drawing/foffscrn.h"
 #include "framework/printing/fprinting.h"
 #include "framework/windows/fwindow.h"
+#include "support/capture.h"
 #include "support/tempdir.h"
 
 using namespace fwtest;
@@ -62,6 +64,32 @@ uint32_t pixelOf(HBITMAP bitmap, int x, int y)
     ReleaseDC(nullptr, screen);
     return bits[size_t(y) * 100 + size_t(x)] & 0xFFFFFF;
 }
+
+// A 100 x 100 bitmap selected in a memory device compatible with the screen, black at first.
+struct MemoryBitmap
+{
+    MemoryBitmap()
+    {
+        HDC screen = GetDC(nullptr);
+        device = CreateCompatibleDC(screen);
+        bitmap = CreateCompatibleBitmap(screen, 100, 100);
+        ReleaseDC(nullptr, screen);
+        old = SelectObject(device, bitmap);
+        PatBlt(device, 0, 0, 100, 100, BLACKNESS);
+    }
+    ~MemoryBitmap()
+    {
+        SelectObject(device, old);
+        DeleteObject(bitmap);
+        DeleteDC(device);
+    }
+    MemoryBitmap(const MemoryBitmap&) = delete;
+    MemoryBitmap& operator=(const MemoryBitmap&) = delete;
+
+    HDC device;
+    HBITMAP bitmap;
+    HGDIOBJ old;
+};
 
 class GrDispTest : public FrameworkTest
 {
@@ -160,6 +188,34 @@ TEST_F(GrDispTest, TheContextStackUnwindsThroughAnException)
     EXPECT_EQ(AGraphicContext::findForComponent(window->view, 0xFFFF), nullptr);
 }
 
+// Locks end in the reverse order of their start. One that ends before a later one says so
+// on the error stream and still puts back what was current before it; the later one then
+// finds its own checkpoint let go, which fails its end.
+TEST_F(GrDispTest, ALockEndedBeforeALaterOneReportsTheCheckpointAndTheLaterEndFails)
+{
+    basetest::ErrorStreamCapture capture;
+    AGraphicContext* bottom = current();
+    auto a = std::make_unique<AWindowDisplayLock>(window->view, nullptr);
+    AGraphicContext* first = current();
+    {
+        AWindowDisplayLock b(painted, nullptr);
+        ASSERT_NE(current(), first);
+        a.reset();
+        EXPECT_EQ(capture.stream.text, "#ADisplayLock::reset() : context stack checkpoint\n");
+        ASSERT_FALSE(capture.stream.levels.empty());
+        EXPECT_EQ(capture.stream.levels.front(), 5);
+        EXPECT_EQ(current(), bottom) << "the first lock's own checkpoint is current again";
+        EXPECT_EQ(first->shareCount(), 1) << "only the later lock still holds the first context";
+        EXPECT_EQ(assertionOf([&] { b.reset(); }), "fgrdisp:463");
+        // What a lock still living would hold, so that the later lock's end can go through.
+        first->addRef();
+    }
+    // That end made the first context current again: the stack goes back to its bottom.
+    EXPECT_EQ(gGraphicSystem->swapContext(bottom), first);
+    first->release();
+    EXPECT_EQ(current(), bottom);
+}
+
 TEST_F(GrDispTest, ALockOnAComponentWithoutWindowFailsAndLeavesNoContextBehind)
 {
     ADisplayComponent* loose = initObject(new ADisplayComponent(app, 1, gZeroFrame));
@@ -236,6 +292,37 @@ TEST_F(GrDispTest, PrinterScalingFollowsTheModeAndTheKind)
         }
         DeleteDC(memory);
     }
+}
+
+// The mode is a set of two bits, read once by each context as it is made: a later change
+// leaves the contexts already made as they were.
+TEST_F(GrDispTest, EachContextKeepsTheScaledOutputBitsItWasMadeUnder)
+{
+    struct Case
+    {
+        int16_t mode;
+        uint16_t kind;
+        ARect scaled; // scaleRect of (72, 144, 144, 288)
+    } cases[] = {
+        {3, kContextPreview, ARect(17, 35, 35, 69)},      // bit 1: previews to the layout's units
+        {3, kContextPrinter, ARect(300, 600, 600, 1200)}, // bit 2: pages to the device's
+        {2, kContextPreview, ARect(72, 144, 144, 288)},   // bit 1 clear: previews unscaled
+        {1, kContextPrinter, ARect(72, 144, 144, 288)},   // bit 2 clear: pages unscaled
+    };
+    for (const Case& k : cases) {
+        gScaledOutputMode = k.mode;
+        APrinterSettings* printer = installPrinter();
+        HDC memory = CreateCompatibleDC(nullptr);
+        HDC output = (k.kind & kContextPrinter) ? printer->fDevice : memory;
+        {
+            ADisplayLock lock;
+            lock.attach(new AGraphicContext(painted, output, k.kind, printer->fDevice), nullptr, false);
+            gScaledOutputMode = static_cast<int16_t>(k.mode ^ 3);
+            EXPECT_EQ(current()->scaleRect(ARect(72, 144, 144, 288)), k.scaled) << k.mode << " " << k.kind;
+        }
+        DeleteDC(memory);
+    }
+    EXPECT_EQ(&gScaledOutputMode, &gOutputMode);
 }
 
 TEST_F(GrDispTest, APrintingContextDrawsBlackOnWhiteWhateverTheSystemColours)
@@ -475,11 +562,9 @@ public:
 
 TEST_F(GrDispTest, BufferedComponentsDrawIntoTheirBufferAndTheWindowFollows)
 {
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, 100, 100);
-    ReleaseDC(nullptr, screen);
-    HGDIOBJ old = SelectObject(memory, bitmap);
+    MemoryBitmap image;
+    HDC memory = image.device;
+    HBITMAP bitmap = image.bitmap;
     auto* buffer = new AGraphicContext(window->view, memory, kContextOffscreen, nullptr);
     buffer->addRef();
     auto* root = new AOffscreenRoot();
@@ -511,9 +596,82 @@ TEST_F(GrDispTest, BufferedComponentsDrawIntoTheirBufferAndTheWindowFollows)
     }
     deleteObject(root);
     buffer->release();
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
+}
+
+// A child drawn inside its parent's drawing takes the parent's devices, or its own buffer
+// when the parent asked for one, and is clipped to the region it is given alone: a region
+// past the child's bounds is drawn in whole.
+TEST_F(GrDispTest, AChildLockDrawsOnItsParentsDeviceClippedToItsRegionAlone)
+{
+    MemoryBitmap image;
+    HDC memory = image.device;
+    HBITMAP bitmap = image.bitmap;
+    ADisplayComponent* child =
+        initObject(new ADisplayComponent(painted, 0, AResizeRect(ARect(5, 5, 15, 15))));
+    child->show();
+    const ARegion region(ARect(-5, -5, 30, 30)); // wider than the child's (0, 0, 10, 10)
+    const struct
+    {
+        uint16_t parentKind, childKind;
+    } cases[] = {
+        {kContextOffscreen, kContextOffscreen},
+        {kContextWindow, kContextWindow},
+        {kContextOffscreenAsked | kContextWindow, kContextOffscreenAsked | kContextWindow}, // no buffer
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.parentKind);
+        ADisplayLock parent;
+        parent.attach(new AGraphicContext(painted, memory, k.parentKind, memory), nullptr, false);
+        AChildDisplayLock lock(child, region);
+        AGraphicContext* c = current();
+        EXPECT_EQ(c->getOwner(), child);
+        EXPECT_EQ(c->getKind(), k.childKind);
+        EXPECT_EQ(c->getOutputDevice(), memory);
+        EXPECT_EQ(c->getReferenceDevice(), memory);
+        EXPECT_EQ(c->getClip().getBounds(), region.getBounds());
+    }
+    {
+        ADisplayLock parent;
+        parent.attach(new AGraphicContext(painted, memory, kContextOffscreen, nullptr), nullptr, false);
+        AChildDisplayLock lock(child, region);
+        current()->fillRect(ARect(-10, -10, 40, 40), kBlue);
+    }
+    // The child lies at (15, 15) in the window: its region runs from (10, 10) to (45, 45).
+    EXPECT_EQ(pixelOf(bitmap, 12, 12), rgbPixel(kBlue)) << "inside the region, outside the child";
+    EXPECT_EQ(pixelOf(bitmap, 40, 40), rgbPixel(kBlue));
+    EXPECT_EQ(pixelOf(bitmap, 8, 8), 0u) << "outside the region";
+    EXPECT_EQ(pixelOf(bitmap, 47, 47), 0u);
+    deleteObject(child);
+}
+
+// A paint draws what the window asks to have painted, taken before the paint begins (which
+// empties the request), in the component's coordinates and within its bounds.
+TEST_F(GrDispTest, APaintLockClipsToWhatTheWindowAskedWithinTheComponentsBounds)
+{
+    ADisplayComponent* view = window->view;
+    const APoint o = view->getWindowOffset();
+    const ARect local = view->getLocalBounds();
+    const struct
+    {
+        RECT invalid;  // window coordinates
+        ARect clipped; // the component's
+    } cases[] = {
+        {{0, 0, 120, 80}, local},
+        {{-o.h, -o.v, 5 - o.h, 7 - o.v}, ARect(0, 0, 5, 7)},
+        {{10 - o.h, 10 - o.v, 20 - o.h, 12 - o.v}, ARect(10, 10, 20, 12)},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.invalid.left);
+        window->validateAll();
+        InvalidateRect(window->hwnd, &k.invalid, TRUE);
+        {
+            APaintDisplayLock lock(view);
+            EXPECT_EQ(lock.getUpdateRegion().getBounds(), k.clipped);
+            EXPECT_EQ(current()->getKind(), kContextWindow);
+            EXPECT_EQ(current()->getClip().getBounds(), k.clipped);
+        }
+        EXPECT_FALSE(window->isPending(k.invalid.left + 1, k.invalid.top + 1)) << "the paint answers it";
+    }
 }
 
 TEST_F(GrDispTest, FontSelectionsFollowTheBodyAndAreDroppedEverywhere)

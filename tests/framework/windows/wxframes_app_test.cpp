@@ -10,6 +10,8 @@
 #include "framework/application/fappli.h"
 #include "framework/components/fitems.h"
 #include "framework/controls/fmenu.h"
+#include "framework/drawing/fdisplay.h"
+#include "framework/drawing/fgrdisp.h"
 #include "framework/windows/fwinmgr.h"
 #include "platform/testing/testing.h"
 #include "support/capture.h"
@@ -526,6 +528,34 @@ TEST_F(FrameTest, TheFramesCloseBoxQuitsAndTheEndOfTheSessionAsksFirst)
     SendMessageA(app->getFrameWindow(), WM_CLOSE, 0, 0);
     drain();
     EXPECT_TRUE(app->isQuitting());
+}
+
+// A change of the system colours reaches the frame, which has every open context take its
+// colours again: the default ones resolve anew, an explicit one is set again.
+TEST_F(FrameTest, ASystemColourChangeHasEveryOpenContextTakeItsColoursAgain)
+{
+    startApp();
+    ADisplayComponent* owner = initObject(new ADisplayComponent(app, 1, gZeroFrame));
+    HDC memory = CreateCompatibleDC(nullptr);
+    const struct
+    {
+        COLORREF given, drawn;
+    } cases[] = {
+        {0xFE000000, GetSysColor(COLOR_WINDOWTEXT)},
+        {RGB(0, 0, 255), RGB(0, 0, 255)},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.given);
+        ADisplayLock lock;
+        lock.attach(new AGraphicContext(owner, memory, kContextWindow, nullptr), nullptr, false);
+        gGraphicSystem->currentContext()->setForeColor(k.given);
+        SetTextColor(memory, RGB(1, 2, 3)); // drawn over behind the context's back
+        SendMessageA(app->getFrameWindow(), WM_SYSCOLORCHANGE, 0, 0);
+        EXPECT_EQ(GetTextColor(memory), k.drawn);
+        EXPECT_EQ(gGraphicSystem->currentContext()->getStoredForeground(), k.given);
+    }
+    DeleteDC(memory);
+    deleteObject(owner);
 }
 
 // An application with a tool bar along the top of its frame.
