@@ -23,6 +23,7 @@
 #include "online/onlinelayer.h"
 #include "online/uconnect.h"
 #include "platform/browser/browser_prefs.h"
+#include "support/capture.h"
 #include "support/file_size_limit.h"
 
 #include "dialog_support.h"
@@ -595,6 +596,50 @@ TEST_F(Preferences, AConfirmedProxyDialogWritesTheAccountAndTheBrowsersThreePref
     // The proxy stays whatever button closes the window.
     click(dialog, 6210);
     EXPECT_STREQ(account->getProxyHost().text(), "p.lan");
+}
+
+// A confirmed proxy is told in the online log, four lines; a dialog left with Escape tells
+// nothing.
+TEST_F(Preferences, AConfirmedProxyIsToldInTheLog)
+{
+    const char kToldProxy[] =
+        "Modification des preferences proxy Mozilla \nnetwork.proxy.http \t\t<= proxy.lan\n"
+        "network.proxy.http_port <= 3128\nnetwork.proxy.type \t\t<= 1\n";
+    struct Case
+    {
+        const char* what;
+        bool confirm;
+    };
+    const Case cases[] = {{"confirmed", true}, {"left", false}};
+    ASSERT_TRUE(VqBrowserStart());
+    if (!app->isLogOpen())
+        ASSERT_TRUE(app->openLog("vqpref.log"));
+    AVQPrefDlg* dialog = open();
+    ASSERT_NE(dialog, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        steps->schedule({[&] {
+            ProxyDlg* proxy = steps->open<ProxyDlg>();
+            ASSERT_NE(proxy, nullptr);
+            proxy->getItem(4101, 1)->setText(AString("proxy.lan"));
+            proxy->getItem(4102, 1)->setText(AString("3128"));
+            if (c.confirm)
+                steps->click(proxy, 1);
+            else
+                steps->key(VK_ESCAPE);
+        }});
+        basetest::ErrorStreamCapture errors;
+        dialog->doMenuCommand(AVQPrefDlg::kProxyButton, nullptr);
+        drain();
+        // Other work of the run logs beside it: the four lines come together.
+        const std::string& logged = errors.stream.text;
+        if (c.confirm)
+            EXPECT_NE(logged.find(kToldProxy), std::string::npos) << logged;
+        else
+            EXPECT_EQ(logged.find("Modification des preferences proxy"), std::string::npos) << logged;
+        EXPECT_TRUE(app->isLogOpen()) << "the log goes on";
+    }
+    click(dialog, 6211);
 }
 
 // Ctrl+Q from the account dialog the parental buttons open, the quit confirmed: the

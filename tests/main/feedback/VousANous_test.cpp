@@ -577,6 +577,33 @@ TEST_F(Feedback, TheSummaryIsPrintedAndReadBack)
     EXPECT_EQ(dialog->commandStatus(6207, nullptr), 1);
 }
 
+// With no printer the print button still takes the page's boxes into the window, then says
+// there is no printer; the page, its boxes and the buttons' states stay.
+TEST_F(Feedback, PrintingWithoutAPrinterHandsThePageOverAndSaysSo)
+{
+    printtest::dropPdfPrinter();
+    VousANousDlg* dialog = openOnPage("http://a.example/", "A");
+    ASSERT_NE(dialog, nullptr);
+    choose(dialog, 6211);
+    dialog->fEcart->fUrlEdit->setText(AString("http://b.example/"));
+    dialog->fEcart->fCommentEdit->setText(AString("vu"));
+    vqtest::resetDisplayRecords();
+    clickButton(dialog, 6207);
+    std::vector<std::string> told;
+    for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
+        told.push_back(box.text);
+    EXPECT_EQ(told, std::vector<std::string>{"Driver d'impression introuvable !"});
+    EXPECT_STREQ(dialog->getSiteUrl().text(), "http://b.example/");
+    EXPECT_STREQ(dialog->getSiteTitle().text(), "A");
+    EXPECT_STREQ(dialog->getComment().text(), "vu");
+    EXPECT_EQ(dialog->fKind, kVanEcart);
+    EXPECT_EQ(pagesShown(dialog), (std::vector<bool>{false, true, false, false, false}));
+    EXPECT_STREQ(dialog->fEcart->fUrlEdit->getText().text(), "http://b.example/");
+    for (int16_t id : {6206, 6207, 6208, 6209})
+        EXPECT_EQ(dialog->commandStatus(id, nullptr), 1) << id;
+    clickButton(dialog, 6206);
+}
+
 // Only the address, and the anomaly's site title, are escaped: the other values go into
 // the markup as they are. An unknown level leaves its field empty; an empty free text
 // keeps its whole block.
