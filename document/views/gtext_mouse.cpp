@@ -323,10 +323,10 @@ ACommand* ATextList::activateSelection()
     // A text not laid out yet has nothing under its selection to act on.
     if (!(fState & kReady))
         return gPassThroughCommand;
+    // The reader acts only on what is seen: a start just past the last shown line is not.
     const ARange selected = fModel->getSelectionRange();
-    const ARange shown = visibleRange();
-    if (selected.start < shown.start || selected.start > shown.end) {
-        revealRange(ARange{selected.start, selected.start}, 0x88);
+    if (!isOffsetShown(selected.start, 1, 1)) {
+        revealOffset(selected.start, 0x88);
         return gNoChangeCommand;
     }
     ADocPosition start = fModel->getSelectionStart();

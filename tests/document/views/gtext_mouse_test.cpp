@@ -332,6 +332,19 @@ TEST_F(TextMouseTest, ReturnOnASelectionOutOfViewBringsItInFirst)
     EXPECT_EQ(renderer->activateSelection(), gNoChangeCommand);
 }
 
+TEST_F(TextMouseTest, ReturnOnASelectionJustBelowTheFrameBringsItInFirst)
+{
+    renderer->setFrame(ARect(0, 0, 300, 20), false);
+    // The first character the frame does not show: where its last shown line ends.
+    const int32_t hidden = renderer->visibleRange().end;
+    ASSERT_GT(hidden, 0);
+    ASSERT_FALSE(renderer->isOffsetShown(hidden, 1, 1));
+    renderer->model()->setSelectionRange(ARange{hidden, hidden + 2}, 0);
+    EXPECT_EQ(key(13), gNoChangeCommand);
+    EXPECT_GT(scrolledBy(renderer), 0) << "a selection the reader cannot see is shown first";
+    EXPECT_TRUE(renderer->isOffsetShown(hidden, 1, 1));
+}
+
 TEST_F(TextMouseTest, AContextClickInsideTheSelectionOpensTheSelectionMenu)
 {
     TMouseSelectionMenu menu;
