@@ -302,7 +302,7 @@ int32_t ALineLayout::scroll(int16_t code, int32_t value)
 
 int32_t ALineLayout::lineStep()
 {
-    if (fState & kViewScrolling)
+    if (!fModel || (fState & kViewScrolling))
         return -1;
     const ALineRef top = lineAtY(0, 0);
     return top ? top->textLength() : 0;
@@ -310,19 +310,23 @@ int32_t ALineLayout::lineStep()
 
 int32_t ALineLayout::scrollMax()
 {
+    if (!fModel || (fState & kViewScrolling))
+        return -1;
     ensureLaidOut();
-    return (fState & kViewScrolling) ? -1 : fMaxAnchor.endOf(fMaxAnchor);
+    return fMaxAnchor.endOf(fMaxAnchor);
 }
 
 int32_t ALineLayout::scrollValue()
 {
-    return (fState & kViewScrolling) ? -1 : getTopOffset();
+    return (!fModel || (fState & kViewScrolling)) ? -1 : getTopOffset();
 }
 
 int32_t ALineLayout::pageStep()
 {
+    if (!fModel || (fState & kViewScrolling))
+        return -1;
     ensureLaidOut();
-    return (fState & kViewScrolling) ? -1 : fLastPageLength;
+    return fLastPageLength;
 }
 
 void ALineLayout::scrolledRegion(ARegion& out)

@@ -982,10 +982,14 @@ TEST_F(LineLayoutTest, AScrollGoingNowhereAnswersHandledWithNothingMoved)
     EXPECT_EQ(renderer->scrollValue(), -1);
     EXPECT_EQ(renderer->pageStep(), -1);
     renderer->fState = state;
-    // Without a model nothing scrolls either.
+    // Without a model nothing scrolls either, and the bar's queries leave the view its own.
     renderer->setModel(nullptr);
     EXPECT_FALSE(renderer->scroll(1, 1, &shift, &change));
     EXPECT_EQ(shift, 99);
+    EXPECT_EQ(renderer->lineStep(), -1);
+    EXPECT_EQ(renderer->scrollMax(), -1);
+    EXPECT_EQ(renderer->scrollValue(), -1);
+    EXPECT_EQ(renderer->pageStep(), -1);
 }
 
 TEST_F(LineLayoutTest, UnderTheCutSettingTheLastPageStartsWithAWholeLine)
