@@ -201,7 +201,7 @@ class AMozillaView;
 class AVQFlashPreviewDlg;
 
 // Once the print page has loaded (an empty status while the view is idle), stops the
-// movie, which the page shows at the frame the reader was looking at, once per page shown.
+// movie and sends it to the frame the reader was looking at, once per page shown.
 class AFlashPreviewListener : public AMozillaHandler
 {
 public:
@@ -216,7 +216,7 @@ public:
     int16_t fGotoFrame;
     // 1 once the shown page's movie is stopped, until another page is shown; 1 too until the
     // built page is shown: the view's empty page before it (whose status the pointer over it
-    // changes) has no movie to stop, nor its stopPlay().
+    // changes) has no movie to stop.
     int16_t fPageStopped = 1;
 };
 

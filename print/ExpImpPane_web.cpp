@@ -52,11 +52,14 @@ int16_t AFlashPreviewListener::handleEvent(AMozillaView* view, AMozillaEvent* ev
         return 0;
     const int16_t frame = fGotoFrame;
     fGotoFrame = -2;
-    // The page's player is no plug-in with a scripting face (no embed is left to call): the
-    // page stills it with its own stopPlay(). The page is written at the frame and reads the
-    // movie there, so no frame is sent; the answer still tells that the movie is at one.
-    view->loadUrl(AString("javascript:stopPlay()"));
-    const int16_t result = frame >= 0 ? 1 : 0;
+    // The page's player answers as its first embed, with the plug-in's two methods.
+    view->loadUrl(AString("javascript:document.embeds[0].StopPlay()"));
+    int16_t result = 0;
+    if (frame >= 0) {
+        view->loadUrl(AString("javascript:document.embeds[0].GotoFrame(") +
+                      AString(static_cast<long>(frame), "%ld") + ")");
+        result = 1;
+    }
     fGotoFrame = frame;
     fPageStopped = 1;
     view->postChange(0);

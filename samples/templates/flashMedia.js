@@ -15,6 +15,8 @@
   var variables = "";
   var movieWidth = 0;
   var movieHeight = 0;
+  // The frame the shown page was written at (-1: none).
+  var writtenFrame = -1;
   // A page written at a size is a printed page.
   var printed = false;
   // The loads and plays asked for: a movie is stilled only for the last of them.
@@ -111,6 +113,7 @@
     document.body.style.background = settings.colour;
     document.getElementById("movie").style.textAlign = settings.align;
     movieUrl = settings.url;
+    writtenFrame = settings.frame;
     movieWidth = settings.swfWidth;
     movieHeight = settings.swfHeight;
     variables = settings.variables;
@@ -169,7 +172,30 @@
     heard(player);
     settings.embed.parentNode.replaceChild(player, settings.embed);
     api = player.ruffle();
+    answerAsTheEmbed();
     load(settings.stopped, settings.frame);
+  }
+
+  // The print dialog speaks to the movie as the page's first embed, through the plug-in's
+  // StopPlay() and GotoFrame(): the player in use (a spare may have taken the first one's
+  // place) stands in its place and answers them. The frame the page was written at is not
+  // read again.
+  function stopAsTheEmbed() { window.stopPlay(); }
+  function gotoAsTheEmbed(frame) {
+    if (frame !== writtenFrame)
+      window.gotoframe(frame);
+  }
+  function answerAsTheEmbed() {
+    Object.defineProperty(document, "embeds", {
+      configurable: true,
+      get: function () {
+        if (!player)
+          return [];
+        player.StopPlay = stopAsTheEmbed;
+        player.GotoFrame = gotoAsTheEmbed;
+        return [player];
+      }
+    });
   }
 
   function heard(element) {

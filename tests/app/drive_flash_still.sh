@@ -26,6 +26,13 @@ x=$((left + dx)) y=$((top + dy))
 shown=0
 movie_button_shown "$x" "$y" && shown=1
 [ $shown = 1 ] || fail "never drawn: the movie's button"
+if [ $shown = 1 ] && [ -n "$script" ]; then
+    # The player answers as the page's first embed, with both of the plug-in's methods
+    # ("answers", 616E7377657273).
+    echo "load javascript:document.title=document.embeds.length===1&&typeof(document.embeds[0].StopPlay)==='function'&&typeof(document.embeds[0].GotoFrame)==='function'?'answers':'mute'" \
+        >>"$out/commands"
+    until_seen 'A UpdateTitle 616E7377657273' 10 || fail "no embed answers: StopPlay() and GotoFrame()"
+fi
 if [ $shown = 1 ] && [ -n "$print" ]; then
     # The page takes the title it is given, which the probe tells in hexadecimal: "kept"
     # (6B657074) once the frame kept for the paper is there.

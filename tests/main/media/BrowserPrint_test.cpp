@@ -136,8 +136,9 @@ TEST_F(BrowserPrint, TheMoviesPageStopsTheMovieAtItsFrameOnceLoaded)
         int16_t frame;
         std::vector<std::string> scripts;
     };
-    const std::string stop = "load javascript:stopPlay()";
-    for (const Case& c : {Case{-1, {stop}}, Case{0, {stop}}, Case{12, {stop}}}) {
+    const std::string stop = "load javascript:document.embeds[0].StopPlay()";
+    const std::string go = "load javascript:document.embeds[0].GotoFrame(";
+    for (const Case& c : {Case{-1, {stop}}, Case{0, {stop, go + "0)"}}, Case{12, {stop, go + "12)"}}}) {
         SCOPED_TRACE(c.frame);
         AVQFlashPreviewDlg* dialog = printMovie(c.frame);
         ASSERT_NE(dialog, nullptr);
@@ -155,7 +156,7 @@ TEST_F(BrowserPrint, TheMoviesPageStopsTheMovieAtItsFrameOnceLoaded)
         EXPECT_EQ(takeCalls(view, "load"), expected);
 
         // A page built again while the engine holds its loads: an idle end before the page is
-        // shown (the view's empty page, which has no stopPlay(), its status changed by the
+        // shown (the view's empty page, which has no movie, its status changed by the
         // pointer over it), a status text, or a load still running, sends nothing; the first
         // idle end of the page sends the scripts, once.
         engineOf(view)->fLoadResult = 1;
@@ -191,7 +192,8 @@ TEST_F(BrowserPrint, TheMoviesPageStopsTheMovieAtItsFrameOnceLoaded)
 // a page yet send nothing.
 TEST_F(BrowserPrint, TheListenerAnswersWhetherItSentTheMovieToAFrame)
 {
-    const std::string stop = "load javascript:stopPlay()";
+    const std::string stop = "load javascript:document.embeds[0].StopPlay()";
+    const std::string go = "load javascript:document.embeds[0].GotoFrame(";
     struct Case
     {
         int16_t frame;
@@ -203,11 +205,11 @@ TEST_F(BrowserPrint, TheListenerAnswersWhetherItSentTheMovieToAFrame)
         bool shown = true; // a page shown in the view
     };
     for (const Case& c :
-         {Case{-1, "StatusChange", "", 0, 0, {stop}}, Case{0, "StatusChange", "", 0, 1, {stop}},
-          Case{7, "StatusChange", "", 0, 1, {stop}}, Case{0, "StatusChange", "Chargement", 0, 0, {}},
-          Case{0, "StatusChange", "", 1, 0, {}}, Case{0, "LocationChange", "", 0, 0, {}},
-          Case{-2, "StatusChange", "", 0, 0, {}}, Case{-1, "StatusChange", "", 0, 0, {}, false},
-          Case{7, "StatusChange", "", 0, 0, {}, false}}) {
+         {Case{-1, "StatusChange", "", 0, 0, {stop}}, Case{0, "StatusChange", "", 0, 1, {stop, go + "0)"}},
+          Case{7, "StatusChange", "", 0, 1, {stop, go + "7)"}},
+          Case{0, "StatusChange", "Chargement", 0, 0, {}}, Case{0, "StatusChange", "", 1, 0, {}},
+          Case{0, "LocationChange", "", 0, 0, {}}, Case{-2, "StatusChange", "", 0, 0, {}},
+          Case{-1, "StatusChange", "", 0, 0, {}, false}, Case{7, "StatusChange", "", 0, 0, {}, false}}) {
         SCOPED_TRACE(std::to_string(c.frame) + " " + c.name + " '" + c.status + "' " +
                      std::to_string(c.loading) + (c.shown ? "" : " before a page"));
         auto* listener = new AFlashPreviewListener(nullptr, c.frame);
@@ -483,12 +485,14 @@ TEST_F(BrowserPrint, ARebuildReplacesThePageAndItsListener)
     const std::vector<std::string> lines = vqtest::fileLines(linuxPath(gTempFileLog->fLogPath.path()));
     EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string(first.text())), 2)
         << "listed when written and when replaced";
-    // Each page, then its stop once: the page is written at its frame.
+    // Each page, then its stop and its frame once.
     const std::vector<std::string> calls = takeCalls(view, "load");
-    ASSERT_EQ(calls.size(), 4u);
-    EXPECT_NE(calls[0], calls[2]);
-    EXPECT_EQ(calls[1], "load javascript:stopPlay()");
-    EXPECT_EQ(calls[3], calls[1]);
+    ASSERT_EQ(calls.size(), 6u);
+    EXPECT_NE(calls[0], calls[3]);
+    EXPECT_EQ(calls[1], "load javascript:document.embeds[0].StopPlay()");
+    EXPECT_EQ(calls[2], "load javascript:document.embeds[0].GotoFrame(3)");
+    EXPECT_EQ(calls[4], calls[1]);
+    EXPECT_EQ(calls[5], calls[2]);
 }
 
 // The media choice starts off; turned on, the page carries the document's title in its

@@ -681,8 +681,8 @@ TEST_F(StilledMovie, AMovieThatStartsStoppedShowsItsFirstFrame)
 TEST_F(StilledMovie, APrintPageKeepsItsPlayerThroughTheStopAndPrintsTheFrame)
 {
     // At 700 pixels the stage's button runs from 262 to 525 down the page.
-    const Run run =
-        show("flashMediaPrint.html", 12, "stop();", 0, 0, "#FFFFFF", 200, 285, "javascript:stopPlay()", true);
+    const Run run = show("flashMediaPrint.html", 12, "stop();", 0, 0, "#FFFFFF", 200, 285,
+                         "javascript:document.embeds[0].StopPlay()", true);
     EXPECT_EQ(run.failures, "") << run.events << run.errors;
     EXPECT_NE(run.pdfImage.find("(0,0,200)"), std::string::npos) << run.pdfImage;
 }
