@@ -1389,11 +1389,18 @@ private:
     }
     // WebKit waits for a server that never answers as long as its connection stays open;
     // the page's load is given the wait the program's own requests have, then fails as
-    // one that found no server, instead of leaving the view white until Stop.
+    // one that found no server, instead of leaving the view white until Stop. A page of
+    // the disk or of the reader's own scheme has no server: the engine fails one it cannot
+    // read by itself, and one a loaded machine is slow to read shows once read.
     void armStallTimer()
     {
         dropStallTimer();
-        fStallTimer = g_timeout_add(netTimeout(), onStalled, this);
+        if (fView && onlineAddress(webkit_web_view_get_uri(fView)))
+            fStallTimer = g_timeout_add(netTimeout(), onStalled, this);
+    }
+    static bool onlineAddress(const char* uri)
+    {
+        return uri && (g_str_has_prefix(uri, "http://") || g_str_has_prefix(uri, "https://"));
     }
     void dropStallTimer()
     {
@@ -1417,8 +1424,7 @@ private:
     }
     static const char* failurePage(const char* uri)
     {
-        const bool online = uri && (g_str_has_prefix(uri, "http://") || g_str_has_prefix(uri, "https://"));
-        if (online)
+        if (onlineAddress(uri))
             return "<html><head><meta charset=\"utf-8\"><title>Page indisponible</title></head><body>"
                    "<h3>Cette page n'a pas pu &ecirc;tre affich&eacute;e.</h3>"
                    "<p>Le serveur ne r&eacute;pond pas : la connexion &agrave; Internet est coup&eacute;e, "

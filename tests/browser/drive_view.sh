@@ -33,6 +33,9 @@
 #   drive_view.sh crash PROBE PAGES OUT          the engine's page processes are killed once
 #       both views show page1, then again once they have loaded it again; "shown.png" is
 #       the screen after the first time.
+#   drive_view.sh stall PROBE PAGES OUT          the engine's network process stopped, as a
+#       starved machine holds it, while B loads page4, for three of the program's waits for a
+#       server (VQ_PROBE_NET_WAIT, in ms), then let go: B's page4 title is awaited;
 #   drive_view.sh context PROBE PAGES OUT        A's page selected and right-clicked as a person
 #       does, the button let go once the probe's real menu is up: "menu stayed" or "menu
 #       closed" in OUT/menu after a moment, then the menu closed with Escape.
@@ -52,7 +55,7 @@ elif [ "$mode" = popup ]; then
     pages=$3 out=$4 url="file:///$3/page5.html" port=""
 elif [ "$mode" = drawn ]; then
     pages=$3 slow=$4 out=$5 url="file:///$3/page1.html" port=""
-elif [ "$mode" = crash ]; then
+elif [ "$mode" = crash ] || [ "$mode" = stall ]; then
     pages=$3 out=$4 url="file:///$3/page1.html" port=""
 elif [ "$mode" = login ] || [ "$mode" = fetch ] || [ "$mode" = fetchobserve ]; then
     pages=$3 login=$4 out=$5 url="file:///$3/page1.html" port=""
@@ -323,20 +326,41 @@ if [ "$mode" = drawn ]; then
     echo "exit $?" >>"$events"
     exit 0
 fi
+# The engine's processes of that name under the probe (its children, or a sandbox's).
+engine_processes() {
+    ps -eo pid=,ppid=,comm= | awk -v root=$pid -v wanted="$1" '
+        { parent[$1] = $2; name[$1] = $3 }
+        END {
+            for (p in parent) {
+                if (name[p] !~ wanted) continue
+                for (q = parent[p]; q > 1; q = parent[q])
+                    if (q == root) { print p; break }
+            }
+        }'
+}
+if [ "$mode" = stall ]; then
+    network=$(engine_processes '^WebKitNetworkP')
+    if [ -z "$network" ]; then
+        fail "no network process"
+    else
+        # shellcheck disable=SC2086
+        kill -STOP $network
+        send "loadb file:///$pages/page4.html"
+        nap $((3 * ${VQ_PROBE_NET_WAIT:-30000} / 1000))
+        # shellcheck disable=SC2086
+        kill -CONT $network
+        wait_for "B UpdateTitle $(hex Questions)"
+    fi
+    send quit
+    wait $pid
+    echo "exit $?" >>"$events"
+    exit 0
+fi
 if [ "$mode" = crash ]; then
-    # The page processes under the probe (its children, or a sandbox's); killed, they end
-    # as a crash does.
+    # The page processes; killed, they end as a crash does.
     kill_pages() {
         local pages
-        pages=$(ps -eo pid=,ppid=,comm= | awk -v root=$pid '
-            { parent[$1] = $2; name[$1] = $3 }
-            END {
-                for (p in parent) {
-                    if (name[p] !~ /^WebKitWebProces/) continue
-                    for (q = parent[p]; q > 1; q = parent[q])
-                        if (q == root) { print p; break }
-                }
-            }')
+        pages=$(engine_processes '^WebKitWebProces')
         [ -n "$pages" ] || { fail "no page process"; return 1; }
         # shellcheck disable=SC2086
         kill -KILL $pages

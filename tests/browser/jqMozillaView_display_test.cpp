@@ -477,6 +477,30 @@ TEST(BrowserViewDisplay, APageWhoseServerNeverAnswersSaysSoAfterTheWait)
     EXPECT_TRUE(has(events, "exit 0")) << all;
 }
 
+// A page of the disk the engine is slow to read, its processes starved on a loaded machine,
+// shows once read: the wait for a server that never answers, which put the failure page
+// ("Cette page n'a pas pu être affichée", its file said missing) in its place, is only a
+// server's.
+TEST(BrowserViewDisplay, ALocalPageTheEngineIsSlowToReadShowsOnceReadNotTheFailurePage)
+{
+    if (const std::string tool = vqtest::missingTool({"Xvfb", "xauth", "xdotool", "import", "convert", "ps"});
+        !tool.empty())
+        GTEST_SKIP() << tool << " is missing";
+    const std::string pages = pagesFolder();
+    ASSERT_FALSE(pages.empty());
+    vqtest::TempDir dir;
+    setenv("VQ_PROBE_NET_WAIT", "2000", 1);
+    drive(dir, "stall " VQ_BUILD_DIR "/tests/browser_probe '" + pages + "' " + dir.path());
+    unsetenv("VQ_PROBE_NET_WAIT");
+    const auto [events, all] = printed(dir);
+    const std::string err = vqtest::TempDir::read(dir.file("stderr"));
+    EXPECT_TRUE(lines(dir.file("failures")).empty()) << all << err;
+    EXPECT_TRUE(has(events, "B UpdateTitle " + vqtest::hexOf("Questions"))) << all;
+    EXPECT_FALSE(has(events, "B UpdateTitle " + vqtest::hexOf("Page indisponible"))) << all;
+    EXPECT_EQ(err.find("gave no answer"), std::string::npos) << err;
+    EXPECT_TRUE(has(events, "exit 0")) << all;
+}
+
 // A page that asks for sound on a display whose sound server takes the connection and never
 // answers: the page goes on at once, silent (the engine's sound left off, as the program's
 // own search for an output found none), where opening the engine's output held it half a
