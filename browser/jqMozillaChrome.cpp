@@ -210,7 +210,7 @@ int32_t jqMozillaBrowserChrome::FocusPrevElement()
 // Progress
 
 int32_t jqMozillaBrowserChrome::OnStateChange(VqBrowserFrame frame, const VqBrowserRequest* request,
-                                              uint32_t flags, int32_t)
+                                              uint32_t flags, int32_t status)
 {
     if (!fView)
         return kVqBrowserNullPointer;
@@ -237,6 +237,7 @@ int32_t jqMozillaBrowserChrome::OnStateChange(VqBrowserFrame frame, const VqBrow
             view->setLoading(0);
             view->updateProgress(0, 100);
             view->updateStatus("");
+            view->setLastLoadFailed(status < 0);
             view->pageLoaded();
             if ((fChromeFlags & kVqChromeOpenAsChrome) && frame != VqBrowserFrame::None) {
                 nsIDOMWindow* content = nullptr;

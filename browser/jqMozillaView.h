@@ -231,6 +231,10 @@ public:
     void setLoading(int16_t loading);
     int16_t isLoading() const { return fBusy; }
     void pageLoaded();
+    // How the last page's load ended: a page that failed shows the engine's failure page in
+    // its place, which is no page of the site to keep.
+    void setLastLoadFailed(bool failed) { fLastLoadFailed = failed ? 1 : 0; }
+    int16_t lastLoadFailed() const { return fLastLoadFailed; }
 
     // --- observing the application's topic ---
     void setObserving(int16_t observing);
@@ -286,6 +290,7 @@ protected:
     AString fStatus;
     AString fTitle;
     int16_t fBusy = 0;
+    int16_t fLastLoadFailed = 0;
     int16_t fObserving = 0;
     // 1 while the engine prints: its wait lets input reach every window.
     int16_t fPrinting = 0;

@@ -207,7 +207,7 @@ void ComplWebPane::setStatusText(const char* text)
 
 void ComplWebPane::onPageLoaded()
 {
-    if (beginsWith(fUrl.text(), "file"))
+    if (beginsWith(fUrl.text(), "file") || (fBrowserView && fBrowserView->lastLoadFailed()))
         return;
     submit(checkAlloc(new ASavePageCmd(this), kComplWebPaneUnit, __LINE__));
 }
@@ -316,6 +316,11 @@ void saveComplementPage(const APath& file)
     // The page the frame's complement pane shows, with its files.
     TheApp* app = gTheAppObject;
     auto* pane = app && app->fFrame ? dynamic_cast<ComplWebPane*>(app->fFrame->fComplWebPane) : nullptr;
+    // The failure page shown in place of the site's is no copy: the earlier day's stays.
+    if (pane && pane->fBrowserView && pane->fBrowserView->lastLoadFailed()) {
+        errorStream(1) << "complement: the site's page did not load, no copy of it is kept\n";
+        return;
+    }
     if (!pane || !pane->fBrowserView || !pane->fBrowserView->saveDocument(file, 1))
         errorStream(1) << "complement: the day's copy was not saved whole\n";
 }

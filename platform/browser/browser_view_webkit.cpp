@@ -1297,7 +1297,9 @@ private:
         case WEBKIT_LOAD_STARTED:
             self->fSelection.clear();
             self->fProvisional = true;
-            self->fFailed = false;
+            // The failure page put in a failed page's place ends as the failure it tells.
+            self->fFailed = self->fShowingFailure;
+            self->fShowingFailure = false;
             self->fReportedTitle.clear();
             self->armStallTimer();
             self->report(kVqStateStart | kVqStateIsNetwork | kVqStateIsRequest | kVqStateIsDocument);
@@ -1384,6 +1386,7 @@ private:
                      error ? g_quark_to_string(error->domain) : "?", error ? error->code : 0);
         // In place of WebKit's own page, which gives the network library's English message,
         // the reader's French one; the address stays the failed one, as WebKit's page keeps it.
+        static_cast<WebKitView*>(data)->fShowingFailure = true;
         webkit_web_view_load_alternate_html(view, failurePage(uri), uri, nullptr);
         return TRUE;
     }
@@ -1419,6 +1422,7 @@ private:
             webkit_web_view_get_uri(self->fView) ? webkit_web_view_get_uri(self->fView) : "";
         // Loading the page in its place ends the load that waits, as a failure does.
         self->fFailed = true;
+        self->fShowingFailure = true;
         webkit_web_view_load_alternate_html(self->fView, failurePage(uri.c_str()), uri.c_str(), nullptr);
         return G_SOURCE_REMOVE;
     }
@@ -1984,6 +1988,7 @@ private:
     int32_t fEndStatus = kVqBrowserOk;
     std::string fReportedTitle;
     bool fFailed = false;
+    bool fShowingFailure = false;   // the next load is the failure page's
     bool fReloadedAfterEnd = false; // since the last load asked for
     bool fCanCopy = false, fCanCut = false, fCanPaste = false;
     int fFindAnswer = 0;

@@ -471,6 +471,8 @@ TEST(BrowserViewDisplay, APageWhoseServerNeverAnswersSaysSoAfterTheWait)
     const std::string stderrText = vqtest::TempDir::read(dir.file("stderr"));
     EXPECT_TRUE(lines(dir.file("failures")).empty()) << all << stderrText;
     EXPECT_TRUE(has(events, "A UpdateTitle " + unavailable)) << all;
+    // The failure page ends as the failed load it stands for: no page of the site to keep.
+    EXPECT_TRUE(has(events, "A LoadFailed")) << all;
     EXPECT_NE(stderrText.find("browser: a page's server gave no answer in 2 s\n"), std::string::npos)
         << stderrText;
     EXPECT_GE(proxy.requests().size(), 1u) << "the page was asked for";
@@ -497,6 +499,7 @@ TEST(BrowserViewDisplay, ALocalPageTheEngineIsSlowToReadShowsOnceReadNotTheFailu
     EXPECT_TRUE(lines(dir.file("failures")).empty()) << all << err;
     EXPECT_TRUE(has(events, "B UpdateTitle " + vqtest::hexOf("Questions"))) << all;
     EXPECT_FALSE(has(events, "B UpdateTitle " + vqtest::hexOf("Page indisponible"))) << all;
+    EXPECT_FALSE(has(events, "B LoadFailed")) << all;
     EXPECT_EQ(err.find("gave no answer"), std::string::npos) << err;
     EXPECT_TRUE(has(events, "exit 0")) << all;
 }

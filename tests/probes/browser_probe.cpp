@@ -110,7 +110,7 @@ public:
         : fLetter(letter), fTitleToWindow(titleToWindow)
     {
     }
-    int16_t handleEvent(AMozillaView*, AMozillaEvent* event) override
+    int16_t handleEvent(AMozillaView* view, AMozillaEvent* event) override
     {
         std::string line = fLetter + " " + event->fName.text();
         if (auto* e = objectCast<AMozillaUpdateUrlEvent>(event))
@@ -127,6 +127,9 @@ public:
                    objectCast<AMozillaStatusChangedEvent>(event))
             return 1; // too many to follow
         say(line);
+        // A load that ended failed, the failure page shown in its place.
+        if (objectCast<AMozillaIsLoadedEvent>(event) && view && view->lastLoadFailed())
+            say(fLetter + " LoadFailed");
         return 1;
     }
     std::string fLetter;

@@ -760,6 +760,40 @@ TEST_F(HomePanesTest, TheDaysCopyIsThePageTheComplementShowsWithItsFiles)
               picture);
 }
 
+// A site's page that did not load leaves the failure page in its place, which is no copy:
+// the earlier day's copy stays as the one the home screen shows offline, and the next page
+// that loads is kept.
+TEST_F(HomePanesTest, APageThatFailedToLoadKeepsTheEarlierDaysCopy)
+{
+    vqtest::TempDir site;
+    std::ofstream(site.path() + "/page.htm", std::ios::binary) << "<html><body>du jour</body></html>";
+    std::string folder;
+    ASSERT_TRUE(VqLinuxPathOf(gInstallSettings->getUserFilesFolder().text(), &folder));
+    const std::string earlier = folder + "/131220.htm";
+    const std::string kept = "<html><body>la veille</body></html>";
+    std::ofstream(earlier, std::ios::binary) << kept;
+    access.copyName = "13-12-20";
+    const std::string earlierUrl = app->getLocalHomePageUrl().text();
+
+    ASSERT_NO_FATAL_FAILURE(showInComplement(site.path() + "/page.htm"));
+    ASSERT_NO_FATAL_FAILURE(showInComplement(site.path() + "/absent.htm"));
+    EXPECT_NE(complement->fBrowserView->lastLoadFailed(), 0);
+    setHomePageSaver(saveComplementPage);
+    app->saveHomePageCopy();
+    EXPECT_STREQ(access.copyName.text(), "13-12-20");
+    EXPECT_EQ(vqtest::TempDir::read(earlier), kept);
+    EXPECT_EQ(std::string(app->getLocalHomePageUrl().text()), earlierUrl);
+
+    ASSERT_NO_FATAL_FAILURE(showInComplement(site.path() + "/page.htm"));
+    EXPECT_EQ(complement->fBrowserView->lastLoadFailed(), 0);
+    app->saveHomePageCopy();
+    EXPECT_STREQ(access.copyName.text(), app->getDateText().text());
+    EXPECT_FALSE(std::filesystem::exists(earlier));
+    std::string shown;
+    ASSERT_TRUE(VqNetFileOf(app->getLocalHomePageUrl().text(), &shown));
+    EXPECT_NE(vqtest::TempDir::read(shown).find("du jour"), std::string::npos);
+}
+
 // The application's own saver on a full disk: the day's copy cannot be written, and the
 // earlier day's copy stays whole, named as the copy the home screen shows offline; once
 // the disk takes it, the day's copy replaces it.
