@@ -121,6 +121,9 @@ struct Printer : VectorDevice
     cairo_surface_t* pdf = nullptr;
     // The job's file beside the output, put in its place when the job ends.
     std::unique_ptr<VqFileReplacement> part;
+    // A write of the job's file that the disk refused: the job failed, whatever the
+    // surface says.
+    bool writeRefused = false;
     std::string chosenOutput; // the print dialog's file, when one was chosen
     bool inPage = false;
     int job = 0;
@@ -256,6 +259,20 @@ bool VqSetPrinterOutput(HDC h, const std::string& linuxPath)
     return true;
 }
 
+namespace {
+
+cairo_status_t writeJobFile(void* printer, const unsigned char* data, unsigned int length)
+{
+    auto* p = static_cast<Printer*>(printer);
+    if (!p->part || !p->part->write(std::string(reinterpret_cast<const char*>(data), length))) {
+        p->writeRefused = true;
+        return CAIRO_STATUS_WRITE_ERROR;
+    }
+    return CAIRO_STATUS_SUCCESS;
+}
+
+} // namespace
+
 int StartDocA(HDC h, const DOCINFOA* info)
 {
     Printer* p = printerOf(h);
@@ -277,10 +294,15 @@ int StartDocA(HDC h, const DOCINFOA* info)
         output, VqIsInsideFolder(output, privateFolder) ? 0600 : kVqModeOfCreatedFile);
     if (!part->ready())
         return SP_ERROR;
-    cairo_surface_t* pdf = cairo_pdf_surface_create(part->newFile().c_str(), p->sheetWidthMm() / 25.4 * 72,
-                                                    p->sheetHeightMm() / 25.4 * 72);
+    // The surface writes through the job's own file: opened again by its name, the disk's
+    // refusal of the last bytes went unseen, and an empty file replaced the last print.
+    p->part = std::move(part);
+    p->writeRefused = false;
+    cairo_surface_t* pdf = cairo_pdf_surface_create_for_stream(writeJobFile, p, p->sheetWidthMm() / 25.4 * 72,
+                                                               p->sheetHeightMm() / 25.4 * 72);
     if (cairo_surface_status(pdf) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(pdf);
+        p->part.reset();
         return SP_ERROR;
     }
     cairo_surface_set_device_scale(pdf, 72.0 / p->dpi, 72.0 / p->dpi);
@@ -290,7 +312,6 @@ int StartDocA(HDC h, const DOCINFOA* info)
         cairo_pdf_surface_set_metadata(pdf, CAIRO_PDF_METADATA_TITLE,
                                        VqCp1252ToUtf8(info->lpszDocName).c_str());
     p->pdf = pdf;
-    p->part = std::move(part);
     p->job = gNextJob++;
     return p->job;
 }
@@ -336,7 +357,7 @@ int EndDoc(HDC h)
     bool ok = cairo_surface_status(p->pdf) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(p->pdf);
     p->pdf = nullptr;
-    ok = ok && p->part->commit();
+    ok = ok && !p->writeRefused && p->part->commit();
     p->part.reset();
     return ok ? 1 : SP_ERROR;
 }

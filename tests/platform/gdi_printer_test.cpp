@@ -2,11 +2,15 @@
 // and its place, pictures by pixels), and jobs that end badly leaving the output alone.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <regex>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "gdi_support.h"
 #include "platform/gdi/gdi.h"
@@ -310,6 +314,45 @@ TEST(GdiPrinter, FailedJobsLeaveTheOutputAsItWas)
     EXPECT_EQ(StartPage(dc), SP_ERROR); // no job
     EXPECT_EQ(EndPage(dc), SP_ERROR);
     DeleteDC(dc);
+}
+
+// A job whose file the disk refuses, from its first byte or part way (the process's limit on
+// a file's size, which fails the system's writes whoever makes them): the job fails and the
+// last print stays whole, nothing left beside it. The surface wrote through a second opening
+// of the job's file, whose refused writes went unseen: an empty or cut file replaced the
+// last print, and the job was reported done.
+TEST(GdiPrinter, AJobTheDiskRefusesLeavesTheLastPrintWhole)
+{
+    vqtest::TempDir dir;
+    const std::string earlier = "%PDF-1.5 the earlier print, whole";
+    std::string pdf = dir.write("kept.pdf", earlier);
+    PrinterEnv env(pdf, "72");
+    for (rlim_t room : {rlim_t(0), rlim_t(600)}) {
+        SCOPED_TRACE(room);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{room, room};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            HDC dc = CreateDCA(nullptr, nullptr, nullptr, nullptr);
+            int code = StartDocA(dc, nullptr) > 0 ? 0 : 2;
+            StartPage(dc);
+            printText(dc, 72, 144, "Page refusee par le disque", 12);
+            PatBlt(dc, 100, 200, 300, 300, BLACKNESS);
+            EndPage(dc);
+            if (code == 0 && EndDoc(dc) != SP_ERROR)
+                code = 3;
+            DeleteDC(dc);
+            _exit(code);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "2: the job did not start; 3: the refused job was reported done";
+        EXPECT_EQ(vqtest::TempDir::read(pdf), earlier);
+        EXPECT_EQ(vqtest::commandOutput("ls -a '" + dir.path() + "'"), ".\n..\nkept.pdf\n");
+    }
 }
 
 } // namespace

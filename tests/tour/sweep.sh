@@ -351,11 +351,24 @@ one_run() {
   new_profile "$out/run.$at"
   : >"$run/faults"
   readerPath=$(launcher "$at")
-  if started "$readerPath"; then
-    session && person_quits
-    started "$readerPath" && person_quits
-  fi
+  played "$readerPath"
   check_run
+}
+# played READER: the session and its second start, each ended by the person; $unreached
+# says when both went through before the run's call $at came.
+played() {
+  local first=
+  unreached=
+  if started "$1"; then
+    session && person_quits && first=1
+    started "$1" && person_quits && [ -n "$first" ] && ! reached "$at" && unreached=1
+  fi
+}
+# reached AT: the shim counted the run's call AT (failed or stopped there).
+reached() {
+  local made
+  made=$(awk '{ print $1; exit }' "$run/counter" 2>/dev/null)
+  [ "${made:-0}" -ge "$1" ]
 }
 # still_stopped PID: the process is there and stopped (SIGSTOP), as the shim left it.
 still_stopped() { [ "$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1)" = T ]; }
@@ -374,10 +387,7 @@ killed_run() {
     kill -KILL "$(cat "$run/halted")" && : >"$run/killed"
   ) &
   watcher=$!
-  if started "$readerPath"; then
-    session && person_quits
-    started "$readerPath" && person_quits
-  fi
+  played "$readerPath"
   kill "$watcher" 2>/dev/null
   wait "$watcher" 2>/dev/null
   # A stopped process takes no other signal: one the watcher missed is killed here, before
@@ -386,9 +396,13 @@ killed_run() {
   [ -s "$run/halted" ] && [ ! -e "$run/killed" ] && still_stopped "$(cat "$run/halted")" &&
     kill -KILL "$(cat "$run/halted")" 2>/dev/null
   stop_reader
-  : >"$run/faults"
+  # What the gestures met after the kill is the kill's; with no kill it is the session's own.
+  if [ -s "$run/halted" ]; then
+    : >"$run/faults"
+  elif [ -z "$unreached" ]; then
+    echo "the reader never came to call $at" >>"$run/faults"
+  fi
   : >"$run/gestures"
-  [ -s "$run/halted" ] || echo "the reader never came to call $at" >>"$run/faults"
   check_run
 }
 # The start after the run with no fault: the reader's files saved before it are read back
@@ -563,11 +577,22 @@ sweep_writes() {
     chosen=$(picks "$worth" "$@")
   fi
   echo "sweep: $(grep -c . <<<"$worth") places worth a fault among the $total calls" >>"$report"
+  local untried=0
   for n in $chosen; do
     "$each" "$n"
+    # A place numbered from a longer session (given by number, or the last ones of a
+    # session its run made shorter by a call or two: the engine's own writes vary), the run
+    # going as the person played it: nothing was tried there, and nothing failed.
+    if [ -n "$unreached" ] && [ ! -s "$run/faults" ]; then
+      untried=$((untried + 1))
+      echo "sweep: call $n not tried: the run's session made $(awk '{ print $1; exit }' "$run/counter") calls" >>"$report"
+      [ "${SWEEP_KEEP:-}" = 1 ] || rm -rf "$run"
+      continue
+    fi
     faults=$((faults + 1))
     record "call $n of $total ($(awk -v at="$n" '$1 == at' "$out/writes.reference.log" | cut -d' ' -f2- | sed "s| $out/run.0/disk/| |" | head -1))"
   done
+  ((untried == 0)) || echo "sweep: $mode: $untried places past the end of their run's session, not tried" | tee -a "$report"
 }
 
 # as_person PROGRAM: the program to start as a person runs it: root reads and writes a file
@@ -760,7 +785,10 @@ sweep_profile() {
     started "$person" && person_quits
   fi
   stop_reader
+  # A reference turned aside made the person's files only in part: nothing would be tried on
+  # the rest, and the sweep would pass having tried nothing.
   if [ -s "$run/faults" ] || [ -s "$run/gestures" ]; then
+    sed 's/^/with no fault: /' "$run/gestures" >>"$run/faults"
     record "the reference session"
     return
   fi
