@@ -493,6 +493,15 @@ TEST(AddQuest, QueryTexts)
         {"chat noir", 0, "W3", kProximities, nullptr, 0, 0, 0, " (1,0=chat)  ANDS/W3  (1,0=noir) "},
         {"chat * chien", 0, nullptr, kProximities, nullptr, 0, 0, 0, " (1,0=chat)  AND  (1,0=chien) "},
         {"chat*", 0, nullptr, kProximities, nullptr, 0, 0, 0, " (1,0=chat*) "},
+        // Operator words match whole in any case; a default OR keeps its word before the
+        // proximity, which the parser reads as an AND within the distance.
+        {"chat ou chien", 0, nullptr, kProximities, nullptr, 0, 0, 0, " (1,0=chat)  OR  (1,0=chien) "},
+        {"chat noir", 1, "W3", kProximities, nullptr, 0, 0, 0, " (1,0=chat)  ORS/W3  (1,0=noir) "},
+        {"(chat OU chien) noir", 0, nullptr, kProximities, nullptr, 0, 0, 0,
+         "( (1,0=chat)  OR  (1,0=chien) ) AND  (1,0=noir) "},
+        // A proximity word with its distance, and one without: 1 for words.
+        {"chat W3 chien", 0, nullptr, kProximities, nullptr, 0, 0, 0, " (1,0=chat)  ANDS/W3  (1,0=chien) "},
+        {"chat w chien", 0, nullptr, kProximities, nullptr, 0, 0, 0, " (1,0=chat)  ANDS/W1  (1,0=chien) "},
         // Too short: an empty group, which the parser drops with its operator.
         {"un chat", 0, nullptr, kProximities, nullptr, 0, 3, 0, "() AND  (1,0=chat) "},
         // A phrase missing from the dictionary becomes a proximity chain of its kept words:
@@ -513,6 +522,15 @@ TEST(AddQuest, QueryTexts)
         QuestFree();
         AddQuestCloseDictionary(c.dictionary);
     }
+    // The other form: flag digit 1, the narrower terms of the field's thesaurus relation;
+    // a quoted phrase stays in the exact form. The other-form prefix leads the word.
+    ASSERT_EQ(QuestCreate(), 0);
+    std::string other = "chat \"noir\"";
+    EXPECT_EQ(
+        AddQuestWords(other.data(), 2, 0, 0, '~', " ", kOperators, kProximities, nullptr, 0, 1, 0, nullptr),
+        0);
+    EXPECT_STREQ(myquest, " (2,1=~chatR/TG2)  AND  (2,0=noir) ");
+    QuestFree();
     // An operator word at the very end names itself.
     ASSERT_EQ(QuestCreate(), 0);
     std::string text = "chat ET";
