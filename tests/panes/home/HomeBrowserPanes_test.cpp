@@ -93,6 +93,17 @@ protected:
         engine->processPendingEvents();
         drain();
     }
+    // An earlier day's copy of the complement, named as the one the home screen shows
+    // offline; its file.
+    std::string earlierDaysCopy(const std::string& text)
+    {
+        std::string folder;
+        EXPECT_TRUE(VqLinuxPathOf(gInstallSettings->getUserFilesFolder().text(), &folder));
+        const std::string earlier = folder + "/131220.htm";
+        std::ofstream(earlier, std::ios::binary) << text;
+        access.copyName = "13-12-20";
+        return earlier;
+    }
     // A new home-screen state, as the frame's home command pushes it.
     AppState* goHome()
     {
@@ -767,12 +778,8 @@ TEST_F(HomePanesTest, APageThatFailedToLoadKeepsTheEarlierDaysCopy)
 {
     vqtest::TempDir site;
     std::ofstream(site.path() + "/page.htm", std::ios::binary) << "<html><body>du jour</body></html>";
-    std::string folder;
-    ASSERT_TRUE(VqLinuxPathOf(gInstallSettings->getUserFilesFolder().text(), &folder));
-    const std::string earlier = folder + "/131220.htm";
     const std::string kept = "<html><body>la veille</body></html>";
-    std::ofstream(earlier, std::ios::binary) << kept;
-    access.copyName = "13-12-20";
+    const std::string earlier = earlierDaysCopy(kept);
     const std::string earlierUrl = app->getLocalHomePageUrl().text();
 
     ASSERT_NO_FATAL_FAILURE(showInComplement(site.path() + "/page.htm"));
@@ -804,12 +811,8 @@ TEST_F(HomePanesTest, ADaysCopyTheDiskRefusesKeepsTheEarlierDaysCopy)
         << "<html><body>" << std::string(4096, 'j') << "</body></html>";
     ASSERT_NO_FATAL_FAILURE(showInComplement(site.path() + "/page.htm"));
 
-    std::string folder;
-    ASSERT_TRUE(VqLinuxPathOf(gInstallSettings->getUserFilesFolder().text(), &folder));
-    const std::string earlier = folder + "/131220.htm";
     const std::string kept = "<html><body>la veille</body></html>";
-    std::ofstream(earlier, std::ios::binary) << kept;
-    access.copyName = "13-12-20";
+    const std::string earlier = earlierDaysCopy(kept);
     const std::string earlierUrl = app->getLocalHomePageUrl().text();
     std::string shown;
     ASSERT_TRUE(VqNetFileOf(earlierUrl, &shown));
