@@ -10,6 +10,7 @@
 #include "framework/controls/ftrack.h"
 #include "framework/drawing/fgrdisp.h"
 #include "framework/drawing/foffscrn.h"
+#include "framework/drawing/fpopdown.h"
 #include "framework/files/fresourc.h"
 #include "framework/printing/fprinting.h"
 #include "framework/windows/fwindow.h"
@@ -181,6 +182,9 @@ void ADisplayComponent::attachItems()
 
 void ADisplayComponent::detachFromParent()
 {
+    // The windows it lay over are not left cut for a pop-down that goes.
+    if (coveringPopDown() == this)
+        uncoverNativeWindows();
     changeFlag(kVisible, false);
     changeFlag(kEnabled, false);
     delete fResizeRecord;
@@ -596,10 +600,14 @@ void ADisplayComponent::moveWindowOffsets(const APoint& delta, bool sync, bool s
 void ADisplayComponent::syncNativeWindow()
 {
     HWND hwnd = getHwnd();
-    if (!hwnd || hasOwnWindow())
-        return;
-    ARect b = getBoundsInWindow();
-    MoveWindow(hwnd, b.left, b.top, b.right - b.left, b.bottom - b.top, TRUE);
+    if (hwnd && !hasOwnWindow()) {
+        ARect b = getBoundsInWindow();
+        MoveWindow(hwnd, b.left, b.top, b.right - b.left, b.bottom - b.top, TRUE);
+    }
+    // A native window or the pop-down moved: what the pop-down lies over may have changed.
+    ADisplayComponent* popDown = coveringPopDown();
+    if (popDown && (popDown == this || (hwnd && !hasOwnWindow())))
+        coverNativeWindows(popDown);
 }
 
 AResizeContext* ADisplayComponent::makeLayoutResolver()
@@ -762,6 +770,8 @@ void ADisplayComponent::propagateVisibility(bool show, bool direct)
             hideNative();
         else
             setNativeVisible(false);
+        if (this == gPopDown)
+            uncoverNativeWindows();
         changeFlag(kVisible, false);
     }
     ADisplayChildList children(this, false);
@@ -779,6 +789,8 @@ void ADisplayComponent::propagateVisibility(bool show, bool direct)
             showNative();
         else
             setNativeVisible(true);
+        if (this == gPopDown)
+            coverNativeWindows(this);
     }
 }
 
@@ -1618,8 +1630,12 @@ void ADisplayComponent::setPopDown(ADisplayComponent* component)
 {
     if (gPopDown)
         gPopDown->setVisible(false);
+    uncoverNativeWindows();
     gPopDown = component;
     gPopDownOpener = nullptr;
+    // Registered as it shows: its own showing came before.
+    if (component && component->hasFlag(kVisible))
+        coverNativeWindows(component);
 }
 
 void ADisplayComponent::setPopDownOpener(ADisplayComponent* button)

@@ -827,6 +827,12 @@ BOOL ValidateRgn(HWND hwnd, HRGN rgn);
 BOOL GetUpdateRect(HWND hwnd, LPRECT rect, BOOL erase);
 // Copies the update region into rgn and answers its kind (NULLREGION, SIMPLEREGION, ...).
 int GetUpdateRgn(HWND hwnd, HRGN rgn, BOOL erase);
+// The window exists only inside rgn (window coordinates): it paints nothing outside it, its
+// parent and siblings show there, and the mouse passes through to them. The region becomes
+// the window's; null gives the window back its whole rectangle.
+int SetWindowRgn(HWND hwnd, HRGN rgn, BOOL redraw);
+// Copies the window's region into rgn and answers its kind; ERROR when it has none.
+int GetWindowRgn(HWND hwnd, HRGN rgn);
 BOOL UpdateWindow(HWND hwnd);
 BOOL RedrawWindow(HWND hwnd, const RECT* rect, HRGN rgn, UINT flags);
 // Sends WM_ERASEBKGND when the background is to be erased, then validates the window.

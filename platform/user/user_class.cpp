@@ -30,11 +30,13 @@ std::string lowerCase(std::string s)
 Window::Window()
 {
     pixman_region32_init(&update);
+    pixman_region32_init(&shape);
 }
 
 Window::~Window()
 {
     pixman_region32_fini(&update);
+    pixman_region32_fini(&shape);
     releaseSurface(this);
 }
 

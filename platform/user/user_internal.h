@@ -108,6 +108,10 @@ struct Window
     bool internalPaint = false; // WM_PAINT wanted even without an update region
     bool painting = false;      // between BeginPaint and EndPaint
     bool ncActive = false;      // the caption is drawn active
+    // SetWindowRgn: the window exists only inside it, for drawing and for the mouse (window
+    // coordinates).
+    pixman_region32_t shape;
+    bool shaped = false;
 
     RECT normalRect{}; // where a minimised or maximised window goes back to (parent coordinates)
     bool normalKnown = false;
@@ -273,6 +277,8 @@ NonClientLayout nonClientLayout(const Window* w);
 void invalidateWindow(Window* w, const pixman_region32_t* clientRegion, bool erase, bool children);
 void invalidateAll(Window* w, bool erase, bool frame);
 void exposeParentArea(Window* w, const RECT& areaInParent);
+// Whether a point in the window's own coordinates lies in what its region leaves of it.
+bool insideShape(const Window* w, POINT inWindow);
 void validateAll(Window* w);
 bool needsPaint(const Window* w);
 Window* findWindowToPaint(Window* root, HWND filter);

@@ -73,14 +73,34 @@ void paintableRegion(Window* w, bool clientArea, pixman_region32_t* out)
 {
     regionFromRect(out, clientArea ? clientBox(w) : RECT{0, 0, w->width(), w->height()});
     POINT co = clientArea ? clientOrigin(w) : windowOrigin(w);
+    // What a window occupies, in the coordinates of the area painted: its rectangle, or only
+    // what its region leaves of it.
+    auto occupied = [&](const Window* other, pixman_region32_t* o) {
+        POINT oo = windowOrigin(other);
+        RECT r{oo.x - co.x, oo.y - co.y, oo.x - co.x + other->width(), oo.y - co.y + other->height()};
+        regionFromRect(o, r);
+        if (other->shaped) {
+            pixman_region32_t shape;
+            pixman_region32_init(&shape);
+            pixman_region32_copy(&shape, const_cast<pixman_region32_t*>(&other->shape));
+            pixman_region32_translate(&shape, r.left, r.top);
+            pixman_region32_intersect(o, o, &shape);
+            pixman_region32_fini(&shape);
+        }
+    };
+    if (w->shaped) {
+        pixman_region32_t own;
+        pixman_region32_init(&own);
+        occupied(w, &own);
+        pixman_region32_intersect(out, out, &own);
+        pixman_region32_fini(&own);
+    }
     auto cut = [&](const Window* other) {
         if (!other->visible())
             return;
-        POINT oo = windowOrigin(other);
-        RECT r{oo.x - co.x, oo.y - co.y, oo.x - co.x + other->width(), oo.y - co.y + other->height()};
         pixman_region32_t o;
         pixman_region32_init(&o);
-        regionFromRect(&o, r);
+        occupied(other, &o);
         pixman_region32_subtract(out, out, &o);
         pixman_region32_fini(&o);
     };
@@ -209,6 +229,12 @@ void exposeParentArea(Window* w, const RECT& areaInParent)
     regionFromRect(&r, a);
     invalidateWindow(p, &r, true, true);
     pixman_region32_fini(&r);
+}
+
+bool insideShape(const Window* w, POINT inWindow)
+{
+    return !w->shaped || pixman_region32_contains_point(const_cast<pixman_region32_t*>(&w->shape), inWindow.x,
+                                                        inWindow.y, nullptr);
 }
 
 void validateAll(Window* w)
@@ -727,6 +753,39 @@ int GetUpdateRgn(HWND hwnd, HRGN rgn, BOOL erase)
     pixman_region32_copy(out, &w->update);
     if (erase && w->eraseNeeded)
         GetUpdateRect(hwnd, nullptr, TRUE);
+    int n = pixman_region32_n_rects(out);
+    return n == 0 ? NULLREGION : n == 1 ? SIMPLEREGION : COMPLEXREGION;
+}
+
+int SetWindowRgn(HWND hwnd, HRGN rgn, BOOL redraw)
+{
+    Window* w = window(hwnd);
+    pixman_region32_t* given = rgn ? VqRegionData(rgn) : nullptr;
+    if (!w || (rgn && !given))
+        return 0;
+    if (given) {
+        pixman_region32_copy(&w->shape, given);
+        // The region is the window's from now on.
+        DeleteObject(rgn);
+    } else {
+        pixman_region32_clear(&w->shape);
+    }
+    w->shaped = given != nullptr;
+    if (redraw && reallyVisible(w)) {
+        // What the window gave up or took back: the parent shows, or stops showing, there.
+        exposeParentArea(w, w->rect);
+        invalidateAll(w, true, true);
+    }
+    return 1;
+}
+
+int GetWindowRgn(HWND hwnd, HRGN rgn)
+{
+    Window* w = window(hwnd);
+    pixman_region32_t* out = VqRegionData(rgn);
+    if (!w || !out || !w->shaped)
+        return ERROR;
+    pixman_region32_copy(out, &w->shape);
     int n = pixman_region32_n_rects(out);
     return n == 0 ? NULLREGION : n == 1 ? SIMPLEREGION : COMPLEXREGION;
 }

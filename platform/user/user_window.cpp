@@ -1646,7 +1646,7 @@ Window* childAt(Window* p, POINT pt, UINT flags, bool recurse)
             continue;
         if ((flags & CWP_SKIPTRANSPARENT) && (c->exStyle & WS_EX_TRANSPARENT))
             continue;
-        if (!PtInRect(&c->rect, pt))
+        if (!PtInRect(&c->rect, pt) || !insideShape(c, POINT{pt.x - c->rect.left, pt.y - c->rect.top}))
             continue;
         if (!recurse)
             return c;

@@ -117,6 +117,70 @@ TEST_F(GdiWindow, WindowContextsLeaveClippedChildrenAndSiblingsAbove)
     EXPECT_EQ(vqtest::clientPixel(parent, 170, 170), RGB(0, 0, 255));
 }
 
+// A window given a region is only that region: it draws nothing outside it, its parent draws
+// there, and the mouse there reaches the parent; without it the window is whole again.
+TEST_F(GdiWindow, AWindowRegionLeavesTheRestToTheParentForDrawingAndTheMouse)
+{
+    HWND parent = make(WS_OVERLAPPEDWINDOW | WS_VISIBLE | WS_CLIPCHILDREN);
+    HWND child = make(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, parent, RECT{10, 10, 110, 110});
+    vqtest::runUntilIdle();
+    const auto onScreen = [parent](int x, int y) {
+        POINT p{x, y};
+        ClientToScreen(parent, &p);
+        return p;
+    };
+    const auto drawBoth = [&](COLORREF own, COLORREF behind) {
+        HDC p = GetDC(parent);
+        RECT client;
+        GetClientRect(parent, &client);
+        fill(p, client, behind);
+        ReleaseDC(parent, p);
+        HDC c = GetDC(child);
+        fill(c, RECT{0, 0, 100, 100}, own);
+        ReleaseDC(child, c);
+    };
+    HRGN none = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetWindowRgn(child, none), ERROR);
+
+    // Its left half only, in its own coordinates; the region is the window's from then on.
+    EXPECT_NE(SetWindowRgn(child, CreateRectRgn(0, 0, 50, 100), TRUE), 0);
+    EXPECT_EQ(GetWindowRgn(child, none), SIMPLEREGION);
+    RECT kept{};
+    GetRgnBox(none, &kept);
+    EXPECT_EQ((std::array<LONG, 4>{kept.left, kept.top, kept.right, kept.bottom}),
+              (std::array<LONG, 4>{0, 0, 50, 100}));
+    drawBoth(RGB(255, 0, 0), RGB(0, 0, 255));
+    const struct
+    {
+        int x, y;
+        COLORREF drawn;
+        bool child;
+    } cut[] = {{20, 20, RGB(255, 0, 0), true},
+               {59, 100, RGB(255, 0, 0), true},
+               {60, 20, RGB(0, 0, 255), false},
+               {100, 100, RGB(0, 0, 255), false}};
+    for (const auto& c : cut) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        EXPECT_EQ(vqtest::clientPixel(parent, c.x, c.y), c.drawn);
+        EXPECT_EQ(WindowFromPoint(onScreen(c.x, c.y)), c.child ? child : parent);
+        EXPECT_EQ(ChildWindowFromPoint(parent, POINT{c.x, c.y}), c.child ? child : parent);
+    }
+
+    // Given back its whole rectangle.
+    EXPECT_NE(SetWindowRgn(child, nullptr, TRUE), 0);
+    EXPECT_EQ(GetWindowRgn(child, none), ERROR);
+    drawBoth(RGB(0, 255, 0), RGB(0, 0, 255));
+    for (const auto& c : cut) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << " whole");
+        EXPECT_EQ(vqtest::clientPixel(parent, c.x, c.y), RGB(0, 255, 0));
+        EXPECT_EQ(WindowFromPoint(onScreen(c.x, c.y)), child);
+    }
+    // A stale window or region fails.
+    EXPECT_EQ(SetWindowRgn(nullptr, nullptr, TRUE), 0);
+    EXPECT_EQ(GetWindowRgn(child, nullptr), ERROR);
+    DeleteObject(none);
+}
+
 // What a context draws over is the window as it stands when it draws, as on Windows: a
 // sibling raised above it after the context was taken keeps its pixels, and the part a
 // sibling left uncovered since is drawn.

@@ -815,6 +815,60 @@ TEST_F(DisplayTest, APopDownClosesOnAPressOutsideIt)
     ASSERT_NE(cover, nullptr);
 }
 
+// A pop-down is drawn in its window, whose painting never covers the window's children:
+// while it shows, a child window it lies over is cut where it lies, for the eye and the
+// mouse; moved off the child, or gone, it leaves the child whole.
+TEST_F(DisplayTest, AShownPopDownIsCutOutOfTheChildWindowsItLiesOver)
+{
+    buildScene();
+    TColored* pop = colored(window->view, "pop", ARect(120, 10, 190, 60), kPaintYellow);
+    pop->hide();
+    HWND child = CreateWindowExA(0, "STATIC", nullptr, WS_CHILD | WS_VISIBLE, 170, 30, 25, 80, window->hwnd,
+                                 nullptr, nullptr, nullptr);
+    ASSERT_NE(child, nullptr);
+    const auto onScreen = [this](int x, int y) {
+        POINT p{x, y};
+        ClientToScreen(window->hwnd, &p);
+        return p;
+    };
+    const auto whole = [&] {
+        HRGN probe = CreateRectRgn(0, 0, 0, 0);
+        const bool none = GetWindowRgn(child, probe) == ERROR;
+        DeleteObject(probe);
+        return none && WindowFromPoint(onScreen(180, 40)) == child;
+    };
+    EXPECT_TRUE(whole());
+
+    pop->show();
+    ADisplayComponent::setPopDown(pop);
+    window->update();
+    EXPECT_EQ(vqtest::clientPixel(window->hwnd, 180, 40), kPaintYellow);
+    EXPECT_EQ(WindowFromPoint(onScreen(180, 40)), window->hwnd);
+    EXPECT_EQ(WindowFromPoint(onScreen(180, 80)), child);
+
+    // Moved clear of the child while it shows.
+    pop->moveToFrame(ARect(20, 10, 90, 60));
+    window->update();
+    EXPECT_TRUE(whole());
+    pop->moveToFrame(ARect(120, 10, 190, 60));
+    EXPECT_EQ(WindowFromPoint(onScreen(180, 40)), window->hwnd);
+
+    // Closed by a press elsewhere; hidden and shown again as the pop-down; then no longer it.
+    SendMessageA(window->hwnd, WM_LBUTTONDOWN, MK_LBUTTON, at(15, 15));
+    EXPECT_FALSE(pop->isVisible());
+    EXPECT_TRUE(whole());
+    pop->show();
+    ADisplayComponent::setPopDown(pop);
+    EXPECT_EQ(WindowFromPoint(onScreen(180, 40)), window->hwnd);
+    pop->hide();
+    EXPECT_TRUE(whole());
+    pop->show();
+    EXPECT_EQ(WindowFromPoint(onScreen(180, 40)), window->hwnd);
+    ADisplayComponent::setPopDown(nullptr);
+    EXPECT_TRUE(whole());
+    DestroyWindow(child);
+}
+
 TEST_F(DisplayTest, AnActiveTrackerTakesEveryMoveAndTheRelease)
 {
     buildScene();

@@ -12,6 +12,7 @@
 #include "document/views/grender.h"
 #include "document/views/gviews.h"
 #include "framework/controls/fcontrol.h"
+#include "framework/controls/fscroll.h"
 #include "panes/author/AuteurWin.h"
 #include "panes/docks/DockLCRPane.h"
 #include "panes/docks/DockTopJqcfPane.h"
@@ -27,6 +28,8 @@ using panestest::SampleAppTest;
 constexpr int32_t kJqcfMills = 44;
 // "La Camargue", written by the geography staff, an entry of the authors' table too.
 constexpr int32_t kCamargue = 38;
+// "Les chemins de fer en France", longer than any screen.
+constexpr int32_t kRailways = 50;
 
 std::string jqcfShownText(ARendererView* view)
 {
@@ -351,6 +354,81 @@ TEST_F(ArticleHeader, TheBoxHangsFromTheTopRightOfTheDocumentArea)
         EXPECT_EQ(box.right, size.h - 4);
         EXPECT_EQ(box.bottom, 240);
     }
+}
+
+// The box is drawn in the frame's window, the article's scroll bar is a window of its own:
+// open, the box is seen whole over the bar, its close button under the bar's place takes the
+// press and the click; shut, the bar is whole again and takes the mouse.
+TEST_F(ArticleHeader, TheOpenBoxLiesWholeOverTheArticlesScrollBar)
+{
+    push(1, 0, 0, false, kRailways);
+    vqtest::runUntilIdle();
+    const POINT boxAt = panestest::onScreen(cluster, APoint(0, 0));
+    const APoint boxSize = cluster->getSize();
+    const RECT box{boxAt.x, boxAt.y, boxAt.x + boxSize.h, boxAt.y + boxSize.v};
+    // The article's own bar, shown beside the long text and under the box's place.
+    HWND bar = nullptr;
+    RECT barRect{};
+    ADisplayChildList all(dock(), true);
+    AComponentIterator it(all);
+    for (ADisplayComponent* c = it.first(); it.isValid() && !bar; c = it.next()) {
+        auto* scrollBar = objectCast<AScrollBar>(c);
+        HWND h = scrollBar ? scrollBar->getControlHandle() : nullptr;
+        RECT r{}, shared{};
+        if (h && !c->hasAncestor(cluster) && IsWindowVisible(h) && IsWindowEnabled(h) &&
+            GetWindowRect(h, &r) && IntersectRect(&shared, &r, &box)) {
+            bar = h;
+            barRect = r;
+        }
+    }
+    ASSERT_NE(bar, nullptr) << "no working scroll bar of the article under the box";
+    auto* close = objectCast<ADisplayComponent>(cluster->getItem(APopDownCluster::kCloseButton));
+    ASSERT_NE(close, nullptr);
+    const POINT closeAt = panestest::onScreen(close, APoint(close->getSize().h / 2, close->getSize().v / 2));
+    ASSERT_TRUE(PtInRect(&barRect, closeAt)) << "the close button is clear of the bar";
+    EXPECT_EQ(WindowFromPoint(closeAt), bar);
+    const std::string shots = home.home() + "/";
+    const panestest::Screen before(shots + "before.png");
+
+    clickCentre(popDownButton());
+    ASSERT_TRUE(boxOpen());
+    vqtest::runUntilIdle();
+    snapshot("article_header_popdown_over_bar");
+    const panestest::Screen open(shots + "open.png");
+    // What the box draws with nothing in its way: the bar put away for a moment.
+    ShowWindow(bar, SW_HIDE);
+    drain();
+    vqtest::runUntilIdle();
+    const panestest::Screen bare(shots + "bare.png");
+    ShowWindow(bar, SW_SHOWNA);
+    drain();
+    vqtest::runUntilIdle();
+    int differing = 0;
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x)
+            differing += open.at(x, y) != bare.at(x, y);
+    EXPECT_EQ(differing, 0) << "pixels of the open box not drawn as the box draws them";
+
+    // Its close button, where the bar lies, takes the press: the box stays until the release.
+    EXPECT_NE(WindowFromPoint(closeAt), bar);
+    vqtest::moveMouse(closeAt.x, closeAt.y);
+    vqtest::mouseDown();
+    drain();
+    EXPECT_TRUE(cluster->isVisible()) << "the press went past the close button";
+    vqtest::mouseUp();
+    drain();
+    EXPECT_FALSE(boxOpen());
+    EXPECT_FALSE(cluster->isVisible());
+
+    // Shut, the bar is whole again: drawn as before the box, and the mouse's over all of it.
+    vqtest::runUntilIdle();
+    const panestest::Screen shut(shots + "shut.png");
+    differing = 0;
+    for (int y = barRect.top; y < barRect.bottom; ++y)
+        for (int x = barRect.left; x < barRect.right; ++x)
+            differing += shut.at(x, y) != before.at(x, y);
+    EXPECT_EQ(differing, 0) << "pixels of the bar not back once the box is shut";
+    EXPECT_EQ(WindowFromPoint(closeAt), bar);
 }
 
 TEST_F(ArticleHeader, TheBoxForgetsAControllerThatWent)
