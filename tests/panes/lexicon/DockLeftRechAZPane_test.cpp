@@ -247,10 +247,23 @@ TEST_F(AToZSearch, TypedLettersBringTheNearestEntryAndBackRestoresThePlace)
 }
 
 // Return in the field opens nothing: the letters only bring an entry, and the keys go on to
-// the list, which keeps its choice and opens it at its own Return.
+// the list, which keeps its choice and opens it at its own Return. With nothing typed since
+// the A-to-Z was entered, no entry is chosen: neither Return opens anything.
 TEST_F(AToZSearch, TheFieldsReturnGivesTheKeysToTheListWhoseReturnOpensTheEntry)
 {
     const std::vector<std::string> titles = rowTitles();
+    {
+        const int16_t steps = frame()->getHistoryCount();
+        ASSERT_EQ(app->getTarget(), static_cast<AComponent*>(fList->fEntryField));
+        vqtest::pressKey(VK_RETURN);
+        drain();
+        EXPECT_EQ(app->getTarget(), static_cast<AComponent*>(fList->fListView));
+        vqtest::pressKey(VK_RETURN);
+        drain();
+        EXPECT_EQ(current()->getDocNo(), kArticle) << "no entry is chosen yet";
+        EXPECT_EQ(frame()->getHistoryCount(), steps);
+        EXPECT_LT(lines()->firstSelectedItem(), 0);
+    }
     struct Case
     {
         const char* typed;
