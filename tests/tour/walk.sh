@@ -31,7 +31,7 @@ restore_size unmap az restart select note word strip dock bar type folders prefs
 chrono atlas lookup media history export phonetic criteria rooms azkeys shortcut window_size \
 dictionary move"
 # Verbs newer than the CI's: they join it once walks of their own have passed.
-new_verbs="stats room postit_drag chrono_dock complement pages account remarks savelist updates header find \
+new_verbs="stats card room postit_drag chrono_dock complement pages account remarks savelist updates header find \
 day help sorts video sound azletters postit_menu keys_menu tabs second_start keys_minimise"
 known_verbs="back forward tiny_size frame_minimise"
 # What a person does through the desktop itself: drawn only under a window manager, so that a
@@ -372,6 +372,10 @@ draw_step() {
       local what=$drawn_value
       draw 6
       action="walk_dictionary $what $drawn_value"
+      ;;
+    card)
+      draw 6
+      action="walk_card $drawn_value"
       ;;
     stats)
       draw 8
@@ -1767,6 +1771,77 @@ walk_dictionary() {
     2)
       xdotool mousemove --window "$id" 100 40 click 1 2>/dev/null
       key ctrl+a BackSpace Return
+      ;;
+  esac
+}
+# walk_card WHAT: the home screen's own ways into the encyclopedia, as a person clicks them: the
+# card "Les salles thématiques" (0) or the banner's line "Découvrez aussi les sélections de
+# Vastoria" (1), which open the rooms' "Les dossiers" room in place of the home screen; the
+# card "L'atlas" (2), whose program's window "Atlas 3D" opens and Escape closes; the card "La
+# chronologie" (3), whose screen replaces the home screen under the chronology's title band;
+# the banner's "PRÉFÉRENCES" (4), whose window opens and Escape closes; or the pointer rested
+# on the card "L'atlas" (5), whose title is then underlined as a link's, and moved on to the
+# tool bar, where the underline must go. Judged only where the frame stood alone and whole:
+# elsewhere the cards lie at other places.
+walk_card() {
+  walk_front
+  home || return 0
+  settle
+  frame_whole && alone_over_frame "$window" || return 0
+  mark
+  local limit=900
+  case $1 in
+    0 | 1 | 3)
+      local what=("the card \"Les salles thématiques\"" "the line \"Découvrez aussi les sélections\""
+        "" "the card \"La chronologie\"") spot=("130 325" "100 154" "" "530 325")
+      click ${spot[$1]}
+      if ! poll differs_by 0 80 1024 744 50000; then
+        alone_over_frame "$window" && walk_fault="${what[$1]} was clicked but the home screen stayed"
+        return 0
+      fi
+      if [ "$1" = 3 ]; then
+        holds 0 80 250 135 285078 5000
+      else
+        movie_holds 256 140 986 690 3C5A82 20000
+      fi
+      ;;
+    2)
+      click 356 325
+      if ! poll window_titled '^Atlas 3D$'; then
+        alone_over_frame "$window" && walk_fault="the card \"L'atlas\" was clicked but no window 'Atlas 3D' opened"
+        return 0
+      fi
+      # The atlas is a program of its own: what it does with Escape is only noted.
+      nap 1
+      local id=$shown_window
+      xdotool windowfocus --sync "$id" key Escape 2>/dev/null
+      limit=300
+      poll window_hidden "$id" || echo "walk: step $n: Escape left the window 'Atlas 3D' open" >>"$out/events"
+      ;;
+    4)
+      click 655 133
+      limit=300
+      if ! poll window_titled '^Préférences$'; then
+        alone_over_frame "$window" && walk_fault="the home screen's \"PRÉFÉRENCES\" was clicked but no window 'Préférences' opened"
+        return 0
+      fi
+      local id=$shown_window
+      settle
+      xdotool windowfocus --sync "$id" key Escape 2>/dev/null
+      limit=50
+      poll window_hidden "$id" || walk_fault="Escape left 'Préférences' open, opened from the home screen"
+      ;;
+    5)
+      # The title's underline: a row of the text's navy under "L'atlas", which has no descender.
+      hover 356 290
+      limit=300
+      poll colour_at_least 250 295 300 296 132D4D 40 || {
+        echo "walk: step $n: the card \"L'atlas\" under the pointer showed no underline" >>"$out/events"
+        return 0
+      }
+      hover 600 58
+      poll colour_below 250 295 300 296 132D4D 10 ||
+        walk_fault="the card \"L'atlas\" stayed underlined once the pointer had left it for the tool bar"
       ;;
   esac
 }
