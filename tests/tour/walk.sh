@@ -465,7 +465,7 @@ draw_step() {
       action="walk_updates $what '${picked:0:8}'"
       ;;
     day)
-      draw 4
+      draw 7
       local what=$drawn_value
       draw 5
       action="walk_day $what $((drawn_value + 1))"
@@ -581,8 +581,10 @@ walk_complement() {
 # walk_day WHAT COUNT: the home screen's day's event: its right arrow COUNT times and its
 # left arrow as many (0); the right arrow COUNT times, then "en savoir plus ..." (1); the
 # pointer rested on the right arrow until its tooltip shows, then on the left one (2); the
-# left arrow COUNT times (3). An arrow is clicked while it is lit (white: the day has an event
-# that way), and each click waits for the event to change.
+# left arrow COUNT times (3); the event's title (4), its picture (5) or the page's icon above
+# its title (6), each of which must open the event's article in place of the home screen, its
+# documents in the left dock under the band "ÉPHÉMÉRIDE". An arrow is clicked while it is lit
+# (white: the day has an event that way), and each click waits for the event to change.
 walk_day() {
   walk_front
   home
@@ -606,6 +608,20 @@ walk_day() {
       hover 500 600
       ;;
     3) day_arrows 826 "$2" ;;
+    4 | 5 | 6)
+      settle
+      frame_whole && alone_over_frame "$window" || return 0
+      local spot=("936 163" "800 185" "936 142") what=("title" "picture" "page's icon")
+      mark
+      click ${spot[$1 - 4]}
+      local limit=300
+      if ! poll differs_by 256 140 986 690 5000; then
+        alone_over_frame "$window" &&
+          walk_fault="the day's event's ${what[$1 - 4]} was clicked but its article never replaced the home screen"
+        return 0
+      fi
+      holds 20 137 30 156 99CCCC 150
+      ;;
   esac
 }
 # day_arrows X COUNT: the day's event's arrow at X clicked up to COUNT times, while it is lit.
