@@ -2560,6 +2560,9 @@ frame_corner_drag() {
     return 1
   }
   cx=$((cx + $5)) cy=$((cy + $6))
+  # Pressed once the reader has read what came before and drawn its new size: a press it reads
+  # only after the release hands the desktop a sizing whose button is already up.
+  reader_read "$window"
   xdotool mousemove "$cx" "$cy" mousedown 1 mousemove $((cx - $5 / 2)) $((cy - $6 / 2)) 2>/dev/null
   poll frame_sized_from $(($3 + $5)) $(($4 + $6)) $((cx - $5 / 2)) $((cy - $6 / 2))
   xdotool mousemove $((cx - $5)) $((cy - $6)) mouseup 1 2>/dev/null
