@@ -660,8 +660,14 @@ int16_t AApp::isTooltipVisible()
 
 void AApp::updateTooltip()
 {
-    if (!fHoverComponent || !fHelpBox) {
+    // The pointer gone from every item: its record goes with the tip, so that coming back to
+    // the same item is a new visit, whose tip shows after the delay.
+    const auto leftTheItems = [this] {
         hideTooltip();
+        fTooltip = AHelpInfo();
+    };
+    if (!fHoverComponent || !fHelpBox) {
+        leftTheItems();
         return;
     }
     const APoint at = fWindowManager->getCursorPos();
@@ -681,7 +687,7 @@ void AApp::updateTooltip()
         item = nullptr;
     }
     if (!item) {
-        hideTooltip();
+        leftTheItems();
         return;
     }
     AHelpInfo info = item->getHelpInfo(item->globalToLocal(at));

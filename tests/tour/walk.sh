@@ -31,7 +31,7 @@ restore_size unmap az restart select note word strip dock bar type folders prefs
 chrono atlas lookup media history export phonetic criteria rooms azkeys shortcut window_size \
 dictionary move"
 # Verbs newer than the CI's: they join it once walks of their own have passed.
-new_verbs="stats room postit_drag chrono_dock complement pages account remarks savelist updates header find \
+new_verbs="stats card room postit_drag chrono_dock complement pages account remarks savelist updates header find \
 day help sorts video sound azletters postit_menu keys_menu tabs second_start keys_minimise"
 known_verbs="back forward tiny_size frame_minimise"
 # What a person does through the desktop itself: drawn only under a window manager, so that a
@@ -373,6 +373,10 @@ draw_step() {
       draw 6
       action="walk_dictionary $what $drawn_value"
       ;;
+    card)
+      draw 6
+      action="walk_card $drawn_value"
+      ;;
     stats)
       draw 8
       local what=$drawn_value
@@ -461,7 +465,7 @@ draw_step() {
       action="walk_updates $what '${picked:0:8}'"
       ;;
     day)
-      draw 4
+      draw 7
       local what=$drawn_value
       draw 5
       action="walk_day $what $((drawn_value + 1))"
@@ -577,8 +581,10 @@ walk_complement() {
 # walk_day WHAT COUNT: the home screen's day's event: its right arrow COUNT times and its
 # left arrow as many (0); the right arrow COUNT times, then "en savoir plus ..." (1); the
 # pointer rested on the right arrow until its tooltip shows, then on the left one (2); the
-# left arrow COUNT times (3). An arrow is clicked while it is lit (white: the day has an event
-# that way), and each click waits for the event to change.
+# left arrow COUNT times (3); the event's title (4), its picture (5) or the page's icon above
+# its title (6), each of which must open the event's article in place of the home screen, its
+# documents in the left dock under the band "ÉPHÉMÉRIDE". An arrow is clicked while it is lit
+# (white: the day has an event that way), and each click waits for the event to change.
 walk_day() {
   walk_front
   home
@@ -602,6 +608,20 @@ walk_day() {
       hover 500 600
       ;;
     3) day_arrows 826 "$2" ;;
+    4 | 5 | 6)
+      settle
+      frame_whole && alone_over_frame "$window" || return 0
+      local spot=("936 163" "800 185" "936 142") what=("title" "picture" "page's icon")
+      mark
+      click ${spot[$1 - 4]}
+      local limit=300
+      if ! poll differs_by 256 140 986 690 5000; then
+        alone_over_frame "$window" &&
+          walk_fault="the day's event's ${what[$1 - 4]} was clicked but its article never replaced the home screen"
+        return 0
+      fi
+      holds 20 137 30 156 99CCCC 150
+      ;;
   esac
 }
 # day_arrows X COUNT: the day's event's arrow at X clicked up to COUNT times, while it is lit.
@@ -1770,6 +1790,77 @@ walk_dictionary() {
       ;;
   esac
 }
+# walk_card WHAT: the home screen's own ways into the encyclopedia, as a person clicks them: the
+# card "Les salles thématiques" (0) or the banner's line "Découvrez aussi les sélections de
+# Vastoria" (1), which open the rooms' "Les dossiers" room in place of the home screen; the
+# card "L'atlas" (2), whose program's window "Atlas 3D" opens and Escape closes; the card "La
+# chronologie" (3), whose screen replaces the home screen under the chronology's title band;
+# the banner's "PRÉFÉRENCES" (4), whose window opens and Escape closes; or the pointer rested
+# on the card "L'atlas" (5), whose title is then underlined as a link's, and moved on to the
+# tool bar, where the underline must go. Judged only where the frame stood alone and whole:
+# elsewhere the cards lie at other places.
+walk_card() {
+  walk_front
+  home || return 0
+  settle
+  frame_whole && alone_over_frame "$window" || return 0
+  mark
+  local limit=900
+  case $1 in
+    0 | 1 | 3)
+      local what=("the card \"Les salles thématiques\"" "the line \"Découvrez aussi les sélections\""
+        "" "the card \"La chronologie\"") spot=("130 325" "100 154" "" "530 325")
+      click ${spot[$1]}
+      if ! poll differs_by 0 80 1024 744 50000; then
+        alone_over_frame "$window" && walk_fault="${what[$1]} was clicked but the home screen stayed"
+        return 0
+      fi
+      if [ "$1" = 3 ]; then
+        holds 0 80 250 135 285078 5000
+      else
+        movie_holds 256 140 986 690 3C5A82 20000
+      fi
+      ;;
+    2)
+      click 356 325
+      if ! poll window_titled '^Atlas 3D$'; then
+        alone_over_frame "$window" && walk_fault="the card \"L'atlas\" was clicked but no window 'Atlas 3D' opened"
+        return 0
+      fi
+      # The atlas is a program of its own: what it does with Escape is only noted.
+      nap 1
+      local id=$shown_window
+      xdotool windowfocus --sync "$id" key Escape 2>/dev/null
+      limit=300
+      poll window_hidden "$id" || echo "walk: step $n: Escape left the window 'Atlas 3D' open" >>"$out/events"
+      ;;
+    4)
+      click 655 133
+      limit=300
+      if ! poll window_titled '^Préférences$'; then
+        alone_over_frame "$window" && walk_fault="the home screen's \"PRÉFÉRENCES\" was clicked but no window 'Préférences' opened"
+        return 0
+      fi
+      local id=$shown_window
+      settle
+      xdotool windowfocus --sync "$id" key Escape 2>/dev/null
+      limit=50
+      poll window_hidden "$id" || walk_fault="Escape left 'Préférences' open, opened from the home screen"
+      ;;
+    5)
+      # The title's underline: a row of the text's navy under "L'atlas", which has no descender.
+      hover 356 290
+      limit=300
+      poll colour_at_least 250 295 300 296 132D4D 40 || {
+        echo "walk: step $n: the card \"L'atlas\" under the pointer showed no underline" >>"$out/events"
+        return 0
+      }
+      hover 600 58
+      poll colour_below 250 295 300 296 132D4D 10 ||
+        walk_fault="the card \"L'atlas\" stayed underlined once the pointer had left it for the tool bar"
+      ;;
+  esac
+}
 # walk_stats WHAT WORD ROW: the statistics by country from the home screen's line, then WHAT
 # of: WORD typed in its search field and its search button (0) or Return (1); the country
 # chooser "Choix du pays" opened and closed with Escape (2) or its close box (3); the list's
@@ -2469,6 +2560,9 @@ frame_corner_drag() {
     return 1
   }
   cx=$((cx + $5)) cy=$((cy + $6))
+  # Pressed once the reader has read what came before and drawn its new size: a press it reads
+  # only after the release hands the desktop a sizing whose button is already up.
+  reader_read "$window"
   xdotool mousemove "$cx" "$cy" mousedown 1 mousemove $((cx - $5 / 2)) $((cy - $6 / 2)) 2>/dev/null
   poll frame_sized_from $(($3 + $5)) $(($4 + $6)) $((cx - $5 / 2)) $((cy - $6 / 2))
   xdotool mousemove $((cx - $5)) $((cy - $6)) mouseup 1 2>/dev/null

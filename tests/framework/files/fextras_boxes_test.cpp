@@ -119,6 +119,33 @@ TEST_F(TooltipTest, AnItemsHelpTextShowsAfterTheDelay)
     drain();
 }
 
+// The pointer taken off an item to where no item is (a bare part of the window, or a native
+// child window of it, as a web page's view is) hides the tip; brought back onto the same item
+// and rested there, it shows the tip again after the delay, as a person coming back to a
+// button expects.
+TEST_F(TooltipTest, AnItemLeftForNoItemShowsItsTipAgainOnItsReturn)
+{
+    HWND page = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 200, 120, 150, 120,
+                                window->findNativeHwnd(), nullptr, nullptr, nullptr);
+    ASSERT_NE(page, nullptr);
+    drain();
+    // Where the pointer rests between: a bare part of the window, then the child window.
+    for (const APoint away : {APoint(100, 200), APoint(260, 180)}) {
+        SCOPED_TRACE(away.h);
+        mouseTo(first, 20, 10);
+        wait(1500);
+        ASSERT_NE(tip(), nullptr);
+        mouseTo(window, away.h, away.v);
+        wait(1500);
+        EXPECT_EQ(tip(), nullptr);
+        mouseTo(first, 24, 12);
+        wait(1500);
+        ASSERT_NE(tip(), nullptr);
+        EXPECT_STREQ(app->getTooltip().fText.text(), "Ouvrir le dossier");
+    }
+    DestroyWindow(page);
+}
+
 // The view changing under a resting pointer (the item hidden or gone) takes its tip away
 // at the next turn of the loop, though no move came.
 TEST_F(TooltipTest, TheTipOfAnItemThatLeavesTheViewGoesWithoutAMove)
