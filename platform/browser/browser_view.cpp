@@ -367,6 +367,21 @@ std::string VqBrowserMapFileUrl(const std::string& url)
     return out;
 }
 
+const char* VqBrowserFailurePage(const char* url)
+{
+    const bool online =
+        url && (viewStartsWithNoCase(url, "http://") || viewStartsWithNoCase(url, "https://"));
+    if (online)
+        return "<html><head><meta charset=\"utf-8\"><title>Page indisponible</title></head><body>"
+               "<h3>Cette page n'a pas pu &ecirc;tre affich&eacute;e.</h3>"
+               "<p>Le serveur ne r&eacute;pond pas : la connexion &agrave; Internet est coup&eacute;e, "
+               "ou le service est momentan&eacute;ment indisponible. R&eacute;essayez plus tard.</p>"
+               "</body></html>";
+    return "<html><head><meta charset=\"utf-8\"><title>Page indisponible</title></head><body>"
+           "<h3>Cette page n'a pas pu &ecirc;tre affich&eacute;e.</h3>"
+           "<p>Son fichier est introuvable ou illisible.</p></body></html>";
+}
+
 std::string VqBrowserOriginOf(const std::string& url)
 {
     size_t colon = url.find(':');

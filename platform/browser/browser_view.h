@@ -368,6 +368,9 @@ std::string VqBrowserOriginOf(const std::string& url);
 // A page as the policy judges it: its origin, or for a local file its whole address (its
 // folder decides whether it is one of the reader's own).
 std::string VqBrowserAskingPageOf(const std::string& url);
+// The page an engine shows in place of one it could not load: an online address's says the
+// server does not answer, another's that its file is missing or unreadable.
+const char* VqBrowserFailurePage(const char* url);
 // UTF-8 and UTF-16, for texts crossing into the engine.
 std::u16string VqBrowserUtf8ToUtf16(const std::string& text);
 std::string VqBrowserUtf16ToUtf8(const std::u16string& text);

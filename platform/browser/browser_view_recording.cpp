@@ -468,11 +468,16 @@ void VqRecordingBrowserView::startLoad(const std::string& url, bool record)
     std::string linuxPath = fileOf(url);
     std::string bytes;
     bool found = !linuxPath.empty() && VqReadWholeFile(linuxPath, &bytes);
-    fHasDocument = found;
-    fDocument = found ? bytes : std::string();
+    // A page it could not load leaves the failure page in its place, as a desktop engine
+    // shows one: a document of its own, saved if asked, though its load ended failed.
+    fHasDocument = true;
+    fDocument = found ? bytes : std::string(VqBrowserFailurePage(url.c_str()));
     fText.clear();
     fSelStart = fSelEnd = 0;
-    if (found && type == "text/html")
+    if (!found) {
+        std::u16string failure;
+        readHtml(decodePage(fDocument), &failure, &fText);
+    } else if (type == "text/html")
         readHtml(decodePage(bytes), &title, &fText);
     else if (found && type == "text/plain")
         fText = decodePage(bytes);

@@ -1387,7 +1387,7 @@ private:
         // In place of WebKit's own page, which gives the network library's English message,
         // the reader's French one; the address stays the failed one, as WebKit's page keeps it.
         static_cast<WebKitView*>(data)->fShowingFailure = true;
-        webkit_web_view_load_alternate_html(view, failurePage(uri), uri, nullptr);
+        webkit_web_view_load_alternate_html(view, VqBrowserFailurePage(uri), uri, nullptr);
         return TRUE;
     }
     // WebKit waits for a server that never answers as long as its connection stays open;
@@ -1423,20 +1423,9 @@ private:
         // Loading the page in its place ends the load that waits, as a failure does.
         self->fFailed = true;
         self->fShowingFailure = true;
-        webkit_web_view_load_alternate_html(self->fView, failurePage(uri.c_str()), uri.c_str(), nullptr);
+        webkit_web_view_load_alternate_html(self->fView, VqBrowserFailurePage(uri.c_str()), uri.c_str(),
+                                            nullptr);
         return G_SOURCE_REMOVE;
-    }
-    static const char* failurePage(const char* uri)
-    {
-        if (onlineAddress(uri))
-            return "<html><head><meta charset=\"utf-8\"><title>Page indisponible</title></head><body>"
-                   "<h3>Cette page n'a pas pu &ecirc;tre affich&eacute;e.</h3>"
-                   "<p>Le serveur ne r&eacute;pond pas : la connexion &agrave; Internet est coup&eacute;e, "
-                   "ou le service est momentan&eacute;ment indisponible. R&eacute;essayez plus tard.</p>"
-                   "</body></html>";
-        return "<html><head><meta charset=\"utf-8\"><title>Page indisponible</title></head><body>"
-               "<h3>Cette page n'a pas pu &ecirc;tre affich&eacute;e.</h3>"
-               "<p>Son fichier est introuvable ou illisible.</p></body></html>";
     }
     static void onResourceStarted(WebKitWebView*, WebKitWebResource* resource, WebKitURIRequest*,
                                   gpointer data)
