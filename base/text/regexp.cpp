@@ -347,7 +347,12 @@ size_t operandSize(uint8_t base)
     }
 }
 
+// Counts bytes a back reference compared as steps of the run; false once the run is past
+// its bound (defined with the run below).
+bool chargeSteps(ptrdiff_t bytes);
+
 // One repetition of a plain operation at lp: its length, or -1 when it does not match.
+
 ptrdiff_t matchOnce(uint8_t base, const uint8_t* operand, const unsigned char* lp)
 {
     unsigned c = *lp;
@@ -369,9 +374,11 @@ ptrdiff_t matchOnce(uint8_t base, const uint8_t* operand, const unsigned char* l
             return 0;
         ptrdiff_t n = e - s;
         for (ptrdiff_t i = 0; i < n; ++i)
-            if (lp[i] != s[i])
+            if (lp[i] != s[i]) {
+                chargeSteps(i + 1);
                 return -1; // also stops at the text's NUL, which the group never holds
-        return n;
+            }
+        return chargeSteps(n) ? n : -1;
     }
     default:
         return -1;
@@ -383,7 +390,8 @@ ptrdiff_t matchOnce(uint8_t base, const uint8_t* operand, const unsigned char* l
 // kPlainCalls steps the failures met are kept, one bit per closure's continuation and text
 // position, so that each is tried once: without back references, whether the rest of the
 // program matches from a position depends on nothing else. A program with back references
-// keeps none; past kMaxCalls steps any run gives up, as if nothing matched.
+// keeps none; past kMaxCalls steps any run gives up, as if nothing matched (the bytes a
+// back reference compares count as steps).
 constexpr int64_t kPlainCalls = 4096;
 constexpr int64_t kMaxCalls = int64_t(1) << 23;
 
@@ -401,6 +409,17 @@ struct Run
 };
 
 Run gRun;
+
+// A group as long as the text, compared at every step, would make each step cost the
+// text's length: the bound would then hold the steps but not the time.
+bool chargeSteps(ptrdiff_t bytes)
+{
+    Run& run = gRun;
+    run.calls += bytes;
+    if (run.calls > kMaxCalls)
+        run.abandoned = true;
+    return !run.abandoned;
+}
 
 bool advanceFrom(const unsigned char* lp, const uint8_t* ep);
 

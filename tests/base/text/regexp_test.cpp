@@ -1,6 +1,7 @@
 #include "base/strings/strlib.h"
 #include "base/text/bregexp.h"
 #include "base/text/regexp.h"
+#include "support/capture.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +180,28 @@ TEST(RegExpTest, ABackReferenceRunThatCannotEndGivesUpAsNoMatch)
     EXPECT_EQ(e, 8);
     freeRegExp(hopeless);
     freeRegExp(plain);
+}
+
+// A back reference compares its whole group at each step: over a long text the run still
+// ends at its bound, told in the trace, instead of spending the text's length on every
+// step (anchored, over 16,000 bytes, its steps stayed far under the bound while it
+// compared some hundred million bytes). A match the first steps find is found as before.
+TEST(RegExpTest, ABackReferenceOverALongTextEndsAtTheBound)
+{
+    RegExp* e = compileRegExp("^\\(a*\\)\\1*b");
+    ASSERT_NE(e, nullptr);
+    const std::string text(16000, 'a');
+    {
+        basetest::TraceCapture trace(1);
+        EXPECT_EQ(execRegExp(text.c_str(), 0, e, nullptr, nullptr), 0);
+        EXPECT_NE(trace.lines.find("#regexp: matching given up"), std::string::npos) << trace.lines;
+    }
+    const std::string ended = text + "b";
+    int32_t s = -1, f = -1;
+    EXPECT_EQ(execRegExp(ended.c_str(), 0, e, &s, &f), 1);
+    EXPECT_EQ(s, 0);
+    EXPECT_EQ(f, 16001);
+    freeRegExp(e);
 }
 
 TEST(RegExpTest, EdgeCasesOfTheLanguage)
