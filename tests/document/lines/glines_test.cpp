@@ -73,6 +73,19 @@ protected:
         return text;
     }
     void showLong(int32_t height) { show(longText().c_str(), kLinesWidth, height); }
+    // A scroller of 100 by 80 over a view of that content size, given to the renderer.
+    AScroller* scrollerOver(const APoint& size)
+    {
+        auto* scroller = initObject(new AScroller(window->view, 0, AResizeRect(ARect(0, 0, 100, 80))));
+        scroller->show();
+        auto* content = initObject(new AView(scroller, 0, AResizeRect(ARect(0, 0, 100, 80))));
+        content->show();
+        content->setContentSize(size);
+        scroller->setView(content);
+        scroller->refresh();
+        renderer->setScroller(scroller);
+        return scroller;
+    }
     // A second text object on the same text, laid out whole: what the frame shows must
     // match it.
     ATextList* wholeLayout(const std::string& text, int32_t height)
@@ -1299,6 +1312,32 @@ TEST_F(LineLayoutTest, OffsetsAtAYAreSpreadOverTheLinesHeight)
     renderer->fMinDescent = 0;
 }
 
+// Scrolled as one block, the band shown is the scroller's, in the layout's coordinates;
+// otherwise it is the frame, wherever the scroller stands.
+TEST_F(LineLayoutTest, TheVisibleBandIsTheScrollersOnlyForAWholeText)
+{
+    show(kProse);
+    AScroller* scroller = scrollerOver(APoint(100, 600));
+    scroller->scrollTo(0, 150);
+    ASSERT_EQ(scroller->getPosition().v, 150);
+    renderer->fFrame = ARect(0, 20, kLinesWidth, 140);
+    const uint16_t state = renderer->fState;
+    const struct
+    {
+        bool whole;
+        int32_t top, bottom;
+    } cases[] = {{true, 130, 210}, {false, 0, 120}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.whole);
+        renderer->fState = static_cast<uint16_t>(c.whole ? state | ARenderer::kViewScrolling
+                                                         : state & ~ARenderer::kViewScrolling);
+        EXPECT_EQ(renderer->visibleTop(), c.top);
+        EXPECT_EQ(renderer->visibleBottom(), c.bottom);
+    }
+    renderer->fState = state;
+    renderer->setScroller(nullptr);
+}
+
 // A text whose codes name the lowest sub-style on a negative style (a damaged or hostile
 // article) is laid out in that sub-style's font.
 TEST_F(LineLayoutTest, ATextOfTheLowestSubStyleOnANegativeStyleIsLaidOut)
@@ -1494,14 +1533,7 @@ TEST_F(LineLayoutTest, ARevealWaitingForTheLayoutSkipsTheShownTest)
 TEST_F(LineLayoutTest, AHorizontalRevealMovesTheScrollerByItsAlignment)
 {
     show(kProse);
-    auto* scroller = initObject(new AScroller(window->view, 0, AResizeRect(ARect(0, 0, 100, 80))));
-    scroller->show();
-    auto* content = initObject(new AView(scroller, 0, AResizeRect(ARect(0, 0, 100, 80))));
-    content->show();
-    content->setContentSize(APoint(400, 80));
-    scroller->setView(content);
-    scroller->refresh();
-    renderer->setScroller(scroller);
+    AScroller* scroller = scrollerOver(APoint(400, 80));
     // The frame is 300 wide; the scroller stands at 100 before each reveal.
     struct Case
     {
