@@ -201,12 +201,42 @@ public:
     void makeLink(AExportLink& out, const AString& target, uint16_t mode, const AString& prefix) override
     {
         AExportSource::makeLink(out, target, mode, prefix);
-        ADocModel* note = createModel(AString(("Note 1 : " + std::string(target.text()) + "\n").c_str()));
-        out.setModel(note);
-        out.fLinkFlags = 1;
+        if (fWithNote) {
+            ADocModel* note = createModel(AString(("Note 1 : " + std::string(target.text()) + "\n").c_str()));
+            out.setModel(note);
+        }
+        out.fLinkFlags = fFlags;
     }
     ADocModel* fModel;
+    uint16_t fFlags = 1;
+    bool fWithNote = true;
 };
+
+// A link whose target has nothing to show, or that does not ask for it, keeps only its text.
+TEST_F(RtfWriterTest, ALinkWithoutContentWritesOnlyItsText)
+{
+    ADocModel* model = modelOver("Voir {rici#la suite}.\n");
+    const struct
+    {
+        uint16_t flags;
+        bool note;
+    } cases[] = {{0, true}, {2, true}, {1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags * 10 + c.note);
+        auto* source = new NoteSource(model);
+        ARefCounted::addRef(source);
+        source->fFlags = c.flags;
+        source->fWithNote = c.note;
+        AString out;
+        model->exportRange(ARange{0, 0}, out, richTextFormat(), source);
+        const std::string rtf(out.text(), out.length());
+        EXPECT_NE(rtf.find("Voir ici.\\par"), std::string::npos) << rtf;
+        EXPECT_EQ(rtf.find("chftn"), std::string::npos) << rtf;
+        EXPECT_EQ(rtf.find("footnote"), std::string::npos) << rtf;
+        ARefCounted::release(source);
+    }
+    ARefCounted::release(model);
+}
 
 TEST_F(RtfWriterTest, FootnotesNoteCallsAndResultLists)
 {

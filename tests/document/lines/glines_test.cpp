@@ -73,6 +73,19 @@ protected:
         return text;
     }
     void showLong(int32_t height) { show(longText().c_str(), kLinesWidth, height); }
+    // A scroller of 100 by 80 over a view of that content size, given to the renderer.
+    AScroller* scrollerOver(const APoint& size)
+    {
+        auto* scroller = initObject(new AScroller(window->view, 0, AResizeRect(ARect(0, 0, 100, 80))));
+        scroller->show();
+        auto* content = initObject(new AView(scroller, 0, AResizeRect(ARect(0, 0, 100, 80))));
+        content->show();
+        content->setContentSize(size);
+        scroller->setView(content);
+        scroller->refresh();
+        renderer->setScroller(scroller);
+        return scroller;
+    }
     // A second text object on the same text, laid out whole: what the frame shows must
     // match it.
     ATextList* wholeLayout(const std::string& text, int32_t height)
@@ -1025,6 +1038,91 @@ TEST_F(LineLayoutTest, UnderTheCutSettingTheLastPageStartsWithAWholeLine)
     renderer->fSettings = settings;
 }
 
+// The window of lines is rebuilt around the anchor: a move of the anchor alone keeps the
+// last page, an anchor past the text comes back to it, and a layout scrolled as one block or
+// with no model has no anchors at all.
+TEST_F(LineLayoutTest, TheWindowIsLaidOutAroundItsAnchorAndTheLastPageBoundsIt)
+{
+    showLong(100);
+    // Laid out as the relayout does, measuring on the item.
+    auto layOut = [&](int32_t reason) {
+        ALayoutMeasureLock lock(item);
+        renderer->layoutWindow(reason);
+    };
+    const ARange last = renderer->fMaxAnchor;
+    const int32_t lastLength = renderer->fLastPageLength;
+    ASSERT_GT(last.start, 0);
+    EXPECT_EQ(lastLength, renderer->fModel->modelLength() - last.start);
+    // Only the anchor moved: the last page found before stands, whatever it is.
+    renderer->fMaxAnchor = ARange{last.start + 7, 3};
+    renderer->fLastPageLength = 5;
+    renderer->fTopPosition = -1;
+    renderer->fAnchor = ARange{40, 0};
+    layOut(101);
+    EXPECT_EQ(renderer->fMaxAnchor.start, last.start + 7);
+    EXPECT_EQ(renderer->fMaxAnchor.end, 3);
+    EXPECT_EQ(renderer->fLastPageLength, 5);
+    ASSERT_FALSE(renderer->fLines.empty());
+    EXPECT_GE(renderer->fTopPosition, 0) << "settled";
+    EXPECT_EQ(renderer->fPendingReveal, 0);
+    // Any other reason finds it again; an anchor past the text clamps to it.
+    renderer->fTopPosition = -1;
+    renderer->fAnchor = ARange{renderer->fModel->modelLength() + 500, 0};
+    layOut(6);
+    EXPECT_EQ(renderer->fMaxAnchor.start, last.start);
+    EXPECT_EQ(renderer->fMaxAnchor.end, last.end);
+    EXPECT_EQ(renderer->fLastPageLength, lastLength);
+    EXPECT_EQ(renderer->fAnchor.start, last.start);
+    EXPECT_EQ(renderer->fAnchor.end, last.end);
+    // Scrolled as one block by its scroller: both anchors stay at the text's start, and the
+    // band shown is the frame's without a scroller.
+    const uint16_t state = renderer->fState;
+    renderer->fState = static_cast<uint16_t>(state | ARenderer::kViewScrolling);
+    renderer->fTopPosition = -1;
+    renderer->fAnchor = ARange{300, 0};
+    layOut(6);
+    EXPECT_EQ(renderer->fAnchor.start, 0);
+    EXPECT_EQ(renderer->fAnchor.end, 0);
+    EXPECT_EQ(renderer->fMaxAnchor.start, 0);
+    EXPECT_EQ(renderer->fMaxAnchor.end, 0);
+    EXPECT_EQ(renderer->visibleTop(), 0);
+    EXPECT_EQ(renderer->visibleBottom(), 100);
+    renderer->fState = state;
+    // No model: no lines, no anchors.
+    renderer->setModel(nullptr);
+    renderer->fAnchor = ARange{30, 4};
+    renderer->fMaxAnchor = ARange{60, 2};
+    layOut(0);
+    EXPECT_TRUE(renderer->fLines.empty());
+    EXPECT_EQ(renderer->fAnchor.start, 0);
+    EXPECT_EQ(renderer->fAnchor.end, 0);
+    EXPECT_EQ(renderer->fMaxAnchor.start, 0);
+    EXPECT_EQ(renderer->fMaxAnchor.end, 0);
+    ALineArray work;
+    ARange none{1, 1};
+    {
+        ALayoutMeasureLock lock(item);
+        none = renderer->maxAnchor(work);
+    }
+    EXPECT_EQ(none.start, 0);
+    EXPECT_EQ(none.end, 0);
+}
+
+// The caret follows a selection another party made; one made through the layout itself
+// is placed by the layout.
+TEST_F(LineLayoutTest, TheCaretFollowsOnlyASelectionMadeByAnotherParty)
+{
+    show("un deux trois\n");
+    ANotifier* model = renderer->fModel;
+    const ARect marked(1, 2, 3, 4);
+    for (const bool own : {true, false}) {
+        SCOPED_TRACE(own);
+        renderer->fCaretRect = marked;
+        renderer->update(model, 2, own ? reinterpret_cast<intptr_t>(renderer) : 0);
+        EXPECT_EQ(renderer->fCaretRect.left == 1 && renderer->fCaretRect.bottom == 4, own);
+    }
+}
+
 // Told of the item's changes.
 class TTopLinePane : public ADisplayComponent
 {
@@ -1212,6 +1310,32 @@ TEST_F(LineLayoutTest, OffsetsAtAYAreSpreadOverTheLinesHeight)
         }
     renderer->fMinAscent = 0;
     renderer->fMinDescent = 0;
+}
+
+// Scrolled as one block, the band shown is the scroller's, in the layout's coordinates;
+// otherwise it is the frame, wherever the scroller stands.
+TEST_F(LineLayoutTest, TheVisibleBandIsTheScrollersOnlyForAWholeText)
+{
+    show(kProse);
+    AScroller* scroller = scrollerOver(APoint(100, 600));
+    scroller->scrollTo(0, 150);
+    ASSERT_EQ(scroller->getPosition().v, 150);
+    renderer->fFrame = ARect(0, 20, kLinesWidth, 140);
+    const uint16_t state = renderer->fState;
+    const struct
+    {
+        bool whole;
+        int32_t top, bottom;
+    } cases[] = {{true, 130, 210}, {false, 0, 120}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.whole);
+        renderer->fState = static_cast<uint16_t>(c.whole ? state | ARenderer::kViewScrolling
+                                                         : state & ~ARenderer::kViewScrolling);
+        EXPECT_EQ(renderer->visibleTop(), c.top);
+        EXPECT_EQ(renderer->visibleBottom(), c.bottom);
+    }
+    renderer->fState = state;
+    renderer->setScroller(nullptr);
 }
 
 // A text whose codes name the lowest sub-style on a negative style (a damaged or hostile
@@ -1409,14 +1533,7 @@ TEST_F(LineLayoutTest, ARevealWaitingForTheLayoutSkipsTheShownTest)
 TEST_F(LineLayoutTest, AHorizontalRevealMovesTheScrollerByItsAlignment)
 {
     show(kProse);
-    auto* scroller = initObject(new AScroller(window->view, 0, AResizeRect(ARect(0, 0, 100, 80))));
-    scroller->show();
-    auto* content = initObject(new AView(scroller, 0, AResizeRect(ARect(0, 0, 100, 80))));
-    content->show();
-    content->setContentSize(APoint(400, 80));
-    scroller->setView(content);
-    scroller->refresh();
-    renderer->setScroller(scroller);
+    AScroller* scroller = scrollerOver(APoint(400, 80));
     // The frame is 300 wide; the scroller stands at 100 before each reveal.
     struct Case
     {
