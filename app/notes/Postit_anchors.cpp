@@ -233,7 +233,7 @@ void APostitCallback::deleteNote(int32_t) {}
 void APostitCallback::noteRemoved(int32_t id)
 {
     APostitStore* store = postitStore();
-    if (!store)
+    if (!store || store->fDeletingNote)
         return;
     int32_t doc = fDocNumber;
     int16_t kind = fDocKind;

@@ -619,6 +619,9 @@ TEST_F(NotesWindowOnAFullDisk, EachChangeOfTheNotesTheDiskRefusesIsToldAsItIsMad
     closeWindows();
     notes->getNote(second)->setText("seconde");
     ASSERT_TRUE(notes->saveOrTell());
+    // The article on screen: a deletion in the window goes through its text, which reports it.
+    frame()->openDocument(3, 0);
+    drain();
     const std::string before = readBytes(file());
     int32_t added = -1;
     const auto edit = [this](int32_t note, const char* typed) {
@@ -641,7 +644,7 @@ TEST_F(NotesWindowOnAFullDisk, EachChangeOfTheNotesTheDiskRefusesIsToldAsItIsMad
              edit(first, "r\xE9"
                          "crite encore");
          }},
-        {"a note deleted in the window",
+        {"a note deleted in the window, its article shown",
          [&] {
              NotePane* pane = openOn(3, second);
              command(pane, NotePane::kDeleteButton);
