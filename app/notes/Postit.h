@@ -249,6 +249,9 @@ public:
 
     AVQDataManager* fOwner;
     APostitCallback* fCallback = nullptr;
+    // Set while deleteNote takes a note out through the view: the view's report of it is the
+    // store's own deletion, which its caller saves and tells once.
+    int16_t fDeletingNote = 0;
     APostitListMap fLists;
     APostitNoteTable fNoteTable;
     AString fReadVersion;

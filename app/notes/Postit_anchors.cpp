@@ -233,7 +233,7 @@ void APostitCallback::deleteNote(int32_t) {}
 void APostitCallback::noteRemoved(int32_t id)
 {
     APostitStore* store = postitStore();
-    if (!store)
+    if (!store || store->fDeletingNote)
         return;
     int32_t doc = fDocNumber;
     int16_t kind = fDocKind;
@@ -242,13 +242,13 @@ void APostitCallback::noteRemoved(int32_t id)
         kind = gTheAppObject->currentDocNoteKind();
     }
     store->deleteNote(-1, doc, kind, id);
-    store->saveOrTell();
+    store->saveOrTellChange();
 }
 
 void APostitCallback::noteMoved(int32_t, int32_t)
 {
     if (APostitStore* store = postitStore())
-        store->saveOrTell();
+        store->saveOrTellChange();
 }
 
 AString APostitCallback::noteTooltip(int32_t id)

@@ -223,9 +223,14 @@ void APostitStore::deleteNote(int32_t shownDoc, int32_t docNumber, int16_t kind,
     // another document (an entry and an article of one number, or the window's document
     // with no post-it of its own) has none of it, and the number leaves the list here.
     ALineLayout* view = fCallback ? fCallback->fView : nullptr;
-    if (shownDoc == docNumber && view && view->model() && view->model()->annotations() == list)
+    if (shownDoc == docNumber && view && view->model() && view->model()->annotations() == list) {
+        struct Deleting
+        {
+            int16_t& flag;
+            ~Deleting() { flag = 0; }
+        } deleting{fDeletingNote = 1};
         view->deleteNoteAt(position, number);
-    else
+    } else
         list->removeNote(position, number);
 }
 

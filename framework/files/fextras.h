@@ -149,6 +149,10 @@ public:
     // box (the disk is full, the folder is not writable) and logged, and the reader goes
     // on. False when it was not written.
     bool saveOrTell();
+    // For a change the person has just made and would lose (a note written or deleted): a
+    // failure is told at each such change, where saveOrTell tells a file once until it is
+    // written again; a file left unread stays told once.
+    bool saveOrTellChange();
     // For a save made just before a window the person types into: a failure is logged and
     // left for the next saveOrTell to tell, so that no box takes the first keys typed.
     bool saveOrDefer() noexcept;

@@ -350,6 +350,9 @@ bool APersistentFile::saveOrDefer() noexcept
         return true;
     } catch (...) {
     }
+    // Left for the next saveOrTell, which would keep silent on a file told before.
+    if (!fUnread)
+        fToldUnsaved = 0;
     return notSaved(fPath);
 }
 
@@ -513,6 +516,13 @@ bool APersistentFile::saveOrTell()
                              "crit");
     showMessageBox(text, gApp ? gApp->getAppTitle().text() : "", MB_OK | MB_ICONEXCLAMATION, nullptr);
     return false;
+}
+
+bool APersistentFile::saveOrTellChange()
+{
+    if (!fUnread)
+        fToldUnsaved = 0;
+    return saveOrTell();
 }
 
 bool APersistentFile::saveOrAskAgain()

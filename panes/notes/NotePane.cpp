@@ -199,7 +199,7 @@ void NotePane::saveNoteText()
 {
     // Written as it changes: a reader who is stopped keeps what was typed.
     if (takeNoteText())
-        store().saveOrTell();
+        store().saveOrTellChange();
 }
 
 void NotePane::showNoteText()
@@ -257,7 +257,7 @@ void NotePane::deleteCurrentNote()
     const int32_t doc = fDocRef;
     const int16_t kind = fDocKind;
     notes.deleteNote(fOpenedDocRef, doc, kind, fNoteNumber);
-    notes.saveOrTell();
+    notes.saveOrTellChange();
     fNoteNumber = -1;
     list = notes.findNote(doc, kind);
     if (list && anchored && list->gotoItem(entry, item))
@@ -300,10 +300,12 @@ ACommand* NotePane::close()
         if (!canClose(1))
             return gNoChangeCommand;
         if (!fWrittenToQuit) {
-            saveNoteText();
             // However the window closes, a notes file the disk refuses is told now, not at
-            // some later save the person cannot tie to these notes.
-            store().saveOrTell();
+            // some later save the person cannot tie to these notes: once, as one write.
+            if (takeNoteText())
+                store().saveOrTellChange();
+            else
+                store().saveOrTell();
         }
         fWrittenToQuit = 0;
     }

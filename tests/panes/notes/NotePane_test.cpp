@@ -607,6 +607,105 @@ TEST_F(NotesWindowOnAFullDisk, EveryWayOfClosingTellsTheUnsavedNotesAsItCloses)
     }
 }
 
+// The disk full for a run of changes, one after another: each is told as it is made, where
+// only the first was (the second and later said nothing, and only the quit's list told the
+// notes unwritten, the first box having promised the next change would write them). The
+// file stays as last written, every change stays in hand, and the next save with room
+// writes them all; a quit still without room names the file.
+TEST_F(NotesWindowOnAFullDisk, EachChangeOfTheNotesTheDiskRefusesIsToldAsItIsMade)
+{
+    const int32_t first = anchor(3, kPostitArticleKind, 40);
+    const int32_t second = anchor(3, kPostitArticleKind, 80);
+    closeWindows();
+    notes->getNote(second)->setText("seconde");
+    ASSERT_TRUE(notes->saveOrTell());
+    // The article on screen: a deletion in the window goes through its text, which reports it.
+    frame()->openDocument(3, 0);
+    drain();
+    const std::string before = readBytes(file());
+    int32_t added = -1;
+    const auto edit = [this](int32_t note, const char* typed) {
+        NotePane* pane = openOn(3, note);
+        pane->fNoteTextBox->setText(AString(typed));
+        command(pane, NotePane::kCloseButton);
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+    } changes[] = {
+        {"a note edited, FERMER",
+         [&] {
+             edit(first, "r\xE9"
+                         "crite");
+         }},
+        {"edited again, FERMER",
+         [&] {
+             edit(first, "r\xE9"
+                         "crite encore");
+         }},
+        {"a note deleted in the window, its article shown",
+         [&] {
+             NotePane* pane = openOn(3, second);
+             command(pane, NotePane::kDeleteButton);
+         }},
+        {"a post-it added, its window closed",
+         [&] {
+             closeWindows();
+             added = anchor(3, kPostitArticleKind, 120);
+             command(last(), NotePane::kCloseButton);
+         }},
+    };
+    {
+        vqtest::FileSizeLimit full(0);
+        ASSERT_TRUE(full.set());
+        for (const auto& c : changes) {
+            SCOPED_TRACE(c.name);
+            const size_t boxes = vqtest::shownMessageBoxes().size();
+            c.change();
+            drain();
+            ASSERT_EQ(vqtest::shownMessageBoxes().size(), boxes + 1) << told();
+            const std::string text = vqtest::shownMessageBoxes().back().text;
+            EXPECT_NE(text.find("vqnote.v13 : le disque est plein"), std::string::npos) << text;
+            EXPECT_EQ(readBytes(file()), before);
+        }
+        closeWindows();
+    }
+    EXPECT_STREQ(notes->getNote(first)->getText().text(), "r\xE9"
+                                                          "crite encore");
+    EXPECT_EQ(std::string(notes->notesText(3, kPostitArticleKind).text()),
+              "Note 1 : r\xE9"
+              "crite encore\nNote 2 : Nouvelle note\n");
+    ASSERT_NE(notes->getNote(added), nullptr);
+    // Room again: one save writes every change.
+    ASSERT_TRUE(notes->saveOrTell());
+    const std::string after = readBytes(file());
+    EXPECT_NE(after.find("r\xE9"
+                         "crite encore"),
+              std::string::npos);
+    EXPECT_NE(after.find("Nouvelle note"), std::string::npos);
+    EXPECT_EQ(after.find("seconde"), std::string::npos);
+    // The disk full again, a note changed, then the quit: after its question, its one box
+    // names the notes file, which keeps what was written.
+    const std::string path = file();
+    {
+        vqtest::FileSizeLimit full(0);
+        ASSERT_TRUE(full.set());
+        edit(added, "au dernier moment");
+        vqtest::resetDisplayRecords();
+        vqtest::answerNextMessageBox(IDOK);
+        PostMessageA(app->getFrameWindow(), WM_COMMAND, 22, 0);
+        drain();
+        EXPECT_TRUE(app->isQuitting());
+        notes = nullptr;
+        fwtest::endApp(std::exchange(app, nullptr));
+    }
+    APersistentFile::tellUnsavedAtQuit();
+    ASSERT_EQ(vqtest::shownMessageBoxes().size(), 2u) << told();
+    EXPECT_NE(vqtest::shownMessageBoxes()[1].text.find("vqnote.v13"), std::string::npos) << told();
+    EXPECT_EQ(readBytes(path), after);
+}
+
 // The quit asked while a typed note's window is open and the disk is full: the window's
 // close is part of the quit, which has no later save. Its box says the note is not yet
 // written and offers to try again: cancelled, the reader stays, the note in its window and
