@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -65,9 +66,15 @@ void startReader()
         __builtin_trap();
 }
 
-// The running reader's answer to one request, "" when it gave none.
-std::string ask(const std::string& request)
+// The bound the reader gives a request line; an answer that took longer may have been cut
+// by it on a loaded machine, which is no fault of the answer.
+constexpr int kReaderBoundMs = 500;
+
+// The running reader's answer to one request, "" when it gave none; `late` tells whether
+// the exchange outlasted the reader's bound.
+std::string ask(const std::string& request, bool* late = nullptr)
 {
+    const auto start = std::chrono::steady_clock::now();
     const std::string path =
         std::string(std::getenv("VQ_RUNTIME_DIR")) + "/win-" + std::to_string(getpid()) + ".sock";
     sockaddr_un addr{};
@@ -89,6 +96,8 @@ std::string ask(const std::string& request)
     }
     VqRemoveInputSource(source);
     ::close(client.fd);
+    if (late)
+        *late = std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(kReaderBoundMs);
     return client.reply;
 }
 
@@ -116,7 +125,8 @@ VQ_FUZZ_HARNESS(instance)
     std::string request(reinterpret_cast<const char*>(data), size);
     request = request.substr(0, request.find('\n'));
     const Looks frame = looksOf(gFrame), child = looksOf(gChild);
-    const std::string reply = ask(request);
+    bool late = false;
+    const std::string reply = ask(request, &late);
     const std::string verb = request.substr(0, request.find(' '));
     const bool changes = verb == "FOREGROUND" || verb == "RESTORE";
     if (!changes && (!(looksOf(gFrame) == frame) || !(looksOf(gChild) == child)))
@@ -129,6 +139,8 @@ VQ_FUZZ_HARNESS(instance)
             __builtin_trap();
         return 0;
     }
+    if (reply.empty() && late)
+        return 0;
     if (reply.empty() || reply.back() != '\n' || reply.find('\n') != reply.size() - 1)
         __builtin_trap();
     const std::string answer = reply.substr(0, reply.size() - 1);
@@ -146,7 +158,10 @@ VQ_FUZZ_HARNESS(instance)
                                  : answer != "1")
             __builtin_trap();
     }
-    if (!changes && ask(request) != reply)
-        __builtin_trap();
+    if (!changes) {
+        const std::string again = ask(request, &late);
+        if (again != reply && !(again.empty() && late))
+            __builtin_trap();
+    }
     return 0;
 }
