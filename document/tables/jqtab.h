@@ -134,8 +134,9 @@ public:
     ~ATableFragment() override;
 
     // ---- Layout: the table as one run of a line of text.
-    // A new table run over the fragment's own text.
-    ADataRun* makeRun();
+    // The table's run: a new one over the fragment's own text when no run comes before it
+    // in the line, none after one.
+    ADataRun* dataRun(ADataRun* previous);
     // The table is one run.
     ADataRun* nextRun(ADataRun* previous, bool justified) override;
     // The width the table fills of the available width: 0 when automatic.

@@ -32,8 +32,10 @@ void releaseTableAndClear(ATableFragment** table)
 
 } // namespace
 
-ADataRun* ATableFragment::makeRun()
+ADataRun* ATableFragment::dataRun(ADataRun* previous)
 {
+    if (previous)
+        return nullptr;
     return checkAlloc(new ("jqtab", 334) ATableRun(this, fStart, fEnd), "jqtab", 334);
 }
 
@@ -45,7 +47,7 @@ AFragment* ATableRun::fragment()
 ADataRun* ATableFragment::nextRun(ADataRun* previous, bool)
 {
     // The table is laid out as one run: nothing continues any run.
-    return previous ? nullptr : makeRun();
+    return dataRun(previous);
 }
 
 int32_t ATableFragment::tableWidth(int32_t available) const

@@ -97,7 +97,10 @@ public:
     ATableSlot* existing(int16_t row, int16_t column);
 };
 
-class ATableRun : public ADataRun, public AEmbeddedObject
+// What the layout asks of a table inside a line: caret, hits, selection and moving.
+using ATableInterface = AEmbeddedObject;
+
+class ATableRun : public ADataRun, public ATableInterface
 {
 public:
     ATableRun(ATableFragment* table, int32_t start, int32_t end);
@@ -118,7 +121,8 @@ public:
     // end past it (when the flag is asked for); x 0 up to its last index, its width after.
     int32_t hitOffset(int32_t x, int16_t* flag);
     int32_t offsetX(int32_t offset);
-    AEmbeddedObject* embeddedObject() override { return this; }
+    ATableInterface* tableInterface() { return this; }
+    AEmbeddedObject* embeddedObject() override { return tableInterface(); }
     void drawFrame(ARunContext& context);
 
     // Table operations.

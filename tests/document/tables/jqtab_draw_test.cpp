@@ -253,6 +253,7 @@ TEST_F(TableDrawTest, ClicksPutTheCaretInTheCellTextAndCaretMovesPassTheTable)
     for (ADataRun* other = vqtest::wholeLines(renderer)[0]->fFirstRun; other; other = other->fNext)
         EXPECT_EQ(other->embeddedObject(), nullptr);
     EXPECT_EQ(run->embeddedObject(), static_cast<AEmbeddedObject*>(run));
+    EXPECT_EQ(run->tableInterface(), static_cast<ATableInterface*>(run));
 }
 
 TEST_F(TableDrawTest, CaretRectanglesAndSelectionRegionsLieInTheCellsTheyReach)

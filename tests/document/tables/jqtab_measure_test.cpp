@@ -416,7 +416,8 @@ TEST_F(TableMeasureTest, WithoutAGraphicContextCellsStillTakeNoMoreThanTheirText
     ASSERT_NE(laid, nullptr);
     // Measured again by hand, with no context to measure on: the text objects find
     // their window themselves, and an empty cell takes only its padding.
-    std::unique_ptr<ADataRun> run(laid->fTable->makeRun());
+    std::unique_ptr<ADataRun> run(laid->fTable->dataRun(nullptr));
+    EXPECT_EQ(laid->fTable->dataRun(run.get()), nullptr); // nothing continues the table's run
     ALineBuilder builder(renderer, nullptr);
     run->measure(builder);
     auto* again = static_cast<ATableRun*>(run.get());

@@ -44,6 +44,25 @@ std::vector<vqindex::Occurrence> readOccurrences(AbpBase* base, int32_t* code)
     return out;
 }
 
+// The key found, with its first document and count, and then every occurrence it holds.
+void expectOccurrencesOf(AbpBase* base, const std::string& key, const std::vector<vqindex::Occurrence>& occ)
+{
+    AbpEntry e{};
+    std::strcpy(e.key, key.c_str());
+    ASSERT_EQ(AbpFind(&e, base, 1), 0) << key;
+    EXPECT_STREQ(e.key, key.c_str());
+    EXPECT_EQ(e.value, occ.front().doc);
+    EXPECT_EQ(e.count, int32_t(occ.size()));
+    int32_t code = 0;
+    auto got = readOccurrences(base, &code);
+    EXPECT_EQ(code, ABP_NO_OCCURRENCE);
+    ASSERT_EQ(got.size(), occ.size()) << key;
+    for (size_t i = 0; i < occ.size(); ++i) {
+        EXPECT_EQ(got[i].doc, occ[i].doc) << key;
+        EXPECT_EQ(got[i].pos, occ[i].pos) << key;
+    }
+}
+
 class AbpTest : public ::testing::Test
 {
 protected:
@@ -95,24 +114,33 @@ TEST_F(AbpTest, EveryKeyIsFoundWithItsOccurrences)
     openCorpusBase(&base, "words.abp", 11, &model);
     ASSERT_NE(base.headerPage, nullptr);
     for (auto& [key, occ] : model) {
+        expectOccurrencesOf(&base, key, occ);
         AbpEntry e{};
-        std::strcpy(e.key, key.c_str());
-        ASSERT_EQ(AbpFind(&e, &base, 1), 0) << key;
-        EXPECT_STREQ(e.key, key.c_str());
-        EXPECT_EQ(e.value, occ.front().doc);
-        EXPECT_EQ(e.count, int32_t(occ.size()));
-        int32_t code = 0;
-        auto got = readOccurrences(&base, &code);
-        EXPECT_EQ(code, ABP_NO_OCCURRENCE);
-        ASSERT_EQ(got.size(), occ.size()) << key;
-        for (size_t i = 0; i < occ.size(); ++i) {
-            EXPECT_EQ(got[i].doc, occ[i].doc) << key;
-            EXPECT_EQ(got[i].pos, occ[i].pos) << key;
-        }
         EXPECT_EQ(AbpNext(&base, &e, 1), ABP_NO_OCCURRENCE);
     }
     EXPECT_EQ(AbpClose(&base), 0);
     EXPECT_EQ(AbpClose(&base), ABP_NOT_OPEN);
+}
+
+// A closed base keeps its document width: opened again without a width given, its
+// streams decode as before.
+TEST_F(AbpTest, AReopenedBaseDecodesWithTheWidthItHad)
+{
+    AbpBase base{};
+    Model model;
+    Built b = openCorpusBase(&base, "width.abp", 17, &model);
+    const int32_t bits = base.docBits;
+    ASSERT_GT(bits, 9); // long deltas are read at this width
+    ASSERT_EQ(AbpClose(&base), 0);
+    EXPECT_EQ(base.docBits, bits);
+    ASSERT_EQ(AbpOpen(b.windows.c_str(), &base, 1, 7), 0);
+    size_t keys = 0;
+    for (auto& [key, occ] : model) {
+        if (keys++ % 7)
+            continue;
+        expectOccurrencesOf(&base, key, occ);
+    }
+    AbpClose(&base);
 }
 
 TEST_F(AbpTest, WalkReturnsEveryKeyInOrderWithTheDocumentOffset)

@@ -820,6 +820,7 @@ TEST_F(EngineTest, MalformedQuestionsAreRefused)
     QuestBlankNode(&n);
     n.kind = QK_AND;
     EXPECT_EQ(QStackPush(&n), QS_INCOMPLETE); // an operator with no operands
+    EXPECT_EQ(QStackCount(), 0);              // is not kept
     int32_t out = 5;
     EXPECT_EQ(EvalQuest(&out, 0, nullptr), QS_PUSH_FAILED);
     EXPECT_EQ(out, -1);
@@ -848,6 +849,11 @@ TEST_F(EngineTest, MalformedQuestionsAreRefused)
     std::strcpy(n.text, "x");
     ASSERT_EQ(QStackPush(&n), 0);
     ASSERT_EQ(QStackPush(&n), 0); // 605 is a warning
+    EXPECT_EQ(QStackCount(), 2);
+    // but two operands left unjoined are no question to evaluate.
+    out = 5;
+    EXPECT_EQ(EvalQuest(&out, 0, nullptr), QS_PUSH_FAILED);
+    EXPECT_EQ(out, -1);
     QuestBlankNode(&n);
     n.kind = QK_AND;
     n.unit = 8;
