@@ -269,6 +269,7 @@ public:
         g_signal_connect(fView, "key-release-event", G_CALLBACK(onKeyRelease), this);
         g_signal_connect(fView, "motion-notify-event", G_CALLBACK(onMotion), this);
         g_signal_connect(fView, "enter-notify-event", G_CALLBACK(onEnter), this);
+        g_signal_connect(fView, "leave-notify-event", G_CALLBACK(onLeave), this);
         g_signal_connect(fView, "create", G_CALLBACK(onCreate), this);
         g_signal_connect(fView, "close", G_CALLBACK(onClose), this);
         g_signal_connect(fView, "ready-to-show", G_CALLBACK(onReadyToShow), this);
@@ -1629,19 +1630,28 @@ private:
         self->refreshEditState();
         return FALSE;
     }
-    static gboolean onMotion(GtkWidget* widget, GdkEventMotion* e, gpointer)
+    static gboolean onMotion(GtkWidget* widget, GdkEventMotion* e, gpointer data)
     {
         // The display keeps the pointer's place from its windows' motion: it is told here
-        // too, as WebKit keeps the page's motion to itself.
+        // too, as WebKit keeps the page's motion to itself. WebKit also makes a motion of
+        // its own at the page's last point once the pointer has left the view: told on, it
+        // would put the pointer back over the page while it rests on a button beside it.
+        auto* self = static_cast<WebKitView*>(data);
+        const guint buttons = GDK_BUTTON1_MASK | GDK_BUTTON2_MASK | GDK_BUTTON3_MASK;
+        if (!self->fPointerInside && !(e->state & buttons))
+            return FALSE;
         GtkWidget* top = gtk_widget_get_toplevel(widget);
         gboolean handled = FALSE;
         if (GTK_IS_WINDOW(top))
             g_signal_emit_by_name(top, "motion-notify-event", e, &handled);
         return FALSE;
     }
-    // The pointer coming onto the page is a move as well: a pointer that jumps there from a
-    // button and rests sends no motion, and the button's tooltip would stay up over the page.
-    static gboolean onEnter(GtkWidget* widget, GdkEventCrossing* e, gpointer)
+    // The pointer crossing the page's edge is a move as well: a pointer that jumps onto the
+    // page from a button and rests sends no motion, and the button's tooltip would stay up
+    // over the page; one that jumps off the page onto a button beside it may have its motion
+    // there held back by the display until the next event, and the button's tooltip would
+    // not show.
+    static void crossingMoves(GtkWidget* widget, GdkEventCrossing* e, WebKitView* self)
     {
         GdkEvent* motion = gdk_event_new(GDK_MOTION_NOTIFY);
         motion->motion.window = e->window ? GDK_WINDOW(g_object_ref(e->window)) : nullptr;
@@ -1651,8 +1661,23 @@ private:
         motion->motion.x_root = e->x_root;
         motion->motion.y_root = e->y_root;
         motion->motion.state = e->state;
-        onMotion(widget, &motion->motion, nullptr);
+        onMotion(widget, &motion->motion, self);
         gdk_event_free(motion);
+    }
+    static gboolean onEnter(GtkWidget* widget, GdkEventCrossing* e, gpointer data)
+    {
+        auto* self = static_cast<WebKitView*>(data);
+        self->fPointerInside = true;
+        crossingMoves(widget, e, self);
+        return FALSE;
+    }
+    static gboolean onLeave(GtkWidget* widget, GdkEventCrossing* e, gpointer data)
+    {
+        auto* self = static_cast<WebKitView*>(data);
+        if (e->mode != GDK_CROSSING_NORMAL || e->detail == GDK_NOTIFY_INFERIOR)
+            return FALSE;
+        crossingMoves(widget, e, self);
+        self->fPointerInside = false;
         return FALSE;
     }
     // A page opens a window: WebKit wants the new view now, but tells the window's features
@@ -1964,7 +1989,8 @@ private:
     WebKitWebView* fView = nullptr;
     WebKitUserContentManager* fManager = nullptr;
     bool fVisible = true;
-    bool fCoverOnMap = false; // the next showing is covered until the page has drawn
+    bool fPointerInside = false; // between the pointer's coming onto the view and its leaving
+    bool fCoverOnMap = false;    // the next showing is covered until the page has drawn
     guint fCoverTurn = 0;
     guint fDrawnTurn = 0; // the last runOnceShownPagesDrawn's
     Preview fPreview;
