@@ -367,11 +367,14 @@ std::string VqBrowserMapFileUrl(const std::string& url)
     return out;
 }
 
+bool VqBrowserIsOnlineAddress(const char* url)
+{
+    return url && (viewStartsWithNoCase(url, "http://") || viewStartsWithNoCase(url, "https://"));
+}
+
 const char* VqBrowserFailurePage(const char* url)
 {
-    const bool online =
-        url && (viewStartsWithNoCase(url, "http://") || viewStartsWithNoCase(url, "https://"));
-    if (online)
+    if (VqBrowserIsOnlineAddress(url))
         return "<html><head><meta charset=\"utf-8\"><title>Page indisponible</title></head><body>"
                "<h3>Cette page n'a pas pu &ecirc;tre affich&eacute;e.</h3>"
                "<p>Le serveur ne r&eacute;pond pas : la connexion &agrave; Internet est coup&eacute;e, "

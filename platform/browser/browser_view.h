@@ -371,6 +371,8 @@ std::string VqBrowserAskingPageOf(const std::string& url);
 // The page an engine shows in place of one it could not load: an online address's says the
 // server does not answer, another's that its file is missing or unreadable.
 const char* VqBrowserFailurePage(const char* url);
+// Whether an address is the web's (http or https): only such a page has a server to wait for.
+bool VqBrowserIsOnlineAddress(const char* url);
 // UTF-8 and UTF-16, for texts crossing into the engine.
 std::u16string VqBrowserUtf8ToUtf16(const std::string& text);
 std::string VqBrowserUtf16ToUtf8(const std::u16string& text);

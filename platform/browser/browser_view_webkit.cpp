@@ -1399,12 +1399,8 @@ private:
     void armStallTimer()
     {
         dropStallTimer();
-        if (fView && onlineAddress(webkit_web_view_get_uri(fView)))
+        if (fView && VqBrowserIsOnlineAddress(webkit_web_view_get_uri(fView)))
             fStallTimer = g_timeout_add(netTimeout(), onStalled, this);
-    }
-    static bool onlineAddress(const char* uri)
-    {
-        return uri && (g_str_has_prefix(uri, "http://") || g_str_has_prefix(uri, "https://"));
     }
     void dropStallTimer()
     {
