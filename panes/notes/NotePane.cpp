@@ -48,15 +48,6 @@ void NotePane::showNoteWindow(int32_t docRef, int16_t kind, int32_t note, VQPane
 {
     if (!gApp)
         return;
-    // Asked for with no document shown, the window has only the stored notes to show: with
-    // none, it would open empty and take nothing, so the reader only hears a beep.
-    if (docRef < 0 && note < 0) {
-        store().removeEmptyLists();
-        if (store().documentCount() == 0) {
-            beep(0);
-            return;
-        }
-    }
     // One window at a time, where each call could make a new one: two windows on one store
     // each hold the text typed into their box, and the one closed last would write its old
     // copy of a note over what was typed into the other; both would also bind the same
@@ -87,12 +78,11 @@ void NotePane::focusNoteText()
     // The box is shown only by the update after the window's activation, which so found no
     // field to give the keys: it takes them here, whenever it holds a page to write.
     APostitNote* note = fNoteNumber >= 0 ? store().getNote(fNoteNumber) : nullptr;
-    if ((!note && !onBlankDocument()) || !fNoteTextBox)
+    if (!note || !fNoteTextBox)
         return;
     fNoteTextBox->setVisible(true);
     fNoteTextBox->becomeTarget(true);
-    if (note && std::strcmp(note->getText().text(), kNewPostitText) == 0 &&
-        fNoteTextBox->nativeWindowRecord())
+    if (std::strcmp(note->getText().text(), kNewPostitText) == 0 && fNoteTextBox->nativeWindowRecord())
         fNoteTextBox->selectAll();
 }
 
@@ -142,17 +132,11 @@ void NotePane::installActions()
 
 void NotePane::setDocument(int32_t docRef, int16_t kind, int32_t note)
 {
-    fBlankDocRef = -1;
-    fBlankDocKind = -1;
+    // A document without post-its is not shown: the list's first document is.
     if (store().hasNote(docRef, kind)) {
         fOpenedDocRef = docRef;
         fDocRef = docRef;
         fDocKind = kind;
-    } else if (note < 0 && docRef >= 0 && documentTitle(docRef, kind).length() > 0) {
-        // Opened to annotate a document with no post-it yet: the window shows that
-        // document, not another, so that what the reader types is not lost.
-        fDocRef = fBlankDocRef = docRef;
-        fDocKind = fBlankDocKind = kind;
     } else {
         fDocRef = -1;
         fDocKind = -1;
@@ -163,28 +147,10 @@ void NotePane::setDocument(int32_t docRef, int16_t kind, int32_t note)
     updateNoteList();
 }
 
-bool NotePane::onBlankDocument() const
-{
-    return fBlankDocRef >= 0 && fNoteNumber < 0 && fDocRef == fBlankDocRef && fDocKind == fBlankDocKind;
-}
-
 bool NotePane::takeNoteText()
 {
     if (!fNoteTextBox)
         return false;
-    if (onBlankDocument()) {
-        const AString typed = fNoteTextBox->getText();
-        if (typed.length() == 0)
-            return false;
-        const int32_t number = store().addDocumentNote(fBlankDocRef, fBlankDocKind, 0, typed.text());
-        if (number < 0)
-            return false;
-        fOpenedDocRef = fBlankDocRef;
-        fBlankDocRef = -1;
-        fBlankDocKind = -1;
-        fNoteNumber = number;
-        return true;
-    }
     APostitNote* note = fNoteNumber >= 0 ? store().getNote(fNoteNumber) : nullptr;
     if (!note)
         return false;
@@ -341,10 +307,9 @@ int16_t NotePane::commandStatus(int16_t command, AActionEvent* value)
     case kGotoButton:
         return hasNote ? 1 : 2;
     case kTextBox: {
-        const bool editable = hasNote || onBlankDocument();
         if (fNoteTextBox)
-            fNoteTextBox->setVisible(editable);
-        return editable ? 1 : 2;
+            fNoteTextBox->setVisible(hasNote);
+        return hasNote ? 1 : 2;
     }
     case kExportButton:
         return hasDocuments ? 1 : 2;

@@ -113,18 +113,12 @@ public:
     int32_t fDocRef = -1;
     int16_t fDocKind = -1;
     int32_t fNoteNumber = -1;
-    // The document the window was opened on while it had no post-it: its page is empty and
-    // what is typed there becomes its first post-it, at its start. -1 for none.
-    int32_t fBlankDocRef = -1;
-    int16_t fBlankDocKind = -1;
     AComponent* fOwner = nullptr; // not owned
     int16_t fExportScope = 1;
     // The quit's canClose wrote the notes (the close that follows writes them not again).
     int16_t fWrittenToQuit = 0;
 
 private:
-    // Whether the current document is the one opened with no post-it yet.
-    bool onBlankDocument() const;
     // Ends the choice of a note: the box shows the note's text, or nothing.
     void showNoteText();
     // The application's store; raises without one.

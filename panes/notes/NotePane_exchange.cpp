@@ -39,9 +39,6 @@ ACommand* NotePane::exportNotes()
         AString text(fExportScope == 2 ? "Impossible d'exporter les notes dans "
                                        : "Impossible d'exporter la note dans ");
         text += shownPath(path);
-        text += " : ";
-        text += AFileErrorsToCaller::cause();
-        text += ".";
         warnExchangeFailed(this, text);
     }
     return gNoChangeCommand;

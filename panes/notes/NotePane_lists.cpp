@@ -71,12 +71,8 @@ void NotePane::updateNoteList()
     if (notes.documentCount() == 0) {
         if (list)
             list->setModel(nullptr);
-        if (title && fDocRef != -1) {
-            title->setModelFromText(titleLine().text(), nullptr);
-            title->invalidate();
-        } else if (title) {
+        if (title)
             title->setModel(nullptr);
-        }
         updateNoteDetail();
         postChange(0);
         return;
@@ -98,14 +94,12 @@ void NotePane::updateNoteList()
         }
     } else {
         const int32_t index = notes.documentIndex(fDocRef, fDocKind);
-        // The document opened with no post-it yet has no row.
-        row = index > 0 ? index : (index < 0 && onBlankDocument() ? -1 : 0);
+        row = index > 0 ? index : 0;
     }
     if (list) {
         list->setModelFromParser(feeder, nullptr);
         list->setFragmentMaker('*');
-        if (row >= 0)
-            showRow(list, row);
+        showRow(list, row);
         list->invalidate();
     }
     ARefCounted::release(feeder);
@@ -122,7 +116,7 @@ void NotePane::updateNoteDetail()
     APostitStore& notes = store();
     ARenderer* detail = viewRenderer(fDetailView);
     if (fNoteNumber < 0) {
-        // Looking must not make a list: the document opened with no post-it stays unlisted.
+        // Looking makes no list: an empty entry would count as an annotated document.
         AAnnotationList* anchors =
             notes.hasList(fDocRef, fDocKind) ? notes.findNote(fDocRef, fDocKind) : nullptr;
         if (anchors && !anchors->isEmpty()) {

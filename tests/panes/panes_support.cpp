@@ -83,7 +83,8 @@ std::string SampleAppTest::told()
 }
 
 void SampleAppTest::expectExportToldOnAFullDisk(const char* name, const std::string& told,
-                                                const std::function<void()>& exportCommand)
+                                                const std::function<void()>& exportCommand,
+                                                const std::string& why)
 {
     vqtest::TempDir dir;
     const std::string chosen = dir.path() + "/" + name;
@@ -97,7 +98,7 @@ void SampleAppTest::expectExportToldOnAFullDisk(const char* name, const std::str
         exportCommand();
     }
     ASSERT_EQ(vqtest::shownMessageBoxes().size(), boxes + 1);
-    EXPECT_EQ(vqtest::shownMessageBoxes().back().text, told + chosen + " : le disque est plein.");
+    EXPECT_EQ(vqtest::shownMessageBoxes().back().text, told + chosen + why);
     std::ifstream in(chosen, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "ancien contenu\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);

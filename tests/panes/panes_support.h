@@ -174,10 +174,11 @@ protected:
     AComponent* fSpareField = nullptr; // the frame's
     // An export onto a full disk (a file-size limit stands for it) into a file of that name
     // that is already there, the file dialog answered with it and `exportCommand` run: one
-    // box, the text given then the file and the cause; the file as it was, nothing left
+    // box, the text given then the file and `why`; the file as it was, nothing left
     // beside it, the reader on.
     void expectExportToldOnAFullDisk(const char* name, const std::string& told,
-                                     const std::function<void()>& exportCommand);
+                                     const std::function<void()>& exportCommand,
+                                     const std::string& why = " : le disque est plein.");
 
     // One action of the person; an error it raises reaches the event loop's box, as it does
     // in the program (its Annuler, which ends the loop, sets fLoopEnded).

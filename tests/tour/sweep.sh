@@ -192,7 +192,7 @@ gesture() {
 session() {
   local g
   for g in \
-    "search suez; menu 340 58 104; titled 'Mes notes'; click 636 470; type_text 'Note du balayage'; click 768 614; no_window 'Mes notes'" \
+    "search suez; context 290 266 1; titled 'Mes notes'; type_text 'Note du balayage'; click 768 614; no_window 'Mes notes'" \
     "open_folders; click 259 245; click 690 245; key End; key --repeat 30 BackSpace; type_text Balayage; click 731 245; close_folders; search suez; click 464 722; titled 'Mes dossiers'" \
     "click 321 606; click 510 604; save_as \"\$HOME/out/dossiers.dos\" 'Export d.* dans'; close_folders" \
     "home; menu 268 58 224; titled 'Préférences'; click 829 223; click 712 628; no_window 'Préférences'" \
@@ -945,7 +945,7 @@ $list" "$@") ;;
     chmod +x "$run/reader.sh"
     prog=$(as_person "$run/reader.sh")
     if started "$prog"; then
-      gesture before "search suez; menu 340 58 104; titled 'Mes notes'; click 636 470; type_text 'Note du balayage'; click 768 614; no_window 'Mes notes'"
+      gesture before "search suez; context 290 266 1; titled 'Mes notes'; type_text 'Note du balayage'; click 768 614; no_window 'Mes notes'"
       gesture before "open_folders; click 259 245; click 690 245; key End; key --repeat 30 BackSpace; type_text Balayage; click 731 245; close_folders"
       [ -s "$run/gestures" ] && sed 's/^/with the base sound: /' "$run/gestures" >>"$run/faults"
       : >"$run/gestures"

@@ -360,9 +360,11 @@ TEST_F(NotesWindow, TheNoteToolOpensTheWindowOnTheShownDocument)
     EXPECT_EQ(pane->fOwner, static_cast<AComponent*>(dock()->fDocPxrPane));
 }
 
-// The note tool with no document shown (the home screen): with no note stored it only
-// beeps and opens no empty window; with notes it opens on the first annotated document.
-TEST_F(NotesWindow, TheNoteToolWithNoDocumentShownBeepsOrShowsTheStoredNotes)
+// The note tool with no document shown (the home screen): with no note stored the window
+// opens all the same, with nothing current: the box hidden, the trash, ATTEINDRE, EXPORTER
+// and the scopes out of reach, FERMER and IMPORTER at hand (a ".not" file can come in). With
+// notes it opens on the first annotated document.
+TEST_F(NotesWindow, TheNoteToolWithNoDocumentShownOpensTheWindowOnTheStoredNotes)
 {
     frame()->doToolCommand(0, 0);
     drain();
@@ -370,8 +372,27 @@ TEST_F(NotesWindow, TheNoteToolWithNoDocumentShownBeepsOrShowsTheStoredNotes)
     const size_t beepsBefore = vqtest::beeps().size();
     frame()->doToolCommand(5, 2);
     drain();
-    EXPECT_TRUE(windows().empty()) << "an empty notes window opened";
-    EXPECT_EQ(vqtest::beeps().size(), beepsBefore + 1);
+    NotePane* pane = last();
+    ASSERT_NE(pane, nullptr) << "no window opened on the empty store";
+    EXPECT_EQ(vqtest::beeps().size(), beepsBefore);
+    EXPECT_EQ(pane->fDocRef, -1);
+    EXPECT_EQ(pane->fDocKind, -1);
+    EXPECT_EQ(pane->fNoteNumber, -1);
+    const struct
+    {
+        int16_t command;
+        int16_t state;
+    } states[] = {
+        {NotePane::kTextBox, 2},       {NotePane::kDeleteButton, 2}, {NotePane::kGotoButton, 2},
+        {NotePane::kCloseButton, 1},   {NotePane::kImportButton, 1}, {NotePane::kExportButton, 2},
+        {NotePane::kDocumentScope, 2}, {NotePane::kAllScope, 2},
+    };
+    for (const auto& c : states)
+        EXPECT_EQ(pane->commandStatus(c.command, nullptr), c.state) << c.command;
+    EXPECT_FALSE(pane->fNoteTextBox->isVisible());
+    EXPECT_FALSE(pane->getItem(NotePane::kDocumentScope)->isVisible());
+    EXPECT_FALSE(pane->getItem(NotePane::kAllScope)->isVisible());
+    EXPECT_EQ(notes->documentCount(), 0) << "opening made an entry";
 
     anchor(4, kPostitArticleKind, 12);
     closeWindows();
@@ -379,68 +400,41 @@ TEST_F(NotesWindow, TheNoteToolWithNoDocumentShownBeepsOrShowsTheStoredNotes)
     drain();
     frame()->doToolCommand(5, 2);
     drain();
-    NotePane* pane = last();
+    pane = last();
     ASSERT_NE(pane, nullptr);
     EXPECT_EQ(pane->fDocRef, 4);
     EXPECT_GE(pane->fNoteNumber, 0);
-    EXPECT_EQ(vqtest::beeps().size(), beepsBefore + 1);
+    EXPECT_EQ(vqtest::beeps().size(), beepsBefore);
 }
 
-// The note tool on an article with no post-it yet, another document annotated: the window
-// shows that article with an empty page; closed untouched it makes nothing, and what the
-// reader types there becomes the article's first post-it, at its start, written by FERMER
-// and marked in the text at once.
-TEST_F(NotesWindow, TheNoteToolOnAnArticleWithoutPostitsTakesWhatIsTypedAsItsFirst)
+// The note tool on an article with no post-it yet, other documents annotated: the window
+// shows the first annotated document and its first note, not the article; the article was
+// not opened on with notes, so none is made for it, whatever is typed.
+TEST_F(NotesWindow, TheNoteToolOnAnArticleWithoutPostitsShowsTheFirstAnnotatedDocument)
 {
-    anchor(2, kPostitArticleKind, 7);
+    const int32_t second = anchor(9, kPostitArticleKind, 3);
+    const int32_t first = anchor(2, kPostitArticleKind, 7);
     closeWindows();
     frame()->openDocument(5, 0);
     drain();
-    auto* article = objectCast<DocJqcfPane>(dock()->fDocJqcfPane);
-    ASSERT_NE(article, nullptr);
-    const auto openTool = [&] {
-        frame()->doToolCommand(5, 2);
-        drain();
-        return last();
-    };
-
-    NotePane* pane = openTool();
-    ASSERT_NE(pane, nullptr);
-    EXPECT_EQ(pane->fDocRef, 5) << "not the other annotated document";
-    EXPECT_EQ(pane->fNoteNumber, -1);
-    EXPECT_EQ(pane->commandStatus(NotePane::kTextBox, nullptr), 1);
-    EXPECT_TRUE(pane->fNoteTextBox->isVisible());
-    EXPECT_EQ(text(pane), "");
-    EXPECT_EQ(pane->commandStatus(NotePane::kGotoButton, nullptr), 2);
-    command(pane, NotePane::kCloseButton);
-    EXPECT_FALSE(notes->hasNote(5, kPostitArticleKind)) << "an untouched page makes no post-it";
-
-    pane = openTool();
-    ASSERT_NE(pane, nullptr);
-    typeNote(pane, {"Note du tour"});
-    EXPECT_EQ(text(pane), "Note du tour");
-    clickAt(pane->fCloseButton, centre(pane->fCloseButton));
+    frame()->doToolCommand(5, 2);
     drain();
-    EXPECT_TRUE(windows().empty());
-    AAnnotationList* list = notes->findNote(5, kPostitArticleKind);
-    ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->noteCount(), 1);
-    ASSERT_TRUE(list->gotoOrdinal(0));
-    const int32_t id = list->currentNoteId();
-    EXPECT_EQ(list->currentOffset(), 0);
-    EXPECT_STREQ(notes->getNote(id)->getText().text(), "Note du tour");
-    const std::string written = readBytes(file());
-    EXPECT_NE(written.find("Note du tour"), std::string::npos) << written;
-    EXPECT_EQ(article->textObject()->model()->annotations(), list) << "the text shows the store's list";
-    const auto found = marks(article->textObject());
-    ASSERT_EQ(found.size(), 1u);
-    EXPECT_EQ(found[0].first, id);
-
-    // Opened again, the article's post-it is current and the page edits it.
-    pane = openTool();
+    NotePane* pane = last();
     ASSERT_NE(pane, nullptr);
-    EXPECT_EQ(pane->fNoteNumber, id);
-    EXPECT_EQ(text(pane), "Note du tour");
+    EXPECT_EQ(pane->fDocRef, 2) << "the first annotated document, in key order";
+    EXPECT_EQ(pane->fDocKind, kPostitArticleKind);
+    EXPECT_EQ(pane->fNoteNumber, first);
+    EXPECT_EQ(pane->fOpenedDocRef, 0);
+    EXPECT_EQ(pane->commandStatus(NotePane::kTextBox, nullptr), 1);
+    EXPECT_EQ(text(pane), notes->getNote(first)->getText().text());
+
+    typeNote(pane, {"Note du tour"});
+    command(pane, NotePane::kCloseButton);
+    EXPECT_TRUE(windows().empty());
+    EXPECT_FALSE(notes->hasNote(5, kPostitArticleKind)) << "the article got a post-it";
+    EXPECT_STREQ(notes->getNote(first)->getText().text(), "Note du tour");
+    EXPECT_STRNE(notes->getNote(second)->getText().text(), "Note du tour");
+    EXPECT_NE(readBytes(file()).find("Note du tour"), std::string::npos);
 }
 
 // However the window opens on a page to write, its box has the keys at once, as a window's
@@ -889,9 +883,9 @@ TEST_F(NotesWindowOnAFullDisk, AnOlderNotesFileReadAtTheStartKeepsItsArticlesOnA
     }
 }
 
-// An export of the document's note or of all notes onto a full disk: the box says which
-// file and why, the chosen file keeps its old content, no temporary file is left beside it,
-// and the reader goes on.
+// An export of the document's note or of all notes onto a full disk: the box names the
+// file, in the window's own words alone; the chosen file keeps its old content, no temporary
+// file is left beside it, and the reader goes on.
 TEST_F(NotesWindowOnAFullDisk, AnExportIsToldAndLeavesTheChosenFileAsItWas)
 {
     const int32_t id = anchor(5, kPostitArticleKind, 120);
@@ -910,7 +904,8 @@ TEST_F(NotesWindowOnAFullDisk, AnExportIsToldAndLeavesTheChosenFileAsItWas)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.told);
         command(pane, c.scope);
-        expectExportToldOnAFullDisk("une.not", c.told, [&] { command(pane, NotePane::kExportButton); });
+        expectExportToldOnAFullDisk(
+            "une.not", c.told, [&] { command(pane, NotePane::kExportButton); }, "");
     }
 }
 
