@@ -674,11 +674,10 @@ void AApp::updateTooltip()
     const ARect& area = fTooltip.fArea;
     if (at.h >= area.left && at.h <= area.right - 1 && at.v >= area.top && at.v <= area.bottom - 1)
         return;
-    // The deepest visible component under the pointer, then the first item with an id up
-    // from there.
+    // The deepest visible component under the pointer, a disabled child of the hover
+    // component passed over, then the first item with an id up from there.
     const APoint local = fHoverComponent->globalToLocal(at);
-    ALocatedPoint located(local, 0);
-    AComponent* c = fHoverComponent->hitTest(local, &located, false);
+    AComponent* c = fHoverComponent->hitTest(local, nullptr, true);
     AClusterItem* item = nullptr;
     for (; c; c = c->getParent()) {
         item = objectCast<AClusterItem>(c);

@@ -146,6 +146,24 @@ TEST_F(TooltipTest, AnItemLeftForNoItemShowsItsTipAgainOnItsReturn)
     DestroyWindow(page);
 }
 
+// The tip's own look under the pointer passes over a greyed item inside the component the
+// pointer is over, for the item that holds it.
+TEST_F(TooltipTest, TheTipPassesOverAGreyedItemInsideTheComponentUnderThePointer)
+{
+    auto* panel = initObject(new THelpItem(window, 20, ARect(10, 60, 200, 120), "Panneau"));
+    auto* greyed = initObject(new THelpItem(panel, 21, ARect(10, 10, 90, 40), "Grise"));
+    greyed->setEnabled(false);
+    panel->show();
+    greyed->show();
+    drain();
+    mouseTo(panel, 30, 20);
+    ASSERT_EQ(app->getHoverComponent(), greyed);
+    app->setHoverComponent(panel);
+    wait(1500);
+    ASSERT_NE(tip(), nullptr);
+    EXPECT_STREQ(app->getTooltip().fText.text(), "Panneau");
+}
+
 // The view changing under a resting pointer (the item hidden or gone) takes its tip away
 // at the next turn of the loop, though no move came.
 TEST_F(TooltipTest, TheTipOfAnItemThatLeavesTheViewGoesWithoutAMove)
