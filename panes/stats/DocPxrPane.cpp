@@ -379,9 +379,12 @@ void DocPxrPane::showNotes(int32_t docNo)
 void DocPxrPane::followLink()
 {
     AString link;
-    if (!takeLinkHit(textObject(), &link))
-        return;
-    const char* l = link.text();
+    if (takeLinkHit(textObject(), &link))
+        followLinkText(link.text());
+}
+
+void DocPxrPane::followLinkText(const char* l)
+{
     TheApp* app = gTheAppObject;
     if (!l || !*l || !app)
         return;
@@ -398,20 +401,21 @@ void DocPxrPane::followLink()
         app->openExternalSearch(l + 1);
         return;
     case 'C':
+        // The date follows the letter at once.
         app->showInChronology(atol32(l + 1));
         return;
     case '>': {
         const char* colon = std::strchr(l + 1, ':');
         if (colon)
-            followLinkText(colon + 1);
+            followTargetText(colon + 1);
         return;
     }
     default:
-        followLinkText(l);
+        followTargetText(l);
     }
 }
 
-void DocPxrPane::followLinkText(const char* text)
+void DocPxrPane::followTargetText(const char* text)
 {
     // The kinds of the second rank, each with its number from the third character on: a
     // media ("S"), an author ("A"), a document ("G").

@@ -69,7 +69,8 @@ public:
 
     // --- the reader's commands and settings ---
     void followLink();
-    // Follows a link text as a click on it would (the text after a ">" and ":" too).
+    // Follows a link text as a click on it would: a page command ("P"), an online search
+    // ("@"), a date of the chronology ("C"), or, alone or after a ">" and ":", a target.
     void followLinkText(const char* text);
     void applySettings(AVQSettingsFile* settings);
     void applyMargin();
@@ -94,6 +95,8 @@ public:
     APxrSettingsListener* fSettingsListener = nullptr;
 
 private:
+    // A media, an author or a document that a link names.
+    void followTargetText(const char* text);
     // Reads the entry's document into the text; false when the base cannot give it.
     bool loadEntry(AppState* state, int32_t entry);
     void positionText(AppState* state, ADocState* docState);

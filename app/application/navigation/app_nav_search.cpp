@@ -193,20 +193,10 @@ AString TheApp::getProximityOperator()
 int16_t TheApp::isStopWordQuery(const char* text, const char* separators)
 {
     getDataManager()->selectSearchContext(kFullTextContext, 1, 1);
-    // Only a text of one word is tested: words joined without their separators
-    // ("l'eau" read as "leau") could form a stop word that the reader never typed.
-    const ASplitString words(text ? text : "", separators ? separators : "");
-    int16_t found = -1;
-    for (int16_t i = 0; i < words.count(); ++i) {
-        if (!*words.item(i))
-            continue;
-        if (found >= 0)
-            return 0;
-        found = i;
-    }
-    if (found < 0)
-        return JQ_IsStopWord("") ? 1 : 0;
-    return JQ_IsStopWord(words.item(found)) ? 1 : 0;
+    // The separators go wherever they stand and what is left is tested as one word: " (le), "
+    // and "l'" are the lone words "le" and "l".
+    const AString word = AString(text ? text : "").removeChars(separators ? separators : "");
+    return JQ_IsStopWord(word.text()) ? 1 : 0;
 }
 
 AString TheApp::stripKeyedNumbers(const char* text, const char* keyword)

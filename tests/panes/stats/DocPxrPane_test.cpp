@@ -196,6 +196,58 @@ TEST_F(PxrDocument, ADocumentLinkOpensAMediaAnArticleOrNothing)
     EXPECT_EQ(opened->fScreenMode, shown->fScreenMode);
 }
 
+// A link of the entry as a click on it follows it: a page command ("P", its target from the
+// third character) opens an HTML page state, a date ("C", right after the letter) the
+// chronology of the entry shown, a target after ">" and ":" is followed as a target alone,
+// and a link of no kind does nothing.
+TEST_F(PxrDocument, TheEntrysLinksOpenAPageTheChronologyOrNothing)
+{
+    const struct
+    {
+        const char* link;
+        int16_t docType; // of the state pushed; -1 for none
+        int32_t date;    // of the chronology state
+        const char* page;
+    } cases[] = {
+        {"P:pxr_accueil", 1, 0, "shtml=pxr_accueil"},
+        {"C1850", 7, 1850, ""},
+        {"C:1850", 7, 0, ""},
+        {">x:C1850", -1, 0, ""},
+        {">C1850", -1, 0, ""},
+        {"Q5", -1, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        frame()->openPxrDocument(1, 0);
+        drain();
+        AppState* shown = frame()->getAppState();
+        ASSERT_EQ(shown->getDocNo(), 1);
+        ASSERT_EQ(shown->fDocState->fDocType, DocPxrPane::kPxrDocType);
+        fPane->followLinkText(c.link);
+        drain();
+        AppState* now = frame()->getAppState();
+        if (c.docType < 0) {
+            EXPECT_EQ(now, shown);
+            continue;
+        }
+        ASSERT_NE(now, shown);
+        ASSERT_NE(now->fDocState, nullptr);
+        EXPECT_EQ(now->fDocState->fDocType, c.docType);
+        if (*c.page)
+            EXPECT_STREQ(now->getUserText(FSVal).text(), c.page);
+        if (c.docType == 7) {
+            EXPECT_EQ(now->getDocNo(), 1);
+            EXPECT_EQ(now->fDocState->fDate, c.date);
+        }
+    }
+    // After ">" and ":" an author's number is a target as it is alone.
+    frame()->openPxrDocument(1, 0);
+    drain();
+    fPane->followLinkText(">x:A:1");
+    drain();
+    EXPECT_NE(frame()->fAuthorWindow, nullptr);
+}
+
 TEST_F(PxrDocument, AnEntryOfNoNumberShowsNothingAndIsTemporary)
 {
     showEntry(-1);

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/application/navigation/app_search_phonem.h"
 #include "app/application/object/app.h"
 #include "app/data/readerfiles/appdataVQ_search.h"
 #include "app/data/records/appdataVQ.h"
@@ -105,6 +106,15 @@ protected:
             }
         }
         return out;
+    }
+    // The form reset, then given its words and the codes of its criteria.
+    void fillForm(const char* words, const char* year, const char* month, const char* country)
+    {
+        fForm->resetForm();
+        fForm->fSearchEdit->setText(AString(words));
+        fForm->fYearCode = year;
+        fForm->fMonthCode = month;
+        fForm->fCountryCode = country;
     }
     void runSearch()
     {
@@ -328,11 +338,7 @@ TEST_F(PxrSearch, CriteriaFindTheirEntries)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.words) + "/" + c.year + "/" + c.month + "/" + c.country);
-        fForm->resetForm();
-        fForm->fSearchEdit->setText(AString(c.words));
-        fForm->fYearCode = c.year;
-        fForm->fMonthCode = c.month;
-        fForm->fCountryCode = c.country;
+        fillForm(c.words, c.year, c.month, c.country);
         AppState* before = current();
         runSearch();
         ASSERT_NE(current(), before);
@@ -349,8 +355,37 @@ TEST_F(PxrSearch, CriteriaFindTheirEntries)
     }
 }
 
+// The request of the statistics' search: the filtered words in field 1, the year's code
+// and the month's joined in field 2, the country's code in field 3, each left empty when
+// the form has none.
+TEST_F(PxrSearch, TheRequestJoinsTheYearAndMonthAndKeepsTheCountryApart)
+{
+    const struct
+    {
+        const char *words, *year, *month, *country;
+        const char *date, *countryField;
+    } cases[] = {
+        {"", "2004", "05", "", "200405", ""},
+        {"", "", "05", "", "05", ""},
+        {"", "", "", "3", "", "3"},
+        {"Population", "2003", "", "1", "2003", "1"},
+        {"", "", "", "", "", ""},
+    };
+    ASearchContext* context = app->getDataManager()->getSearchContext(DockLeftRechPXRPane::kPxrSearch);
+    ASSERT_NE(context, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.words) + "/" + c.year + "/" + c.month + "/" + c.country);
+        fillForm(c.words, c.year, c.month, c.country);
+        runSearch();
+        EXPECT_STREQ(context->getQueryField(1).text(), TheApp::filterText(c.words).text());
+        EXPECT_STREQ(context->getQueryField(2).text(), c.date);
+        EXPECT_STREQ(context->getQueryField(3).text(), c.countryField);
+    }
+}
+
 // Picks from the year and month pop-ups and a country each search at once, the criteria
-// adding up and kept in the search's saved form; "Tous" clears the month without a search.
+// adding up and kept in the search's saved form; "Tous" clears the month without a search,
+// and the year tree's first entry, whose key is empty, the year.
 TEST_F(PxrSearch, PicksSearchAtOnceWithTheCriteriaAddingUp)
 {
     const struct
@@ -379,6 +414,16 @@ TEST_F(PxrSearch, PicksSearchAtOnceWithTheCriteriaAddingUp)
          "Cliquez sur le bouton ...",
          {3}},
         {[&] { fForm->setCountry("3"); }, true, "2004", "Tous", "\xC9gypte", {2, 4}},
+        {[&] {
+             fForm->fYearPopupHandler->entryChosen("Toutes les ann\xE9"
+                                                   "es",
+                                                   "", 0, nullptr);
+         },
+         false,
+         "Toutes",
+         "Tous",
+         "\xC9gypte",
+         {2, 4}},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(std::string(step.year) + "/" + step.month + "/" + step.country);
@@ -396,7 +441,8 @@ TEST_F(PxrSearch, PicksSearchAtOnceWithTheCriteriaAddingUp)
         // A chosen year or month draws its button's chosen face, without a failed check.
         for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
             EXPECT_NE(box.caption, "AAssertError") << box.text;
-        EXPECT_EQ(buttonFace(DockLeftRechPXRPane::kYearButton), kChosenFace);
+        EXPECT_EQ(buttonFace(DockLeftRechPXRPane::kYearButton),
+                  std::string(step.year) == "Toutes" ? kNormalFace : kChosenFace);
         EXPECT_EQ(buttonFace(DockLeftRechPXRPane::kMonthButton),
                   std::string(step.month) == "Tous" ? kNormalFace : kChosenFace);
         ASSERT_NE(current()->getSearchState(), nullptr);
@@ -776,6 +822,62 @@ TEST_F(PxrSearch, TheCountryButtonTakesTheReadersClick)
     EXPECT_EQ(gChooserShown, 1);
     EXPECT_STREQ(fForm->fCountryText->getText().text(), "France");
     setPxrCountryChooser(PXRPaysDlg::choose);
+}
+
+// The sound-alike window as the reader answers it: the word offered is kept, and the pick
+// given is taken, or the window is closed.
+std::string gSoundAlikeOffered;
+std::string gSoundAlikePick;
+void pickSoundAlike(APhonemLookup& lookup, const char* word)
+{
+    gSoundAlikeOffered = word;
+    if (!gSoundAlikePick.empty())
+        lookup.setChosenWord(gSoundAlikePick.c_str());
+}
+
+// Words alone that find nothing are offered their sound-alikes: the word picked is searched
+// and the restored form shows the words typed; with a year or a country no window opens,
+// and a window closed without a pick ends as nothing found.
+TEST_F(PxrSearch, WordsAloneThatFindNothingAreOfferedTheirSoundAlikes)
+{
+    ASSERT_NE(app->fPhoneticSearch, nullptr);
+    ASSERT_GT(app->fPhoneticSearch->lookup("saine"), 0) << "the sample's sound-alikes of the word";
+    const APhonemChooser previous = setPhonemChooser(pickSoundAlike);
+    const struct
+    {
+        const char* year;
+        const char* country;
+        const char* pick;
+        bool offered;
+        std::set<int32_t> entries; // none: nothing found, the state kept
+    } cases[] = {
+        {"", "", "population", true, {0, 1, 2}},
+        {"", "", "", true, {}},
+        {"2004", "", "population", false, {}},
+        {"", "3", "population", false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.year) + "/" + c.country + "/" + c.pick);
+        fillForm("saine", c.year, "", c.country);
+        gSoundAlikeOffered.clear();
+        gSoundAlikePick = c.pick;
+        vqtest::resetDisplayRecords();
+        AppState* before = current();
+        runSearch();
+        EXPECT_EQ(gSoundAlikeOffered, c.offered ? "saine" : "");
+        if (c.entries.empty()) {
+            EXPECT_EQ(current(), before);
+            ASSERT_EQ(vqtest::shownMessageBoxes().size(), 1u);
+            EXPECT_EQ(vqtest::shownMessageBoxes()[0].text, "Recherche infructueuse");
+            continue;
+        }
+        ASSERT_NE(current(), before);
+        EXPECT_EQ(listedEntries(), c.entries);
+        ASSERT_NE(current()->getSearchState(), nullptr);
+        EXPECT_STREQ(current()->getSearchState()->get(DockLeftRechPXRPane::kKeyEdit).text(), "saine");
+        EXPECT_STREQ(fForm->fSearchEdit->getText().text(), "saine");
+    }
+    setPhonemChooser(previous);
 }
 
 } // namespace

@@ -162,10 +162,12 @@ TEST_F(NavOnSample, OnlyALoneStopWordIsRefused)
         {"le", 1},
         {" (le), ", 1},
         {"l'", 1},
-        // Two words that would read "la" or "des" once joined are no stop word.
-        {"l'a", 0},
-        {"d'es", 0},
+        // The separators go and what is left is one word: two that read "la" or "des" once
+        // joined are that stop word, a stop word before an ordinary word is not.
+        {"l'a", 1},
+        {"d'es", 1},
         {"le chat", 0},
+        {"le-chat", 0},
         {"chat", 0},
         {"Paris", 0},
     };
