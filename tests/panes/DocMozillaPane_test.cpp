@@ -44,9 +44,9 @@ TEST_F(DocMozillaPaneTest, KeepsItsFrameDockAndHolders)
     EXPECT_EQ(pane->fFlashHolder->getId(), DocMozillaPane::kFlashHolder);
 }
 
-// The document kind splits the documents between the container and the article pane; a
-// country-statistics entry (kind 9) has a pane of its own, which the container must not
-// cover.
+// The document kind splits the documents between the container and the article pane; the
+// container is in use for every other kind, a country-statistics entry's (kind 9) too, with
+// none of its panes shown.
 TEST_F(DocMozillaPaneTest, TheDocumentKindChoosesBetweenItAndTheArticlePane)
 {
     EXPECT_FALSE(pane->isActive()) << "no state yet";
@@ -58,8 +58,8 @@ TEST_F(DocMozillaPaneTest, TheDocumentKindChoosesBetweenItAndTheArticlePane)
         bool articlePane;
     };
     const Case cases[] = {
-        {0, 3, false, true}, {1, 3, true, false},  {2, 3, true, false},
-        {7, 3, true, false}, {8, -1, true, false}, {9, 3, false, false},
+        {0, 3, false, true},  {1, 3, true, false}, {2, 3, true, false}, {7, 3, true, false},
+        {8, -1, true, false}, {9, 3, true, false}, {5, 3, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " document " << c.doc);
