@@ -9,9 +9,6 @@
 
 namespace {
 const char kDocMozillaPaneUnit[] = "DocMozillaPane";
-// A country-statistics entry: its own pane shows it at the same place, and this container,
-// with none of its panes shown, would lie over it and take the clicks meant for its text.
-constexpr int16_t kStatisticsEntryKind = 9;
 } // namespace
 
 VQ_IMPLEMENT_CLASS(DocMozillaPane, VQPane, "DocMozillaPane", 0)
@@ -29,6 +26,17 @@ void DocMozillaPane::attachToParent()
 void DocMozillaPane::attachItems()
 {
     VQPane::attachItems();
+    // The container takes no click of its own, nor do the items that wrap it up to its
+    // holder: in use with none of its panes shown (a country-statistics entry's state), it
+    // lies over the pane beneath, whose text and menus the reader still reaches.
+    for (AComponent* c = this; c; c = c->getParent()) {
+        auto* shown = objectCast<ADisplayComponent>(c);
+        if (!shown)
+            break;
+        shown->setMouseTransparent(true);
+        if (objectCast<AStaticItem>(c))
+            break;
+    }
     fHtmlNetHolder =
         checkAlloc(objectCast<AStaticItem>(getItem(kHtmlNetHolder)), kDocMozillaPaneUnit, __LINE__);
     fFlashHolder = checkAlloc(objectCast<AStaticItem>(getItem(kFlashHolder)), kDocMozillaPaneUnit, __LINE__);
@@ -45,10 +53,7 @@ bool DocMozillaPane::isActive()
 {
     AppState* state = getAppState();
     ADocState* docState = getDocState();
-    // A country-statistics entry is the statistics pane's alone: the container, shown with
-    // no pane of its own active, would lie over it in the dock and take its clicks (its
-    // notes menu, its post-its).
-    if (!state || !docState || docState->fDocType == 0 || docState->fDocType == kStatisticsEntryKind)
+    if (!state || !docState || docState->fDocType == 0)
         return false;
     // A media document is the article pane's, whatever its kind.
     return !(state->fDocNo >= 0 && gTheAppObject && gTheAppObject->isMediaDoc(state->fDocNo) != 0);

@@ -358,6 +358,30 @@ TEST_F(DocJqcfPaneTest, ADateLinkOpensTheChronologyAtItsDate)
     EXPECT_FALSE(pane->isActive());
 }
 
+// A theme link opens the thematic classification at its theme, as a new step after the
+// article: the article's state keeps the theme (its text after the separator) and stays in
+// the history.
+TEST_F(DocJqcfPaneTest, AThemeLinkOpensTheClassificationAtItsTheme)
+{
+    show(kTidesArticle);
+    AppState* article = frame()->getAppState();
+    const int16_t before = frame()->getHistoryCount();
+    pane->followLinkText("T:7");
+    drain();
+    AppState* now = frame()->getAppState();
+    ASSERT_NE(now, article);
+    EXPECT_EQ(std::string(article->getUserText(1176).text()), "7");
+    EXPECT_EQ(article->fTemporaire, 0);
+    EXPECT_EQ(now->getPrevState(), article);
+    EXPECT_EQ(frame()->getHistoryCount(), before + 1);
+    EXPECT_EQ(now->getScreenMode(), 1);
+    ASSERT_NE(now->fDocState, nullptr);
+    EXPECT_EQ(now->fDocState->fDocType, 3);
+    EXPECT_EQ(now->getDocNo(), -1);
+    EXPECT_EQ(std::string(now->getUserText(1176).text()), "7");
+    EXPECT_FALSE(pane->isActive());
+}
+
 // A click on the link of the article opens the other article; going back shows the
 // first one again where the reader left it.
 TEST_F(DocJqcfPaneTest, ClickOnALinkOpensTheOtherArticleAndBackComesToTheSamePlace)

@@ -4,6 +4,7 @@
 // panes have seen them.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "app/frame/appclass.h"
@@ -43,9 +44,9 @@ TEST_F(DocMozillaPaneTest, KeepsItsFrameDockAndHolders)
     EXPECT_EQ(pane->fFlashHolder->getId(), DocMozillaPane::kFlashHolder);
 }
 
-// The document kind splits the documents between the container and the article pane; a
-// country-statistics entry (kind 9) has a pane of its own, which the container must not
-// cover.
+// The document kind splits the documents between the container and the article pane; the
+// container is in use for every other kind, a country-statistics entry's (kind 9) too, with
+// none of its panes shown.
 TEST_F(DocMozillaPaneTest, TheDocumentKindChoosesBetweenItAndTheArticlePane)
 {
     EXPECT_FALSE(pane->isActive()) << "no state yet";
@@ -57,8 +58,8 @@ TEST_F(DocMozillaPaneTest, TheDocumentKindChoosesBetweenItAndTheArticlePane)
         bool articlePane;
     };
     const Case cases[] = {
-        {0, 3, false, true}, {1, 3, true, false},  {2, 3, true, false},
-        {7, 3, true, false}, {8, -1, true, false}, {9, 3, false, false},
+        {0, 3, false, true},  {1, 3, true, false}, {2, 3, true, false}, {7, 3, true, false},
+        {8, -1, true, false}, {9, 3, true, false}, {5, 3, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " document " << c.doc);
@@ -81,17 +82,26 @@ TEST_F(DocMozillaPaneTest, TheDocumentKindChoosesBetweenItAndTheArticlePane)
     }
 }
 
-// Showing and hiding the container shows and hides the four panes it holds; the refresh
-// that follows a showing keeps only the active one shown.
+// Showing and hiding the container shows and hides the four panes it holds, in the order
+// of their holders; the refresh that follows a showing keeps only the active one shown, its
+// holder the only one in sight.
 TEST_F(DocMozillaPaneTest, ShowingAndHidingReachesEveryPaneItHolds)
 {
     push(1, 1, 2, true, 3);
     std::vector<VQPane*> children;
+    std::vector<std::string> names;
     AChildPaneList panes(pane);
     AChildPaneList::Iterator it(panes);
-    while (VQPane* child = it.next())
+    while (VQPane* child = it.next()) {
         children.push_back(child);
+        names.push_back(child->classInfo()->fName);
+    }
     ASSERT_EQ(children.size(), 4u);
+    EXPECT_EQ(names, (std::vector<std::string>{"HtmlNetPane", "FlashPane", "ChronoPane", "HtmlPane"}));
+    const int16_t holders[] = {1245, 1246, 1247, 1248};
+    for (size_t i = 0; i < children.size(); ++i)
+        EXPECT_EQ(children[i]->findAncestor(AStaticItem::staticClassInfo()), pane->getItem(holders[i]))
+            << names[i];
     pane->setVisible(0);
     for (VQPane* child : children)
         EXPECT_FALSE(child->isVisible()) << child->classInfo()->fName;
@@ -102,6 +112,9 @@ TEST_F(DocMozillaPaneTest, ShowingAndHidingReachesEveryPaneItHolds)
     int shown = 0;
     for (VQPane* child : children) {
         EXPECT_EQ(child->isVisible(), child->isActive()) << child->classInfo()->fName;
+        EXPECT_EQ(objectCast<AStaticItem>(child->findAncestor(AStaticItem::staticClassInfo()))->isVisible(),
+                  child->isActive())
+            << child->classInfo()->fName;
         shown += child->isVisible() ? 1 : 0;
     }
     EXPECT_EQ(shown, 1) << "the local page's pane alone";

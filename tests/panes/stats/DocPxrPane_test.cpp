@@ -88,10 +88,17 @@ TEST_F(PxrDocument, AnEntryOpensWithItsTitleLineAndToolBar)
         EXPECT_TRUE(pane->isShown());
     }
     EXPECT_FALSE(dock()->fDocJqcfPane->isShown());
-    // Nor the container of the web and timeline panes, which would lie over the entry's text
-    // and take its clicks.
-    ASSERT_NE(frame()->fDocPanes[2], nullptr);
-    EXPECT_FALSE(frame()->fDocPanes[2]->isShown());
+    // The container of the web and timeline panes is in use, none of its panes shown: it lies
+    // over the entry, whose text still takes the clicks.
+    auto* container = dynamic_cast<VQPane*>(frame()->fDocPanes[2]);
+    ASSERT_NE(container, nullptr);
+    EXPECT_TRUE(container->isShown());
+    const ARect entry = windowFrame(fPane);
+    const APoint middle((entry.left + entry.right) / 2, (entry.top + entry.bottom) / 2);
+    ADisplayComponent* hit = frame()->hitTest(middle, nullptr, false);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_TRUE(hit == fPane || hit->findAncestor(DocPxrPane::staticClassInfo()) == fPane)
+        << hit->classInfo()->fName;
     const std::string text = plainText(fPane->getTextRenderer());
     EXPECT_NE(text.find("82,5 millions d'habitants"), std::string::npos) << text;
     EXPECT_NE(plainText(fTop->textObject()).find("Allemagne, population en 2003"), std::string::npos);
