@@ -17,7 +17,7 @@
 #include "app/frame/appclass.h"
 #include "app/frame/appclass_files.h"
 #include "app/frame/frame1.h"
-#include "app/frame/statepane.h"
+#include "app/frame2/frame2_support.h"
 #include "app/tested_app_support.h"
 #include "platform/kernel/paths.h"
 
@@ -79,19 +79,7 @@ TEST_F(ReaderRequests, HomeIsPushedOnlyAwayFromTheHomeScreen)
 TEST_F(ReaderRequests, AShownSearchKeepsTheDocumentOnlyBesideALeftDockInModeZero)
 {
     // A left dock that only keeps its mode.
-    struct Dock : AStatePane
-    {
-        bool isActive() override { return false; }
-        bool isShown() override { return false; }
-        void setVisible(int16_t) override {}
-        void refresh() override {}
-        void saveState(APaneState*) override {}
-        void saveChildStates(APaneState*) override {}
-        void redisplay() override {}
-        int16_t getDockMode() override { return mode; }
-        void setDockMode(int16_t m) override { mode = m; }
-        int16_t mode = 0;
-    } dock;
+    frame2test::RecordingPane dock;
     Frame1* frame = app->fFrame;
     AStatePane* const ownDock = frame->fLeftDock;
     frame->fLeftDock = &dock;
