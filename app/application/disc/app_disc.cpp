@@ -333,7 +333,7 @@ void TheApp::onDiscRemoved(int16_t drive)
     }
     fDiscRemovalAnswered = 0;
     fDiscChanging = 1;
-    // Both ways out below end the run: the reader's files are written first.
+    // Either answer below may end the run: the reader's files are written first.
     saveUserFiles();
     const AString caption = getAppTitle();
     if (messageBox(getResourceText(1400, 5, 0).text(), caption.text(), kQuestionOkCancel, 0) != kCancel) {
