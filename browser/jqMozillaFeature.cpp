@@ -454,8 +454,11 @@ int32_t AMozillaContentPolicy::ShouldLoad(int32_t contentType, nsIURI* location,
     AString topic;
     AString data;
     AString newUrl;
-    const bool observeUrl = callBack->parseObserveUrl(spec.c_str(), topic, data) != 0;
-    if (observeUrl || callBack->parseExtraUrl(spec.c_str(), topic, data)) {
+    // A frame is loaded, whatever its address: only a page's own load speaks for the reader.
+    // Its address still passes the application's control below, as the page's would.
+    const bool frame = contentType == TYPE_SUBDOCUMENT;
+    const bool observeUrl = !frame && callBack->parseObserveUrl(spec.c_str(), topic, data) != 0;
+    if (observeUrl || (!frame && callBack->parseExtraUrl(spec.c_str(), topic, data))) {
         *accept = false;
         // A page's own observe address speaks for the reader only from its own pages or the
         // site's. A link the person followed over the complement is no page's message: the

@@ -288,8 +288,10 @@ TEST_F(EngineTest, ContentPolicyDecidesByTypeSchemeAndCallback)
         {TYPE_SCRIPT, "HTTP://ADS.ADSERVER.EXAMPLE/display/show_ads.js", "", false, true, nullptr,
          "HTTP://ADS.ADSERVER.EXAMPLE/display/show_ads.js"},
         {TYPE_IMAGE, observe, "", false, true, nullptr, observe},
-        // Frames are pages too: their loads are decided like the document's.
-        {TYPE_SUBDOCUMENT, observe, "", false, false, "load=x y", observe},
+        // A frame's observe address is loaded, not heard: only the page itself sends.
+        {TYPE_SUBDOCUMENT, observe, "", false, true, nullptr, observe},
+        {TYPE_SUBDOCUMENT, observe, "http://www.vastoria.example/compl/page.html", false, true, nullptr,
+         observe},
         {TYPE_OBJECT, observe, "", false, true, nullptr, observe},
         {TYPE_DOCUMENT, observe, "", false, false, "load=x y", observe},
         // A local file outside the reader's folders is no page of its own: it sends nothing.

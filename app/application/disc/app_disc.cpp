@@ -326,13 +326,14 @@ void TheApp::onDiscRemoved(int16_t drive)
     if (fDiscChanging || isQuitting())
         return;
     const int16_t disc = fDataManager ? fDataManager->fCurrentDisc : int16_t(-1);
-    // A notice while the disc is still found (a removal still pending, or one the system
-    // refused) asks nothing: the reader would be asked to quit over a disc that stays in
-    // its drive, and the notice of a removal done follows when it does leave.
-    if (hasDisc(disc))
+    // The notice after one answered with the disc back is of that same removal.
+    if (fDiscRemovalAnswered && hasDisc(disc)) {
+        fDiscRemovalAnswered = 0;
         return;
+    }
+    fDiscRemovalAnswered = 0;
     fDiscChanging = 1;
-    // Both ways out below end the run: the reader's files are written first.
+    // Either answer below may end the run: the reader's files are written first.
     saveUserFiles();
     const AString caption = getAppTitle();
     if (messageBox(getResourceText(1400, 5, 0).text(), caption.text(), kQuestionOkCancel, 0) != kCancel) {
@@ -346,4 +347,5 @@ void TheApp::onDiscRemoved(int16_t drive)
             exitProgram(0);
     }
     fDiscChanging = 0;
+    fDiscRemovalAnswered = 1;
 }

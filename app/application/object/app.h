@@ -738,6 +738,9 @@ public:
     int64_t fDiscSerials[7] = {-1, -1, -1, -1, -1, -1, -1};
     int16_t fCurrentDisc = 0;
     int16_t fDiscChanging = 0;
+    // The last removal was answered with the disc back in its drive: the notice that
+    // follows it for that same removal asks nothing.
+    int16_t fDiscRemovalAnswered = 0;
     int16_t fDiscChangeAsked = 0;
     AString fNetUserName;
     int16_t fValidHistoQuit = 0;

@@ -26,43 +26,15 @@ nsIPref* service(int32_t* code)
     return prefs;
 }
 
-int32_t gSavesHeld = 0;
-bool gSaveWaiting = false;
-
+// Each value set is written at once: it lasts whatever ends the run after it.
 int32_t saved(nsIPref* prefs, int32_t code)
 {
-    if (code & 0x80000000)
-        return code;
-    if (gSavesHeld > 0)
-        gSaveWaiting = true;
-    else
+    if (!(code & 0x80000000))
         prefs->SavePrefFile();
     return code;
 }
 
-// A value already set needs no save: the file holds it.
-bool sameValue(const nsIPref* prefs, const char* name, nsIPref::Kind kind, const char* text, int32_t number)
-{
-    const auto it = name ? prefs->fValues.find(name) : prefs->fValues.end();
-    return it != prefs->fValues.end() && it->second.kind == kind &&
-           (kind == nsIPref::Kind::Char ? it->second.text == text : it->second.number == number);
-}
-
 } // namespace
-
-APrefSavesHeld::APrefSavesHeld()
-{
-    ++gSavesHeld;
-}
-
-APrefSavesHeld::~APrefSavesHeld()
-{
-    if (--gSavesHeld > 0 || !gSaveWaiting)
-        return;
-    gSaveWaiting = false;
-    if (nsIPref* prefs = VqBrowserPrefService())
-        prefs->SavePrefFile();
-}
 
 ABrowserService* browserService()
 {
@@ -78,8 +50,6 @@ int32_t JqMozillaSetCharPref(const char* name, const char* value)
 {
     int32_t code = 0;
     nsIPref* prefs = service(&code);
-    if (prefs && sameValue(prefs, name, nsIPref::Kind::Char, value ? value : "", 0))
-        return kBrowserOk;
     return prefs ? saved(prefs, prefs->SetCharPref(name, value ? value : "")) : code;
 }
 
@@ -87,8 +57,6 @@ int32_t JqMozillaSetBoolPref(const char* name, int16_t value)
 {
     int32_t code = 0;
     nsIPref* prefs = service(&code);
-    if (prefs && sameValue(prefs, name, nsIPref::Kind::Bool, "", value ? 1 : 0))
-        return kBrowserOk;
     return prefs ? saved(prefs, prefs->SetBoolPref(name, value)) : code;
 }
 
@@ -96,8 +64,6 @@ int32_t JqMozillaSetIntPref(const char* name, int32_t value)
 {
     int32_t code = 0;
     nsIPref* prefs = service(&code);
-    if (prefs && sameValue(prefs, name, nsIPref::Kind::Int, "", value))
-        return kBrowserOk;
     return prefs ? saved(prefs, prefs->SetIntPref(name, value)) : code;
 }
 
@@ -138,7 +104,6 @@ void TheApp::startBrowser()
 
     AString agent;
     gDocBase->userString(agent, "NET_AGENT");
-    const APrefSavesHeld together;
     JqMozillaSetCharPref(kMarkerName, kMarkerValue);
     JqMozillaSetBoolPref("privacy.popups.firstTime", 0);
     AString userAgent;

@@ -37,22 +37,11 @@ public:
 ABrowserService* browserService();
 void setBrowserService(ABrowserService* service);
 
-// The engine's preferences. A setter saves the preference file when the value changes (at
-// once, or once when the last APrefSavesHeld of the moment goes); a failed getter gives 0
-// or the empty text; without a running engine nothing is read or written, the output is
+// The engine's preferences. A setter that succeeds saves the preference file at once; a
+// failed getter gives 0 or the empty text; without a running engine nothing is read or written, the output is
 // left as it was and the result is a failure code.
 int32_t JqMozillaSetCharPref(const char* name, const char* value);
 int32_t JqMozillaGetCharPref(const char* name, AString& value);
 int32_t JqMozillaSetBoolPref(const char* name, int16_t value);
 int32_t JqMozillaSetIntPref(const char* name, int32_t value);
 int32_t JqMozillaGetIntPref(const char* name, int32_t& value);
-
-// While one lives, the setters' saves wait: the preferences set together are written once.
-class APrefSavesHeld
-{
-public:
-    APrefSavesHeld();
-    ~APrefSavesHeld();
-    APrefSavesHeld(const APrefSavesHeld&) = delete;
-    APrefSavesHeld& operator=(const APrefSavesHeld&) = delete;
-};

@@ -68,16 +68,19 @@ void TheApp::deleteSavedSearches()
     delete store;
 }
 
+// The member goes first: nothing the deletion reaches finds a history half taken down.
 void TheApp::deleteHistory()
 {
-    delete fHistory;
+    AVQHistoryFile* history = fHistory;
     fHistory = nullptr;
+    delete history;
 }
 
 void TheApp::deleteFullHistory()
 {
-    delete fFullHistory;
+    AVQFullHistoryFile* history = fFullHistory;
     fFullHistory = nullptr;
+    delete history;
 }
 
 bool TheApp::keepsHistory()

@@ -428,6 +428,7 @@ TEST_F(Discs, RemovalSavesTheFilesThenAsksToQuitOrForTheDisc)
         std::vector<std::function<int()>> answers; // to the boxes, in order
         std::vector<std::string> boxes;
         bool quitting;
+        bool noticeOnly = false; // one notice, the disc left in its drive
     };
     const Case cases[] = {
         {"another drive", 'W', {}, {}, false},
@@ -448,6 +449,9 @@ TEST_F(Discs, RemovalSavesTheFilesThenAsksToQuitOrForTheDisc)
           }},
          {quit, insert, insert},
          false},
+        // A notice for the product's drive asks even with the disc still there; Cancel then
+        // finds it and asks no more.
+        {"a notice with the disc still in", 'V', {[] { return IDCANCEL; }}, {quit}, false, true},
         {"OK quits at once",
          'V',
          {[] {
@@ -474,7 +478,10 @@ TEST_F(Discs, RemovalSavesTheFilesThenAsksToQuitOrForTheDisc)
         for (const auto& answer : c.answers)
             vqtest::answerNextMessageBox([answer](const vqtest::ShownMessageBox&) { return answer(); });
 
-        ASSERT_TRUE(VqWithdrawDisc(c.drive));
+        if (c.noticeOnly)
+            app->onDiscRemoved(app->fDiscDrive);
+        else
+            ASSERT_TRUE(VqWithdrawDisc(c.drive));
         fwtest::drainApp(app);
         vqtest::mouseUp();
         std::vector<std::string> shown;

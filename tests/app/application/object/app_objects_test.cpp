@@ -593,8 +593,9 @@ TEST_F(AppObjects, BrowserStartTracesTheProxyOnlyWhileTheLogIsOpen)
     }
 }
 
-// A value set again writes nothing; values set together are written once, all of them.
-TEST(BrowserPreferences, OnlyChangesAreSavedAndHeldSavesAreOne)
+// Every value set is written at once, the same value set again too, so that it outlasts
+// whatever ends the run; a refused one writes nothing. A flag is stored as 1 or 0.
+TEST(BrowserPreferences, EverySetIsSavedAtOnce)
 {
     vqtest::IsolatedHome home;
     ASSERT_TRUE(VqBrowserStart());
@@ -608,30 +609,23 @@ TEST(BrowserPreferences, OnlyChangesAreSavedAndHeldSavesAreOne)
     };
     const Step steps[] = {
         {"a new text", [] { JqMozillaSetCharPref("a.text", "one"); }, 1},
-        {"the same text", [] { JqMozillaSetCharPref("a.text", "one"); }, 1},
-        {"another text", [] { JqMozillaSetCharPref("a.text", "two"); }, 2},
-        {"a new number", [] { JqMozillaSetIntPref("a.number", 7); }, 3},
-        {"the same number", [] { JqMozillaSetIntPref("a.number", 7); }, 3},
-        {"a flag", [] { JqMozillaSetBoolPref("a.flag", 1); }, 4},
-        {"the same flag", [] { JqMozillaSetBoolPref("a.flag", 5); }, 4},
-        {"the number as a flag", [] { JqMozillaSetBoolPref("a.number", 1); }, 5},
-        {"three held together",
+        {"the same text", [] { JqMozillaSetCharPref("a.text", "one"); }, 2},
+        {"another text", [] { JqMozillaSetCharPref("a.text", "two"); }, 3},
+        {"a new number", [] { JqMozillaSetIntPref("a.number", 7); }, 4},
+        {"the same number", [] { JqMozillaSetIntPref("a.number", 7); }, 5},
+        {"a flag", [] { JqMozillaSetBoolPref("a.flag", 1); }, 6},
+        {"the same flag", [] { JqMozillaSetBoolPref("a.flag", 5); }, 7},
+        {"the number as a flag", [] { JqMozillaSetBoolPref("a.number", 1); }, 8},
+        {"a refused name", [] { JqMozillaSetIntPref("", 1); }, 8},
+        {"the proxy type", [] { JqMozillaSetIntPref("network.proxy.type", 1); }, 9},
+        {"the three proxy values",
          [] {
-             const APrefSavesHeld outer;
-             JqMozillaSetCharPref("b.text", "x");
-             {
-                 const APrefSavesHeld inner;
-                 JqMozillaSetIntPref("b.number", 3);
-             }
-             JqMozillaSetBoolPref("b.flag", 0);
+             JqMozillaSetCharPref("network.proxy.http", "proxy.example");
+             JqMozillaSetIntPref("network.proxy.http_port", 8080);
+             JqMozillaSetIntPref("network.proxy.type", 1);
          },
-         6},
-        {"held, nothing changed",
-         [] {
-             const APrefSavesHeld held;
-             JqMozillaSetCharPref("b.text", "x");
-         },
-         6},
+         12},
+        {"a flag of 2", [] { JqMozillaSetBoolPref("b.flag", 2); }, 13},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -644,11 +638,14 @@ TEST(BrowserPreferences, OnlyChangesAreSavedAndHeldSavesAreOne)
     ASSERT_TRUE(VqBrowserStart());
     EXPECT_EQ(VqBrowserPrefService()->serialize(), written);
     std::string text;
-    EXPECT_EQ(VqBrowserPrefService()->GetCharPref("b.text", &text), kBrowserOk);
-    EXPECT_EQ(text, "x");
+    EXPECT_EQ(VqBrowserPrefService()->GetCharPref("network.proxy.http", &text), kBrowserOk);
+    EXPECT_EQ(text, "proxy.example");
     int32_t number = 0;
-    EXPECT_EQ(VqBrowserPrefService()->GetIntPref("b.number", &number), kBrowserOk);
-    EXPECT_EQ(number, 3);
+    EXPECT_EQ(VqBrowserPrefService()->GetIntPref("network.proxy.http_port", &number), kBrowserOk);
+    EXPECT_EQ(number, 8080);
+    int16_t flag = 0;
+    EXPECT_EQ(VqBrowserPrefService()->GetBoolPref("b.flag", &flag), kBrowserOk);
+    EXPECT_EQ(flag, 1);
     VqBrowserStop();
 }
 

@@ -5,15 +5,19 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/application/object/app.h"
+#include "app/data/readerfiles/appdataVQ_requests.h"
+#include "app/data/readerfiles/appdataVQ_search.h"
 #include "app/data/readerfiles/appdataVQ_settings.h"
 #include "app/frame/appclass.h"
 #include "app/frame/appclass_files.h"
 #include "app/frame/frame1.h"
+#include "app/frame2/frame2_support.h"
 #include "app/tested_app_support.h"
 #include "platform/kernel/paths.h"
 
@@ -67,6 +71,53 @@ TEST_F(ReaderRequests, HomeIsPushedOnlyAwayFromTheHomeScreen)
         EXPECT_EQ(shown->getScreenMode(), kScreenModeAccueil);
         EXPECT_EQ(shown->getDocNo(), -1);
     }
+}
+
+// A search shown from outside the search forms is one new state of the search screen: the
+// document shown carries over only beside a left dock in mode 0, and its text joins the
+// recent requests, the oldest going once the list is full.
+TEST_F(ReaderRequests, AShownSearchKeepsTheDocumentOnlyBesideALeftDockInModeZero)
+{
+    // A left dock that only keeps its mode.
+    frame2test::RecordingPane dock;
+    Frame1* frame = app->fFrame;
+    AStatePane* const ownDock = frame->fLeftDock;
+    frame->fLeftDock = &dock;
+    ASSERT_NE(app->fSearchRequests, nullptr);
+    const struct
+    {
+        int16_t dockMode;
+        int16_t docType; // of the shown state's document
+    } cases[] = {{0, 8}, {2, 1}, {0, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dockMode);
+        showDocumentOfType8();
+        frame->setLeftDockMode(c.dockMode);
+        const int16_t before = frame->getHistoryCount();
+        auto* search = new AVQLoSearchState;
+        app->showSearchResult(search, "phare");
+        fwtest::drainApp(app);
+        EXPECT_EQ(frame->getHistoryCount() - before, 1);
+        AppState* shown = frame->getAppState();
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->getScreenMode(), 1);
+        EXPECT_EQ(shown->getSearchState(), search);
+        ASSERT_NE(shown->fLeftState, nullptr);
+        EXPECT_EQ(shown->fLeftState->fMode, 1);
+        ASSERT_NE(shown->getDocState(), nullptr);
+        EXPECT_EQ(shown->getDocState()->fDocType, c.docType);
+    }
+    frame->fLeftDock = ownDock;
+    const int32_t capacity = app->fSearchRequests->fCapacity;
+    ASSERT_GT(capacity, 0);
+    EXPECT_EQ(app->fSearchRequests->count(), std::min<int32_t>(3, capacity));
+    for (int32_t i = 0; i < capacity; ++i)
+        app->showSearchResult(new AVQLoSearchState, ("texte " + std::to_string(i)).c_str());
+    fwtest::drainApp(app);
+    ASSERT_EQ(app->fSearchRequests->count(), capacity);
+    EXPECT_STREQ(app->fSearchRequests->get(0).text(), "texte 0") << "the three oldest are gone";
+    EXPECT_STREQ(app->fSearchRequests->get(static_cast<int16_t>(capacity - 1)).text(),
+                 ("texte " + std::to_string(capacity - 1)).c_str());
 }
 
 // Written for their owner alone, whatever the process's file-creation mask lets through.
