@@ -41,6 +41,7 @@
 #include "search/results/relevance.h"
 #include "support/capture.h"
 #include "support/isolated_home.h"
+#include "support/resource_script.h"
 
 namespace fs = std::filesystem;
 
@@ -724,6 +725,34 @@ TEST(TextConversions, StringListEntriesCountFromOne)
     EXPECT_STREQ(getResourceText(1400, 5, 0).text(), "Voulez-vous vraiment quitter ?");
     EXPECT_STREQ(getResourceText(1400, 5, 1).text(), "Voulez-vous vraiment quitter ?");
     EXPECT_STREQ(getResourceText(1400, 1, 1).text(), "");
+}
+
+// A dollar sign breaks the line only when the caller asks; entries count from one.
+TEST(TextConversions, StringListEntriesBreakAtTheirDollarSignsOnRequest)
+{
+    vqtest::IsolatedHome home;
+    TheApp* app = new TheApp();
+    const vqtest::CompileResult built = vqtest::compileResourceScript(
+        home.dir(), "lines.vqr", "strings 1401 { \"Premier$second\" \"Sans coupure\" \"$a$$b$\" }\n");
+    ASSERT_EQ(built.exitCode, 0) << built.errors;
+    HMODULE library = LoadLibraryA(("Z:" + built.container).c_str());
+    ASSERT_NE(library, nullptr);
+    const HMODULE own = app->getInstanceHandle();
+    app->setInstanceHandle(library);
+    const struct
+    {
+        int16_t entry, breaks;
+        const char* text;
+    } cases[] = {{1, 1, "Premier\nsecond"},
+                 {1, 0, "Premier$second"},
+                 {2, 1, "Sans coupure"},
+                 {3, 1, "\na\n\nb\n"},
+                 {4, 1, ""}};
+    for (const auto& c : cases)
+        EXPECT_STREQ(getResourceText(1401, c.entry, c.breaks).text(), c.text) << c.entry << " " << c.breaks;
+    app->setInstanceHandle(own);
+    FreeLibrary(library);
+    deleteObject(app);
 }
 
 TEST_F(AppObjects, InlineCodesRefuseTooLongAText)
