@@ -739,17 +739,15 @@ TEST(TextConversions, StringListEntriesBreakAtTheirDollarSignsOnRequest)
     ASSERT_NE(library, nullptr);
     const HMODULE own = app->getInstanceHandle();
     app->setInstanceHandle(library);
-    const struct
-    {
-        int16_t entry, breaks;
-        const char* text;
-    } cases[] = {{1, 1, "Premier\nsecond"},
-                 {1, 0, "Premier$second"},
-                 {2, 1, "Sans coupure"},
-                 {3, 1, "\na\n\nb\n"},
-                 {4, 1, ""}};
-    for (const auto& c : cases)
-        EXPECT_STREQ(getResourceText(1401, c.entry, c.breaks).text(), c.text) << c.entry << " " << c.breaks;
+    // Each entry as it stands, then with its line breaks.
+    const std::vector<std::vector<const char*>> entries = {{"Premier$second", "Premier\nsecond"},
+                                                           {"Sans coupure", "Sans coupure"},
+                                                           {"$a$$b$", "\na\n\nb\n"},
+                                                           {"", ""}};
+    for (int16_t entry = 1; entry <= int16_t(entries.size()); ++entry)
+        for (int16_t breaks = 0; breaks <= 1; ++breaks)
+            EXPECT_STREQ(getResourceText(1401, entry, breaks).text(), entries[entry - 1][breaks])
+                << entry << " " << breaks;
     app->setInstanceHandle(own);
     FreeLibrary(library);
     deleteObject(app);
