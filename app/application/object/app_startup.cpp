@@ -20,6 +20,7 @@
 #include "document/docbase/jqdocbase.h"
 #include "document/docbase/jqhttpcalls.h"
 #include "document/model/rwsgm.h"
+#include "framework/files/fextras.h"
 #include "platform/browser/browser_scheme.h"
 #include "platform/display/display.h"
 #include "platform/kernel/cp1252.h"
@@ -309,6 +310,9 @@ int16_t TheApp::canStart()
     recupPrevDisable();
 
     try {
+        // The test file's errors come back here, where the program's hook told an internal
+        // error and ended the start.
+        const AFileErrorsToCaller toThisCheck;
         ATempFile temporary("JQ", ATempFolder());
         ADataFileSpec spec(AFileSpec(temporary, 0, nullptr, 0), ARange(), 0, gNoTextFilter);
         AFile file;

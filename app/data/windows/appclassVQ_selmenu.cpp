@@ -99,7 +99,8 @@ void ASelectionMenuHandler::showSelectionMenu(APopupMenu* menu, const char* text
 
 ASelectionMenuHandler* TheApp::getSelectionMenuHandler(int16_t flag)
 {
-    ASelectionMenuHandler*& handler = fSelectionMenus[flag ? 1 : 0];
+    // The first offers the search in the text, the second does not.
+    ASelectionMenuHandler*& handler = fSelectionMenus[flag ? 0 : 1];
     if (!handler) {
         handler = checkAlloc(new ASelectionMenuHandler(), "app", __LINE__);
         handler->fFindInText = flag ? 1 : 0;

@@ -95,6 +95,9 @@ TEST_F(SelectionMenu, OffersTheFourItemsWithFindInTextGreyedInTheSecondHandler)
     text->fSelectionMenuHandler = app->getSelectionMenuHandler(1);
     EXPECT_EQ(app->getSelectionMenuHandler(1), app->getSelectionMenuHandler(1));
     EXPECT_NE(app->getSelectionMenuHandler(0), app->getSelectionMenuHandler(1));
+    // The application keeps the one that offers the search in the text first.
+    EXPECT_EQ(app->fSelectionMenus[0], app->getSelectionMenuHandler(1));
+    EXPECT_EQ(app->fSelectionMenus[1], app->getSelectionMenuHandler(0));
     const std::vector<Item> offered = rightClick(3, 15, 8, -1);
     EXPECT_EQ(offered, (std::vector<Item>{{"D\xE9"
                                            "finition",

@@ -41,6 +41,7 @@
 #include "search/results/relevance.h"
 #include "support/capture.h"
 #include "support/isolated_home.h"
+#include "support/resource_script.h"
 
 namespace fs = std::filesystem;
 
@@ -721,6 +722,32 @@ TEST(TextConversions, StringListEntriesCountFromOne)
     EXPECT_STREQ(getResourceText(1400, 5, 0).text(), "Voulez-vous vraiment quitter ?");
     EXPECT_STREQ(getResourceText(1400, 5, 1).text(), "Voulez-vous vraiment quitter ?");
     EXPECT_STREQ(getResourceText(1400, 1, 1).text(), "");
+}
+
+// A dollar sign breaks the line only when the caller asks; entries count from one.
+TEST(TextConversions, StringListEntriesBreakAtTheirDollarSignsOnRequest)
+{
+    vqtest::IsolatedHome home;
+    TheApp* app = new TheApp();
+    const vqtest::CompileResult built = vqtest::compileResourceScript(
+        home.dir(), "lines.vqr", "strings 1401 { \"Premier$second\" \"Sans coupure\" \"$a$$b$\" }\n");
+    ASSERT_EQ(built.exitCode, 0) << built.errors;
+    HMODULE library = LoadLibraryA(("Z:" + built.container).c_str());
+    ASSERT_NE(library, nullptr);
+    const HMODULE own = app->getInstanceHandle();
+    app->setInstanceHandle(library);
+    // Each entry as it stands, then with its line breaks.
+    const std::vector<std::vector<const char*>> entries = {{"Premier$second", "Premier\nsecond"},
+                                                           {"Sans coupure", "Sans coupure"},
+                                                           {"$a$$b$", "\na\n\nb\n"},
+                                                           {"", ""}};
+    for (int16_t entry = 1; entry <= int16_t(entries.size()); ++entry)
+        for (int16_t breaks = 0; breaks <= 1; ++breaks)
+            EXPECT_STREQ(getResourceText(1401, entry, breaks).text(), entries[entry - 1][breaks])
+                << entry << " " << breaks;
+    app->setInstanceHandle(own);
+    FreeLibrary(library);
+    deleteObject(app);
 }
 
 TEST_F(AppObjects, InlineCodesRefuseTooLongAText)

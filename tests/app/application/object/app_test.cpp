@@ -201,6 +201,27 @@ public:
         return disc;
     }
 
+    // Runs with the folder made read-only, as a person (not root) meets it; a raise is the
+    // test's failure. The texts of the boxes shown meanwhile, one a line.
+    std::string toldWithFolderReadOnly(const std::string& folder, const std::function<void()>& run)
+    {
+        vqtest::resetDisplayRecords();
+        fs::permissions(folder, fs::perms::owner_write, fs::perm_options::remove);
+        {
+            vqtest::PersonsRights person;
+            try {
+                run();
+            } catch (const AError& error) {
+                ADD_FAILURE() << "raised at " << (error.fFile ? error.fFile : "?") << ":" << error.fLine;
+            }
+        }
+        fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
+        std::string told;
+        for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
+            told += box.text + "\n";
+        return told;
+    }
+
     vqtest::IsolatedHome home;
     TheApp* app = nullptr;
     bool started = false;
@@ -989,6 +1010,35 @@ TEST_F(TheAppTest, AReadOnlySettingsFileStoppedInAReadKeepsTheHistory)
     }
     EXPECT_EQ(readText(userFile("infov13.ini")), "ValidHistoQuit=0\r\n") << "the file is left as it is";
     chmod(userFile("infov13.ini").c_str(), 0644);
+}
+
+// A work folder that the person can no longer write (made read-only after a run): the
+// test of the temporary files says so and the reader starts, where the file's naming told
+// an internal error and ended it.
+TEST_F(TheAppTest, ATemporaryFolderThatCannotBeWrittenIsToldAndTheReaderStarts)
+{
+    apptest::ProgramsEndWatched watched;
+    ASSERT_TRUE(start(true));
+    stop();
+    char temporary[MAX_PATH] = {};
+    ASSERT_NE(GetTempPathA(sizeof temporary, temporary), 0u);
+    std::string folder;
+    ASSERT_TRUE(VqLinuxPathOf(temporary, &folder));
+    bool started = false;
+    const std::string told = toldWithFolderReadOnly(folder, [&] { started = start(true); });
+    size_t temporaries = 0;
+    for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes()) {
+        // Naming the test file makes it: a folder that cannot be written fails the naming.
+        if (box.text == "Probleme avec les fichiers temporaires[2]") {
+            ++temporaries;
+            EXPECT_EQ(box.caption, "Erreur");
+            EXPECT_EQ(box.type, 0x30u);
+        }
+    }
+    EXPECT_EQ(temporaries, 1u) << told;
+    EXPECT_EQ(told.find("erreur interne"), std::string::npos) << told;
+    EXPECT_TRUE(started);
+    EXPECT_NE(app->fFrame, nullptr);
 }
 
 // The application unit's classes as the registry knows them: made by name, the commands
@@ -2620,25 +2670,12 @@ TEST_F(TheAppTest, AFolderMadeReadOnlyWhileTheReaderRunsIsToldAtTheQuit)
     ASSERT_FALSE(before.empty());
     const fs::path folder = fs::path(folders).parent_path();
     ASSERT_TRUE(fs::exists(folder / "vq.sgm"));
-    vqtest::resetDisplayRecords();
-    fs::permissions(folder, fs::perms::owner_write, fs::perm_options::remove);
-    {
-        vqtest::PersonsRights person;
-        try {
-            quitTellingTheUnsaved();
-        } catch (const AError& error) {
-            FAIL() << "raised at " << (error.fFile ? error.fFile : "?") << ":" << error.fLine;
-        }
-    }
-    fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
-    std::string told;
+    const std::string told = toldWithFolderReadOnly(folder.string(), [&] { quitTellingTheUnsaved(); });
     size_t unsaved = 0;
-    for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes()) {
-        told += box.text + "\n";
+    for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
         if (box.text.find("ces fichiers en quittant") != std::string::npos &&
             box.text.find(fs::path(folders).filename().string()) != std::string::npos)
             ++unsaved;
-    }
     EXPECT_EQ(told.find("erreur interne"), std::string::npos) << told;
     EXPECT_EQ(unsaved, 1u) << told;
     EXPECT_EQ(readText(folders), before);
