@@ -12,11 +12,12 @@ VQ_IMPLEMENT_CLASS(AccoladeResize, VQPane, "AccoladeResize", 0)
 void AccoladeResize::attachItems()
 {
     VQPane::attachItems();
-    fPoint = checkAlloc(objectCast<AStaticImage>(getItem(kPoint)), kAccoladeResizeUnit, __LINE__);
-    auto* strip = checkAlloc(objectCast<AStaticItem>(getItem(kStrip)), kAccoladeResizeUnit, __LINE__);
+    // The checks keep the numbers the error reports have always named them by.
+    fPoint = checkAlloc(objectCast<AStaticImage>(getItem(kPoint)), kAccoladeResizeUnit, 63);
+    auto* strip = checkAlloc(objectCast<AStaticItem>(getItem(kStrip)), kAccoladeResizeUnit, 64);
     strip->setTransparent(true);
     auto* holder = checkAlloc(objectCast<AStaticItem>(findAncestor(AStaticItem::staticClassInfo())),
-                              kAccoladeResizeUnit, __LINE__);
+                              kAccoladeResizeUnit, 65);
     holder->setTransparent(true);
 }
 

@@ -3,7 +3,10 @@
 // strip is narrower, and the halves rounded toward zero take a pixel off its odd height.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/frame/frame1.h"
+#include "base/errors/berror.h"
 #include "framework/components/fitems.h"
 #include "panes/leftdocks/AccoladeResize.h"
 #include "panes/panes_support.h"
@@ -64,6 +67,37 @@ TEST_F(AtlasBrace, ThePointStaysCentredAndIsCutToANarrowerStrip)
         EXPECT_EQ(at.bottom - at.top, 14) << "the 15-pixel point loses a pixel";
         EXPECT_EQ(at.top - in.top, 0);
     }
+}
+
+// A strip lacking its point, or standing in no item of a panel, cannot attach: the error
+// names the unit and the place of the check that failed.
+TEST_F(AtlasBrace, AStripMissingAPartIsToldAtItsOwnCheck)
+{
+    // The fixture's strip goes first: its items' numbers are the template's.
+    deleteObject(holder);
+    holder = initObject(new AStaticItem(frame(), 31000, AResizeRect(ARect(0, 0, 220, 15))));
+    auto* bare = initObject(new ADisplayComponent(frame(), 31001, AResizeRect(ARect(0, 0, 220, 15))));
+    const struct
+    {
+        const char* name;
+        std::function<void()> build;
+        int32_t line;
+    } cases[] = {
+        {"no point",
+         [this] { initObject(new AccoladeResize(holder, 31002, AResizeRect(ARect(0, 0, 220, 15)))); }, 63},
+        {"outside a panel's item", [bare] { loadComponent(bare, "ACCOLADEATLAS", 0); }, 65},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            c.build();
+            ADD_FAILURE() << "attached";
+        } catch (const AMemError& e) {
+            EXPECT_STREQ(e.fFile, "AccoladeResize");
+            EXPECT_EQ(e.fLine, c.line);
+        }
+    }
+    deleteObject(bare);
 }
 
 } // namespace
