@@ -21,6 +21,7 @@ constinit DefaultTraceStorage gDefaultStorage;
 int32_t gTraceLevel = 0;
 JQF_File* gTraceOutput = nullptr;
 TraceFileWriter gTraceWriter = nullptr;
+bool gLogLost = false;
 char gPrintBuffer[kTraceBufferSize];
 char gPendingError[kTraceBufferSize];
 
@@ -48,6 +49,13 @@ JQF_File* traceSetOutput(JQF_File* file)
 {
     JQF_File* previous = gTraceOutput;
     gTraceOutput = file;
+    return previous;
+}
+
+bool traceSetLogLost(bool lost)
+{
+    const bool previous = gLogLost;
+    gLogLost = lost;
     return previous;
 }
 
@@ -79,7 +87,7 @@ void traceVPrintf(const char* format, va_list args)
     }
     if (gTraceOutput && gTraceWriter)
         gTraceWriter(gTraceOutput, gPrintBuffer, n);
-    else
+    else if (!gLogLost)
         appWarningBox(gPrintBuffer);
 }
 

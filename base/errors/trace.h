@@ -13,6 +13,9 @@ struct JQF_File;
 int32_t traceSetLevel(int32_t level); // returns the previous level
 int32_t traceGetLevel();
 JQF_File* traceSetOutput(JQF_File* file); // returns the previous output object
+// A run whose log could not be opened drops the lines it would have written there, where
+// a run without a log shows each in a box; returns the previous choice.
+bool traceSetLogLost(bool lost);
 
 // How the procedural printer writes to its output object. The file layer installs its
 // write operation here, so that this unit needs nothing of the open-file record; answers

@@ -90,10 +90,14 @@ int appWinMain(HINSTANCE instance, const char* cmdLine, int showCommand)
         int32_t holder = 0;
         bool otherInstance = FindWindowA(AApp::kFrameClass, nullptr) != nullptr ||
                              VqTakeProfileLock(&holder) != VqProfileLock::kTaken;
-        AFileTraceStream* log = gLogName && *gLogName && !otherInstance ? openLog(gLogName) : nullptr;
+        const bool logAsked = gLogName && *gLogName;
+        AFileTraceStream* log = logAsked && !otherInstance ? openLog(gLogName) : nullptr;
         if (log)
             setErrorStream(log);
+        // A log that could not be had shows nothing: its lines are not put in boxes.
+        const bool lostBefore = traceSetLogLost(logAsked && !log);
         exitCode = appMain(instance, cmdLine, showCommand);
+        traceSetLogLost(lostBefore);
         if (log) {
             setErrorStream(nullptr);
             delete log;
@@ -102,6 +106,7 @@ int appWinMain(HINSTANCE instance, const char* cmdLine, int showCommand)
         AFixedAllocator::purgeUnused();
     } catch (const AError& error) {
         exitCode = 1;
+        traceSetLogLost(false);
         setErrorStream(nullptr);
         releaseJQFileManager();
         error.print(errorStream(5));

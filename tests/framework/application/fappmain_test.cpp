@@ -24,6 +24,7 @@ namespace {
 // Quits as soon as the loop runs, with the exit code the test asks for.
 int gExitCode = 0;
 bool gRan = false;
+const char* gTraceLine = nullptr; // written by the running application at level 1
 
 class QuittingApp : public AApp
 {
@@ -33,6 +34,8 @@ public:
     void afterStart() override
     {
         gRan = true;
+        if (gTraceLine)
+            tracePrintf(1, "%s", gTraceLine);
         if (gExitCode)
             PostQuitMessage(gExitCode);
         else
@@ -59,6 +62,7 @@ protected:
         vqtest::useTestClock(0x10000);
         gExitCode = 0;
         gRan = false;
+        gTraceLine = nullptr;
         setApplication(QuittingApp::staticClassInfo(), "vq.log");
         logPath = dir.file("XDG_STATE_HOME") + "/vastoria/vq.log";
     }
@@ -148,6 +152,26 @@ TEST_F(AppMainTest, AStaleLogIsEmptiedAndALinkInItsPlaceIsNotFollowed)
     {
     };
     EXPECT_NE(stat(target.c_str(), &st), 0); // nothing was written through the link
+}
+
+// A log that cannot be opened (something else in its place) leaves the run without a log and
+// shows nothing: the lines it would have held are not put in boxes one by one. The log
+// given back, they are written to it again.
+TEST_F(AppMainTest, ALogThatCannotBeOpenedShowsNoneOfItsLines)
+{
+    gTraceLine = "Chargement des mots vides\n";
+    ASSERT_EQ(system(("mkdir -p '" + logPath + "' && chmod 700 '" + logPath + "'").c_str()), 0);
+    const size_t before = vqtest::shownMessageBoxes().size();
+    std::string cmdLine;
+    EXPECT_EQ(WinMain(GetModuleHandleA(nullptr), nullptr, cmdLine.data(), SW_SHOWNORMAL), 0);
+    EXPECT_TRUE(gRan);
+    const auto& boxes = vqtest::shownMessageBoxes();
+    for (size_t i = before; i < boxes.size(); ++i)
+        ADD_FAILURE() << "a box was shown: " << boxes[i].text;
+    ASSERT_EQ(rmdir(logPath.c_str()), 0);
+    EXPECT_EQ(WinMain(GetModuleHandleA(nullptr), nullptr, cmdLine.data(), SW_SHOWNORMAL), 0);
+    EXPECT_NE(readAll(logPath).find("Chargement des mots vides\n"), std::string::npos);
+    EXPECT_EQ(vqtest::shownMessageBoxes().size(), boxes.size());
 }
 
 TEST_F(AppMainTest, ASecondInstanceIsRefusedWithoutStarting)
