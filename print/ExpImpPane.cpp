@@ -63,7 +63,7 @@ ACommand* AExportOptionsDlg::doMenuCommand(int16_t command, AActionEvent* value)
 ACommand* AExportOptionsDlg::doExport()
 {
     const AFileFilter filter(AString("*.rtf"), "Fichier RTF");
-    APath folder = fProfile ? fProfile->getLastFolder() : APath();
+    APath folder = fProfile ? fProfile->getFolder() : APath();
     if (folder.isEmpty())
         folder = APersonalFolder();
     const APath suggested(folder, "export.rtf");
@@ -86,7 +86,7 @@ ACommand* AExportOptionsDlg::doExport()
         showMessageBox(text.text(), title.text(), MB_ICONEXCLAMATION | MB_OK, this);
     }
     if (fProfile && chosenFolder != folder)
-        fProfile->setLastFolder(chosenFolder);
+        fProfile->setFolder(chosenFolder);
     return gNoChangeCommand;
 }
 

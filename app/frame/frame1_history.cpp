@@ -387,7 +387,8 @@ void AFrameHistory::goBack(int16_t show)
     if (show)
         showCurrentState();
     fCurrentState->clearPaneStates();
-    afterStep();
+    // The reader is at the frame already: a step back only saves his files.
+    appServices().saveReaderFiles();
     appendFullHistory(fCurrentState->cloneFull(), fCurrentState);
 }
 

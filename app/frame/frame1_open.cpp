@@ -113,10 +113,8 @@ void Frame1::showHelpHome()
 
 void Frame1::showAssistance()
 {
-    // A missing assistance page gives no address: nothing opens, as for the help.
-    const AString url = appServices().getAssistanceUrl();
-    if (url.length() > 0)
-        appServices().openUrlPane(url.text(), 1, 1, 0);
+    // Unlike the help's, the assistance page is opened whatever its address.
+    appServices().openUrlPane(appServices().getAssistanceUrl().text(), 1, 1, 0);
 }
 
 void Frame1::openUpdateCheckPage()

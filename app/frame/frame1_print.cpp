@@ -210,7 +210,7 @@ ACommand* Frame1::exportResultList()
         return gNoChangeCommand;
     AExportProfile* profile = getExportProfile();
     const AFileFilter filter(AString("*.rtf"), "Fichier RTF");
-    APath folder = profile->getLastFolder();
+    APath folder = profile->getFolder();
     if (folder.isEmpty())
         folder = APersonalFolder();
     ASaveFileBox box(APath(folder, "resultats.rtf"), filter, "Enregistrer sous");
@@ -238,6 +238,6 @@ ACommand* Frame1::exportResultList()
         messageBox(text.text(), caption.text(), MB_ICONEXCLAMATION | MB_OK);
     }
     if (chosenFolder != folder)
-        profile->setLastFolder(chosenFolder);
+        profile->setFolder(chosenFolder);
     return gNoChangeCommand;
 }

@@ -16,14 +16,14 @@ AProfileFile::~AProfileFile()
     saveOrLog();
 }
 
-APath AExportProfile::getLastFolder() const
+APath AExportProfile::getFolder() const
 {
     // A text of a damaged profile that makes no path is none.
     const AString text = fTexts.getText(0);
     return text.length() > 0 ? APath(text.text(), false) : APath();
 }
 
-void AExportProfile::setLastFolder(const APath& folder)
+void AExportProfile::setFolder(const APath& folder)
 {
     fTexts.setText(0, folder.path().text());
 }

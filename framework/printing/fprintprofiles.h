@@ -31,6 +31,6 @@ public:
     using AProfileFile::AProfileFile;
 
     // Empty when none was stored.
-    APath getLastFolder() const;
-    void setLastFolder(const APath& folder);
+    APath getFolder() const;
+    void setFolder(const APath& folder);
 };

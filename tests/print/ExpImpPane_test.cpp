@@ -103,7 +103,7 @@ TEST_F(ExportDialogTest, ExportAsksForTheFileWritesRtfAndKeepsTheFolder)
     const APath documents = APersonalFolder();
     {
         AExportProfile profile(APath(vqtest::windowsPath(profilePath).c_str()), "export.prf");
-        EXPECT_TRUE(profile.getLastFolder().isEmpty());
+        EXPECT_TRUE(profile.getFolder().isEmpty());
 
         // Cancel asks nothing.
         press(open(profile), 1015);
@@ -124,7 +124,7 @@ TEST_F(ExportDialogTest, ExportAsksForTheFileWritesRtfAndKeepsTheFolder)
         EXPECT_EQ(written.rfind("{\\rtf1\\ansi\\deflang1036", 0), 0u) << written;
         EXPECT_NE(written.find("Il traverse la plaine."), std::string::npos) << written;
         EXPECT_FALSE(exists(elsewhere + "/article.doc"));
-        EXPECT_EQ(std::string(profile.getLastFolder().text()), vqtest::windowsPath(elsewhere));
+        EXPECT_EQ(std::string(profile.getFolder().text()), vqtest::windowsPath(elsewhere));
 
         // The next export opens there; a file that cannot be opened is reported with the
         // name the reader chose and why, and the folder is still kept.
@@ -140,7 +140,7 @@ TEST_F(ExportDialogTest, ExportAsksForTheFileWritesRtfAndKeepsTheFolder)
     }
     // The profile is written when it goes, and read back by the next one.
     AExportProfile again(APath(vqtest::windowsPath(profilePath).c_str()), "export.prf");
-    EXPECT_EQ(std::string(again.getLastFolder().text()), vqtest::windowsPath(elsewhere + "/absent"));
+    EXPECT_EQ(std::string(again.getFolder().text()), vqtest::windowsPath(elsewhere + "/absent"));
 }
 
 // A folder stored in a damaged or hand-edited profile that makes no path (relative and too
@@ -156,7 +156,7 @@ TEST_F(ExportDialogTest, AStoredFolderThatMakesNoPathIsNone)
     AExportProfile again(APath(vqtest::windowsPath(profilePath).c_str()), "export.prf");
     ASSERT_EQ(std::string(again.fTexts.getText(0).text()), std::string(250, 'd'));
     APath folder;
-    EXPECT_NO_THROW(folder = again.getLastFolder());
+    EXPECT_NO_THROW(folder = again.getFolder());
     EXPECT_TRUE(folder.isEmpty());
 }
 
@@ -215,7 +215,7 @@ TEST_F(ExportDialogTest, AnExportIntoTheDocumentsFolderStoresNoFolder)
     press(open(profile), 1010);
     EXPECT_TRUE(exists(home.home() + "/fleuve.rtf"));
     EXPECT_TRUE(vqtest::shownMessageBoxes().empty());
-    EXPECT_TRUE(profile.getLastFolder().isEmpty()) << profile.getLastFolder().text();
+    EXPECT_TRUE(profile.getFolder().isEmpty()) << profile.getFolder().text();
 }
 
 // The first export opens in the person's documents folder, as user-dirs.dirs names it,

@@ -719,9 +719,10 @@ sweep_base() {
       person_quits
     fi
     # Each box but the quit's says which file is at fault; a damage no screen opened
-    # here reads may go untold. The dictionary's library names none in its own boxes.
+    # here reads may go untold. The dictionary's library names none in its own boxes, nor do
+    # the look-ups it then answers.
     given='a^'
-    case $file in dico/*) given="Impossible d'ouvrir la DLL necessaire|Impossible d'initialiser le dictionnaire" ;; esac
+    case $file in dico/*) given="Impossible d'ouvrir la DLL necessaire|Impossible d'initialiser le dictionnaire|Dictionnaire : " ;; esac
     grep -v '^quit:' "$run/boxes" 2>/dev/null | grep -vaF "$(basename "$file")" | grep -vaE "$given" |
       sed 's/^/a box names no file: /' >>"$run/faults"
     told=

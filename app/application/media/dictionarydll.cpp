@@ -69,10 +69,6 @@ int32_t ADictionaryDll::open()
         fFolder = APath();
     fDictionaryPath = fileIn(fFolder, "DICO_DICTIONNAIRE");
     fLexiconPath = fileIn(fFolder, "DICO_LEXIQUE");
-    if (fDictionaryPath.length() == 0 || fLexiconPath.length() == 0) {
-        tell("Impossible d'initialiser le dictionnaire");
-        return -1;
-    }
     if (!loadLibrary())
         return -1;
     auto init =
@@ -82,9 +78,11 @@ int32_t ADictionaryDll::open()
         return -1;
     }
     // The library knows drive Z: alone: its files go to it as Linux paths, so that an
-    // installation on any drive of the drive table opens its dictionary.
+    // installation on any drive of the drive table opens its dictionary. Files it may not
+    // be handed leave it uninitialised, as its own refusal would.
     std::string dictionaryFile, lexiconFile;
-    if (!VqLinuxPathOf(fDictionaryPath.text(), &dictionaryFile) ||
+    if (fDictionaryPath.length() == 0 || fLexiconPath.length() == 0 ||
+        !VqLinuxPathOf(fDictionaryPath.text(), &dictionaryFile) ||
         !VqLinuxPathOf(fLexiconPath.text(), &lexiconFile)) {
         tell("Impossible d'initialiser le dictionnaire");
         return -1;
@@ -122,9 +120,9 @@ bool ADictionaryDll::loadLibrary()
 
 int32_t ADictionaryDll::radical(const char* word)
 {
-    // Nothing goes to a library that was not initialised; a word that does not fit the
-    // library's buffer is refused, not cut into another word.
-    if (!fInitialised || !word || std::strlen(word) >= kRadicalBuffer)
+    // The library answers a handle it never gave with "not open", which the reader is told; a
+    // word that does not fit the library's buffer is refused, not cut into another word.
+    if (!word || std::strlen(word) >= kRadicalBuffer)
         return -1;
     std::vector<char> buffer(kRadicalBuffer, '\0');
     std::strncpy(buffer.data(), word, buffer.size() - 1);

@@ -50,11 +50,13 @@ public:
             ++deleted;
     }
     void saveReaderFiles() override { ++saves; }
+    void bringToFront() override { ++raises; }
 
     TestFrame& fFrame;
     std::vector<const AppState*> pushed;
     int deleted = 0;
     int saves = 0;
+    int raises = 0;
 };
 
 class Pane : public AStatePane
@@ -142,6 +144,7 @@ TEST_F(History, BackAndForwardMoveTheCurrentStateAndCopyItIntoTheFullHistory)
         push(1, i);
     const int16_t full = frame.getFullHistoryCount();
     const int saves = app.saves;
+    EXPECT_EQ(app.raises, 3); // every push brings the reader to the front
     frame.goBack(1);
     frame.goBack(0);
     EXPECT_EQ(frame.getAppState()->fDocNo, 0);
@@ -155,6 +158,7 @@ TEST_F(History, BackAndForwardMoveTheCurrentStateAndCopyItIntoTheFullHistory)
     EXPECT_EQ(frame.getAppState()->fDocNo, 1);
     EXPECT_EQ(frame.getFullHistoryCount(), full + 3);
     EXPECT_EQ(app.saves, saves + 2); // going forward saves nothing
+    EXPECT_EQ(app.raises, 3);        // nor does either step bring anything to the front
     EXPECT_EQ(frame.getFullHistoryHead()->fState, frame.getAppState());
 
     // A new state goes after the newest; the states left stay and count.

@@ -89,6 +89,17 @@ TEST_F(ToolCommands, EachPairOfTheTableActsOnTheFrame)
     }
 }
 
+// Without an address the help opens nothing; the assistance page is asked for all the same.
+TEST_F(ToolCommands, AnEmptyHelpAddressOpensNothingUnlikeTheAssistances)
+{
+    services.helpUrl = "";
+    services.assistUrl = "";
+    frame->doToolCommand(3, 1);
+    EXPECT_TRUE(services.calls.empty());
+    frame->doToolCommand(3, 2);
+    EXPECT_EQ(services.calls, std::vector<std::string>{"url  110"});
+}
+
 TEST_F(ToolCommands, HomeIsPushedOnceAndOnlyAwayFromTheHomeScreen)
 {
     ASSERT_EQ(current(), nullptr);

@@ -37,7 +37,7 @@ public:
                         std::to_string(freeNavigation) + std::to_string(leaveRoom));
     }
     AString getHelpHomeUrl() override { return AString(helpUrl.c_str()); }
-    AString getAssistanceUrl() override { return AString("http://site.example/assistance"); }
+    AString getAssistanceUrl() override { return AString(assistUrl.c_str()); }
     AString getUpdateCheckUrl() override { return AString(updateUrl.c_str()); }
     int16_t getConnectionMode() override { return connectionMode; }
     bool isOnlineAccessAvailable() override { return online; }
@@ -78,6 +78,7 @@ public:
     int32_t webDoc = -1;
     int32_t mediaDoc = -1;
     std::string helpUrl;
+    std::string assistUrl = "http://site.example/assistance";
     std::string updateUrl;
     int16_t connectionMode = 2;
     bool allNetPages = true; // false: the account dialog has only its built pages

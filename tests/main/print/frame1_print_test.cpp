@@ -90,8 +90,7 @@ TEST_F(ResultListExport, TheFirstRowsRunOnInTheChosenFileAndTheFolderIsRemembere
     // The rows run on: the only paragraph mark ends the document.
     EXPECT_GT(rtf.find("\\par\r\n", first), second) << rtf;
     EXPECT_EQ(gResultListExport, 0);
-    EXPECT_EQ(app->fFrame->getExportProfile()->getLastFolder(),
-              APath(vqtest::windowsPath(dir.path()).c_str()));
+    EXPECT_EQ(app->fFrame->getExportProfile()->getFolder(), APath(vqtest::windowsPath(dir.path()).c_str()));
 
     // LibreOffice reads the rows back in order.
     if (std::system("command -v soffice >/dev/null 2>&1") != 0)
@@ -107,7 +106,7 @@ TEST_F(ResultListExport, TheFirstRowsRunOnInTheChosenFileAndTheFolderIsRemembere
 TEST_F(ResultListExport, TheDocumentsFolderIsSuggestedUntilAnotherIsChosen)
 {
     AExportProfile* profile = app->fFrame->getExportProfile();
-    ASSERT_TRUE(profile->getLastFolder().isEmpty()) << "no export.prf yet";
+    ASSERT_TRUE(profile->getFolder().isEmpty()) << "no export.prf yet";
     const APath documents = APersonalFolder();
     ASSERT_FALSE(documents.isEmpty());
 
@@ -122,7 +121,7 @@ TEST_F(ResultListExport, TheDocumentsFolderIsSuggestedUntilAnotherIsChosen)
     EXPECT_NE(offered.filter.find("*.rtf"), std::string::npos) << offered.filter;
     EXPECT_TRUE(vqtest::shownMessageBoxes().empty()) << "a cancelled export says nothing";
     EXPECT_EQ(gResultListExport, 0);
-    EXPECT_TRUE(profile->getLastFolder().isEmpty());
+    EXPECT_TRUE(profile->getFolder().isEmpty());
 
     // Saved where suggested: written, and no folder to remember.
     std::string documentsFolder;
@@ -133,7 +132,7 @@ TEST_F(ResultListExport, TheDocumentsFolderIsSuggestedUntilAnotherIsChosen)
     vqtest::answerNextMessageBox(IDOK);
     run([&] { return app->fFrame->exportResultList(); });
     EXPECT_NE(read(documentsFolder + "/resultats.rtf").find("Camargue"), std::string::npos);
-    EXPECT_TRUE(profile->getLastFolder().isEmpty());
+    EXPECT_TRUE(profile->getFolder().isEmpty());
 
     // Saved elsewhere: that folder is suggested next time.
     vqtest::resetDisplayRecords();
@@ -141,7 +140,7 @@ TEST_F(ResultListExport, TheDocumentsFolderIsSuggestedUntilAnotherIsChosen)
     vqtest::answerNextMessageBox(IDOK);
     run([&] { return app->fFrame->exportResultList(); });
     const APath chosen(vqtest::windowsPath(dir.path()).c_str());
-    EXPECT_EQ(profile->getLastFolder(), chosen);
+    EXPECT_EQ(profile->getFolder(), chosen);
     vqtest::resetDisplayRecords();
     vqtest::cancelNextFileDialog();
     run([&] { return app->fFrame->exportResultList(); });

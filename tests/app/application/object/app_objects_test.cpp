@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/application/media/dictionarydll.h"
@@ -790,10 +791,17 @@ public:
     void nameTheLibrary(const std::string& name) { nameTheFile("DICO_DLL", "lexical.so", name); }
     void nameTheFile(const std::string& key, const std::string& sampleName, const std::string& name)
     {
+        nameTheFiles({{key, sampleName, name}});
+    }
+    // Each key of the sample's description, naming its sample file, names another.
+    void nameTheFiles(std::initializer_list<std::tuple<std::string, std::string, std::string>> names)
+    {
         std::string text = readText(installation() + "/vq.gen");
-        const std::string plain = "<str id=\"" + key + "\">" + sampleName + "</str>";
-        ASSERT_NE(text.find(plain), std::string::npos);
-        text.replace(text.find(plain), plain.size(), "<str id=\"" + key + "\">" + name + "</str>");
+        for (const auto& [key, sampleName, name] : names) {
+            const std::string plain = "<str id=\"" + key + "\">" + sampleName + "</str>";
+            ASSERT_NE(text.find(plain), std::string::npos);
+            text.replace(text.find(plain), plain.size(), "<str id=\"" + key + "\">" + name + "</str>");
+        }
         writeText(home.configFolder() + "/vq.gen", text);
     }
     ADictionaryDll dictionary;
@@ -831,9 +839,10 @@ TEST_F(DictionaryLink, TheSamplesDictionaryAnswersItsWordsAndLeavesTheWindowsFil
     ASSERT_TRUE(VqLinuxPathOf(gTempFileLog->fLogPath.path().text(), &logFile));
     const std::string listed = readText(logFile);
     EXPECT_NE(listed.find("\\synapse.xml"), std::string::npos) << listed;
-    // A closed link sends nothing more to the library.
+    // A closed link finds no entry point in the library it freed, and says so.
     EXPECT_EQ(dictionary.request("volcan"), -1);
-    EXPECT_TRUE(boxTexts().empty());
+    EXPECT_EQ(boxTexts(),
+              std::vector<std::string>{"Dictionnaire : probleme lors de l'appel de Lexical_radical"});
 }
 
 // An installation on a drive of the drive table other than the root's (a folder mapped by
@@ -934,14 +943,21 @@ TEST_F(DictionaryLink, WordsThatDoNotFitAreRefusedWhole)
 
 TEST_F(DictionaryLink, OnlyALibraryOfThePlainNameInTheDictionaryFolderIsLoaded)
 {
-    // The library named through a path that leads back into the same folder.
-    nameTheLibrary("../dico/lexical.so");
+    // The library named through a path that leads back into the same folder. The library is
+    // loaded before its files are looked at: a lexicon it may not be handed is not what is told.
+    nameTheFiles({{"DICO_DLL", "lexical.so", "../dico/lexical.so"},
+                  {"DICO_LEXIQUE", "lexique.txt", "C:\\lexique.txt"}});
     start();
     vqtest::resetDisplayRecords();
     EXPECT_EQ(dictionary.open(), -1);
     EXPECT_EQ(dictionary.fLoaded, 0);
     EXPECT_EQ(boxTexts(), std::vector<std::string>{
                               "Impossible d'ouvrir la DLL necessaire \xE0 l'utilisation du dictionnaire"});
+    // Without a library no entry point is found, and the look-up says so.
+    vqtest::resetDisplayRecords();
+    EXPECT_EQ(dictionary.request("volcan"), -1);
+    EXPECT_EQ(boxTexts(),
+              std::vector<std::string>{"Dictionnaire : probleme lors de l'appel de Lexical_radical"});
 }
 
 // The library reads its two files where the description names them: only plain names of
@@ -1046,9 +1062,13 @@ TEST_F(DictionaryLink, ALibraryThatRefusesItsFilesLeavesTheLinkUninitialised)
     EXPECT_EQ(dictionary.fInitialised, 0);
     EXPECT_EQ(dictionary.fLoaded, 1);
     EXPECT_EQ(boxTexts(), std::vector<std::string>{"Impossible d'initialiser le dictionnaire"});
-    // Nothing goes to the library while it is not initialised.
-    vqtest::resetDisplayRecords();
-    EXPECT_EQ(dictionary.request("volcan"), -1);
-    EXPECT_EQ(dictionary.radical("volcan"), -1);
-    EXPECT_TRUE(boxTexts().empty());
+    // The library is still asked, and answers the handle it never gave "not open": every
+    // look-up tells the reader, and the definition is not asked for.
+    for (int lookUp = 0; lookUp < 2; ++lookUp) {
+        vqtest::resetDisplayRecords();
+        EXPECT_EQ(dictionary.request("volcan"), -1);
+        EXPECT_EQ(boxTexts(), std::vector<std::string>{"Dictionnaire : Dll non ouverte"});
+        EXPECT_STREQ(dictionary.getDefinition().text(), "");
+    }
+    EXPECT_EQ(dictionary.radical("volcan"), -2);
 }
