@@ -346,6 +346,41 @@ TEST_F(TextRunTest, TheDrawingContextTakesTheSelectedTextColourOfTheTopRenderer)
     ARefCounted::release(nested);
 }
 
+// A background fills the run's width over the whole line's height, about the line's
+// baseline; black is a colour, any value with the top bit set is none.
+TEST_F(TextRunTest, ARunsBackgroundSpansTheLineAboutItsBaseline)
+{
+    view.renderer->setModelFromText("x\n", nullptr);
+    view.renderer->prepare();
+    view.window->update();
+    struct Case
+    {
+        uint32_t colour;
+        uint32_t inside;
+    } cases[] = {
+        {0x00000000, 0x000000}, {0x0000FF00, 0x00FF00}, {0xFF000000, 0xFFFFFF}, {0x80000000, 0xFFFFFF}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.colour);
+        {
+            AWindowDisplayLock paint(view.item, nullptr);
+            ARunDrawContext context(view.renderer, ARect(0, 0, 300, 120));
+            context.setLine(APoint(20, 40), nullptr, 8, 4);
+            TRunBox run(0, 1, 6);
+            run.fMetrics.x = 10;
+            run.fMetrics.height = 2;
+            run.fBackColor = c.colour;
+            run.drawBackground(context);
+        }
+        // From 8 above the baseline to 4 below it, 30 to 36 across.
+        for (const APoint at : {APoint(30, 32), APoint(35, 43), APoint(33, 40)})
+            EXPECT_EQ(view.window->pixel(at.h, at.v), c.inside) << at.h << "," << at.v;
+        for (const APoint at : {APoint(29, 36), APoint(36, 36), APoint(33, 31), APoint(33, 44)})
+            EXPECT_EQ(view.window->pixel(at.h, at.v), 0xFFFFFFu) << at.h << "," << at.v;
+        view.window->view->invalidate();
+        view.window->update();
+    }
+}
+
 TEST_F(TextRunTest, ALineReadsTheSelectionOnlyWhenItsSegmentChanges)
 {
     view.renderer->setModelFromText("abc def\nghi jkl\n", nullptr);
