@@ -1356,3 +1356,24 @@ TEST_F(LoTest, FailuresAnswerTheirCodesAndTexts)
 }
 
 } // namespace
+
+namespace {
+
+// A list loaded from the directory of names compares no positions: each of its documents is
+// read once, with the first position stored for it.
+TEST_F(LoTest, ANamedListIsReadADocumentAtATime)
+{
+    int32_t h = make({{4, 1}, {4, 7}, {9, 2}, {9, 3}, {12, 0}}, 1);
+    const std::string name = windowsPath(dir.file("named"));
+    saveInTempFile = 1;
+    ASSERT_EQ(LoSave(name.c_str(), h), 0);
+    EXPECT_EQ(read(h), (Entries{{4, 1}, {4, 7}, {9, 2}, {9, 3}, {12, 0}}))
+        << "the list saved keeps its places";
+    LoFree(&h);
+    ASSERT_EQ(LoLoad(name.c_str(), &h), 0);
+    EXPECT_EQ(LoRecordOf(h)->posMask, 0u);
+    EXPECT_EQ(read(h), (Entries{{4, 1}, {9, 2}, {12, 0}}));
+    LoFree(&h);
+}
+
+} // namespace
