@@ -40,6 +40,11 @@ ALayoutMeasureLock::~ALayoutMeasureLock()
     delete fLock;
 }
 
+ALineLayout::ALineLayout(ADisplayComponent* component, int16_t nestedHits)
+    : ARenderer(component, ARect(0, 0, 0, 0), nullptr), fNestedHits(nestedHits)
+{
+}
+
 ALineLayout::ALineLayout(ADisplayComponent* component, const ARect& frame, ARenderer* enclosing,
                          int16_t nestedHits)
     : ARenderer(component, frame, enclosing), fLayoutWidth(frame.right - frame.left - 10),
@@ -64,7 +69,7 @@ ARenderer* ALineLayout::clone(const ARect& frame, int32_t device, int32_t logica
     return new ALineLayout(*this, frame, device, logical, enclosing);
 }
 
-ATextList::ATextList(ADisplayComponent* component) : ATextList(component, ARect(0, 0, 0, 0), nullptr) {}
+ATextList::ATextList(ADisplayComponent* component) : ALineLayout(component, 1) {}
 
 ATextList::ATextList(ADisplayComponent* component, const ARect& frame, ARenderer* enclosing)
     : ALineLayout(component, frame, enclosing, 1)

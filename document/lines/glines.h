@@ -236,6 +236,8 @@ constexpr uint16_t kCutLastLine = 0x0002;
 class ALineLayout : public ARenderer
 {
 public:
+    // On the parent alone the frame is empty: lines break at 300 until it gives a width.
+    ALineLayout(ADisplayComponent* component, int16_t nestedHits);
     ALineLayout(ADisplayComponent* component, const ARect& frame, ARenderer* enclosing,
                 int16_t nestedHits = 0);
     ALineLayout(const ALineLayout& source, const ARect& frame, int32_t device, int32_t logical,
@@ -603,8 +605,8 @@ public:
     int16_t fPendingReveal = 0;
     // Hits and offsets are looked up inside the nested objects of runs.
     int16_t fNestedHits = 0;
-    int32_t fNoteDragOffset = -1;
-    int32_t fNoteDragId = -1;
+    int32_t fNoteDragOffset = 0;
+    int32_t fNoteDragId = 0;
     ADocPosition fNoteDragPos;
 
 protected:

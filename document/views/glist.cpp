@@ -28,7 +28,7 @@ AGraphicContext* drawingContext()
 
 } // namespace
 
-ALineList::ALineList(ADisplayComponent* component) : ALineLayout(component, ARect(0, 0, 0, 0), nullptr)
+ALineList::ALineList(ADisplayComponent* component) : ALineLayout(component, 0)
 {
     initList();
 }

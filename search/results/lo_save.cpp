@@ -407,7 +407,10 @@ int32_t Lo_Save(const char* name, LoRecord* r)
         // A list kept for later requests (saveInTempFile 0) must outlive the temporary file,
         // which goes whenever the engine stops (a suspended session among them): it gets a
         // file of its own.
-        if (!(r->flags & LO_MEMORY) && !(r->flags & LO_OWNFILE) && saveInTempFile == 1)
+        // A list of a file without the writing flag has that file to itself (a bitmap saved
+        // before): only a list of the temporary file is named at its offset there.
+        const bool ownFile = (r->flags & LO_OWNFILE) || ((r->flags & LO_FILE) && !(r->flags & LO_WRITE));
+        if (!(r->flags & LO_MEMORY) && !ownFile && saveInTempFile == 1)
             return saveByName(name, r);
         return saveToFile(name, r);
     }

@@ -501,6 +501,40 @@ TEST_F(ServiceRequests, AnExchangeOverARequestLoadsTheUrlAndShowsTheServicesMess
     EXPECT_EQ(requests[0].rfind("GET /cgi/compte?id=login&p_password=x HTTP/1.1\r\n", 0), 0u);
 }
 
+// A GET answered 200 with an empty body, like one that fails, is a failed load: the exchange
+// reads no reply (an empty text would pass for success), the request shows its network box
+// unless silent, and the exchange shows none of its own.
+TEST_F(ServiceRequests, AnExchangeWhoseLoadBringsNoBodyFailsWithoutReadingAReply)
+{
+    struct Case
+    {
+        const char* what;
+        std::string reply;
+        int16_t silent;
+    } cases[] = {
+        {"200, empty body", LoopbackHttpServer::reply(200, ""), 0},
+        {"200, empty body, silent", LoopbackHttpServer::reply(200, ""), 1},
+        {"500", LoopbackHttpServer::reply(500, "OK\nfaux"), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vqtest::resetDisplayRecords();
+        LoopbackHttpServer server({c.reply});
+        AServerRequest request(server.url().c_str(), "", "", "", "ACCESS");
+        request.fSilent = c.silent;
+        AServiceExchange exchange(&request, "", "/cgi/compte", "id=login", "", "");
+        EXPECT_EQ(exchange.perform(), 0);
+        EXPECT_EQ(exchange.fStatus, 0);
+        EXPECT_STREQ(exchange.getResultText().text(), "");
+        EXPECT_EQ(exchange.fShowMessage, 0);
+        EXPECT_EQ(exchange.fHasErrorCode, 0);
+        EXPECT_EQ(exchange.fErrorCode, -1);
+        EXPECT_EQ(boxes(), std::vector<std::string>(c.silent ? 0 : 1, kServerNetworkBox));
+        EXPECT_EQ(request.fSession, nullptr) << "closed after the exchange";
+        EXPECT_EQ(server.requests().size(), 1u);
+    }
+}
+
 TEST_F(ServiceRequests, BusyMarkingNeedsNoSession)
 {
     AServerRequest request("http://srv.example", "", "", "", "SEARCH");

@@ -7,12 +7,14 @@
 #include "base/files/bstream.h"
 #include "base/files/jqfadd.h"
 #include "base/files/jqfile.h"
+#include "framework/application/fappli.h"
 #include "online_support.h"
 #include "platform/net/httpfetch.h"
 #include "platform/testing/testing.h"
 #include "platform/user/user.h"
 #include "support/capture.h"
 #include "support/http_server.h"
+#include "support/isolated_home.h"
 #include "support/tempdir.h"
 
 #include <gtest/gtest.h>
@@ -311,6 +313,34 @@ TEST_F(ServerConnection, TheExchangesBoxFollowsTheShowFlagAndTheConnectionAlways
     EXPECT_EQ(nowhere.fSession, nullptr);
     EXPECT_EQ(boxes(), std::vector<std::string>{"Attention: " + kNetworkBox}) << "the connection's box alone";
     EXPECT_EQ(errors.stream.text.find("fConnection->"), std::string::npos) << "no trace without the log";
+}
+
+// While the application logs, the exchange traces what its open and its connect answered:
+// both when they succeed, only the open's 0 when it fails.
+TEST_F(ServerConnection, WhileTheApplicationLogsTheExchangeTracesItsOpenAndConnect)
+{
+    vqtest::IsolatedHome home;
+    AApp app;
+    ASSERT_TRUE(app.openLog("uconnect.log"));
+    struct Case
+    {
+        const char* server;
+        int16_t result;
+        const char* trace;
+    } cases[] = {
+        {"http://srv.example", 1, "fConnection->open() returns 1\nfConnection->connect() returns 1\n"},
+        {"", 0, "fConnection->open() returns 0\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.server);
+        vqtest::resetDisplayRecords();
+        ScriptedConnection connection(c.server, "<msg>\n</msg>\n");
+        AServerExchange exchange(&connection, "", "/cgi/compte", "", "", "");
+        basetest::ErrorStreamCapture errors;
+        EXPECT_EQ(exchange.perform(), c.result);
+        EXPECT_EQ(errors.stream.text, c.trace);
+        EXPECT_EQ(connection.fDisconnects, 1) << "closed on every path";
+    }
 }
 
 TEST_F(ServerConnection, EveryFailureGivesTheOneNetworkBoxAndNoSecretInTheTrace)

@@ -9,6 +9,7 @@
 #include "document/lines/gbuild.h"
 #include "document/lines/glines.h"
 #include "document/model/gstyles.h"
+#include "document/views/glist.h"
 #include "document/views/gtext.h"
 #include "document/views/gtextres.h"
 #include "framework/application/fappli.h"
@@ -314,6 +315,56 @@ TEST_F(LineLayoutTest, ACopyForAnotherDeviceScalesItsMarginAndFixedWidth)
     EXPECT_EQ(narrow->fLines.count(), 0);
     EXPECT_EQ(narrow->fLines.capacity(), -1);
     ARefCounted::release(narrow);
+}
+
+// A layout made on its parent alone has no frame yet and breaks its lines at 300, both as a
+// text object (hits inside nested objects) and as a line list; on a frame it takes the
+// frame's width less the margins. Its fields start as the table gives them.
+TEST_F(LineLayoutTest, ALayoutOnItsParentAloneBreaksAtThreeHundred)
+{
+    struct Case
+    {
+        const char* what;
+        ALineLayout* layout;
+        int16_t nestedHits;
+        int32_t width;
+    } cases[] = {
+        {"text object", new ATextList(item), 1, 300},
+        {"line list", new ALineList(item), 0, 300},
+        {"on a frame", new ATextList(item, ARect(10, 0, 370, 50), nullptr), 1, 350},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ARefCounted::addRef(c.layout);
+        EXPECT_EQ(c.layout->layoutWidth(), c.width);
+        EXPECT_EQ(c.layout->margin(), 5);
+        EXPECT_EQ(c.layout->fNestedHits, c.nestedHits);
+        EXPECT_EQ(c.layout->fLineSpacing, 0);
+        EXPECT_EQ(c.layout->fMinLineHeight, 0);
+        EXPECT_EQ(c.layout->fNoteDragOffset, 0);
+        EXPECT_EQ(c.layout->fNoteDragId, 0);
+        EXPECT_EQ(c.layout->fNoteDragPos.fPosition, 0);
+        EXPECT_EQ(c.layout->getScrollAnchor().start, 0);
+        EXPECT_EQ(c.layout->getScrollAnchor().end, 0);
+        EXPECT_EQ(c.layout->fLines.count(), 0);
+        ARefCounted::release(c.layout);
+    }
+}
+
+// The layout only retains its lines: one held elsewhere outlives it, runs and all.
+TEST_F(LineLayoutTest, ALineHeldElsewhereOutlivesItsLayout)
+{
+    auto* text = new ATextList(item, ARect(0, 0, kLinesWidth, kHeight), nullptr);
+    ARefCounted::addRef(text);
+    text->setModelFromText(kProse, nullptr);
+    text->prepare();
+    const ALineArray& all = vqtest::wholeLines(text);
+    ASSERT_GE(all.count(), 2);
+    ALineRef kept = all.at(1);
+    const std::string shown = lineText(*kept);
+    ARefCounted::release(text);
+    EXPECT_EQ(lineText(*kept), shown);
+    EXPECT_FALSE(shown.empty());
 }
 
 // A segment's lines go in at the index asked, stacked down from the y given; the lines

@@ -12,6 +12,7 @@
 #include "framework/drawing/fdraw.h"
 #include "framework/drawing/fgrdisp.h"
 #include "fw_window_support.h"
+#include "platform/win32/win32.h"
 
 using namespace doctest;
 
@@ -290,6 +291,93 @@ TEST_F(TextRunTest, TheDrawingContextClipsTheSelectionToARun)
         const ARange span = context.selectedSpan(run, 6);
         EXPECT_EQ(span.start, c.from);
         EXPECT_EQ(span.end, c.to);
+    }
+}
+
+// On screen the colour of selected text comes from the renderer: the system's highlight text
+// for its default, none for the inherited colour, black for any other special colour, and
+// only while the top renderer marks a selection (active, always showing it, or overlaid).
+// A tracked press takes the pressed colour unless it is the inherited one, and then draws
+// no selection background.
+TEST_F(TextRunTest, TheDrawingContextTakesTheSelectedTextColourOfTheTopRenderer)
+{
+    view.renderer->setModelFromText("x\n", nullptr);
+    auto* nested = new ATextList(view.item, ARect(0, 0, 50, 20), view.renderer);
+    ARefCounted::addRef(nested);
+    AMeasureDisplayLock measure(view.item);
+    const uint32_t highlightText = GetSysColor(COLOR_HIGHLIGHTTEXT);
+    struct Case
+    {
+        const char* what;
+        uint32_t selected, pressed;
+        uint16_t topState, topSettings, settings, trackFlags;
+        uint32_t colour;
+        int16_t drawSelection, markHighlighted, pressing;
+    } cases[] = {
+        {"default", 0xFD000000, 0xFE000000, ARenderer::kActive, 0, 0, 0, highlightText, 1, 0, 0},
+        {"inherited", 0xFE000000, 0xFE000000, ARenderer::kActive, 0, 0, 0, 0xFF000000, 1, 0, 0},
+        {"other special", 0xFC123456, 0xFE000000, ARenderer::kActive, 0, 0, 0, 0, 1, 0, 0},
+        {"plain", 0x00123456, 0xFE000000, ARenderer::kActive, 0, 0, 0, 0x00123456, 1, 0, 0},
+        {"top inactive", 0x00123456, 0xFE000000, 0, 0, 0, 0, 0xFF000000, 1, 0, 0},
+        {"top always shows", 0x00123456, 0xFE000000, 0, 0x0040, 0, 0, 0x00123456, 1, 0, 0},
+        {"selection hidden", 0x00123456, 0xFE000000, ARenderer::kActive, 0, 0x0004, 0, 0x00123456, 0, 0, 0},
+        {"highlighted marked", 0x00123456, 0xFE000000, ARenderer::kActive, 0, 0x0200, 0, 0x00123456, 1, 1, 0},
+        {"pressed", 0x00123456, 0x000000FF, ARenderer::kActive, 0, 0, 0x8000, 0x000000FF, 0, 0, 1},
+        {"pressed, inherited", 0x00123456, 0xFE000000, ARenderer::kActive, 0, 0, 0x8000, 0x00123456, 1, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        view.renderer->fState = c.topState;
+        view.renderer->fSettings = c.topSettings;
+        nested->fState = 0;
+        nested->fSettings = c.settings;
+        nested->fTrackFlags = c.trackFlags;
+        nested->fSelectedTextColor = c.selected;
+        nested->fPressedTextColor = c.pressed;
+        ARunDrawContext context(nested, ARect(0, 0, 10, 10));
+        EXPECT_EQ(context.fSelectionTextColor, c.colour);
+        EXPECT_EQ(context.fDrawSelection, c.drawSelection);
+        EXPECT_EQ(context.fMarkHighlighted, c.markHighlighted);
+        EXPECT_EQ(context.fPressing, c.pressing);
+        EXPECT_EQ(context.fSegment, nullptr);
+        EXPECT_EQ(context.fSelectionStart, 0);
+        EXPECT_EQ(context.fSelectionEnd, 0);
+    }
+    ARefCounted::release(nested);
+}
+
+// A background fills the run's width over the whole line's height, about the line's
+// baseline; black is a colour, any value with the top bit set is none.
+TEST_F(TextRunTest, ARunsBackgroundSpansTheLineAboutItsBaseline)
+{
+    view.renderer->setModelFromText("x\n", nullptr);
+    view.renderer->prepare();
+    view.window->update();
+    struct Case
+    {
+        uint32_t colour;
+        uint32_t inside;
+    } cases[] = {
+        {0x00000000, 0x000000}, {0x0000FF00, 0x00FF00}, {0xFF000000, 0xFFFFFF}, {0x80000000, 0xFFFFFF}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.colour);
+        {
+            AWindowDisplayLock paint(view.item, nullptr);
+            ARunDrawContext context(view.renderer, ARect(0, 0, 300, 120));
+            context.setLine(APoint(20, 40), nullptr, 8, 4);
+            TRunBox run(0, 1, 6);
+            run.fMetrics.x = 10;
+            run.fMetrics.height = 2;
+            run.fBackColor = c.colour;
+            run.drawBackground(context);
+        }
+        // From 8 above the baseline to 4 below it, 30 to 36 across.
+        for (const APoint at : {APoint(30, 32), APoint(35, 43), APoint(33, 40)})
+            EXPECT_EQ(view.window->pixel(at.h, at.v), c.inside) << at.h << "," << at.v;
+        for (const APoint at : {APoint(29, 36), APoint(36, 36), APoint(33, 31), APoint(33, 44)})
+            EXPECT_EQ(view.window->pixel(at.h, at.v), 0xFFFFFFu) << at.h << "," << at.v;
+        view.window->view->invalidate();
+        view.window->update();
     }
 }
 

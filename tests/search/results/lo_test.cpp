@@ -12,6 +12,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 
 using namespace vqtest;
@@ -30,6 +31,15 @@ Entries randomEntries(std::mt19937& rng, int docs, int maxDoc, int perDoc)
             s.insert({d, int32_t(rng() % 60)});
     }
     return Entries(s.begin(), s.end());
+}
+
+// n documents a step apart from 0, at position 0.
+Entries spacedDocuments(int32_t n, int32_t step)
+{
+    Entries e;
+    for (int32_t i = 0; i < n; ++i)
+        e.push_back({i * step, 0});
+    return e;
 }
 
 std::set<int32_t> docSet(const Entries& e)
@@ -890,9 +900,7 @@ TEST_F(LoTest, ASecondListInMemoryMovesTheFirstToTheFile)
 {
     for (const int32_t n : {1000, 1001}) {
         SCOPED_TRACE(n);
-        Entries first;
-        for (int32_t i = 0; i < n; ++i)
-            first.push_back({i * 13, 0});
+        const Entries first = spacedDocuments(n, 13);
         const int32_t a = make(first, 0);
         ASSERT_EQ(LoInMemory(a), 1);
         const int32_t b = make({{7, 0}, {19999, 0}}, 0);
@@ -1219,6 +1227,153 @@ TEST_F(LoTest, ASavedCountsListHoldsTheFieldsOfItsEntries)
     saveInTempFile = 1;
     countsMode = firstPosMode = 0;
     LoSetCodeWidth(0x7FFFFFFF);
+}
+
+} // namespace
+
+namespace {
+
+// A list saved to a file of its own keeps its data there, a bitmap list too (read-only, no
+// own-file flag): saved again by name it is copied, not named at an offset of the temporary
+// file that holds other bytes.
+TEST_F(LoTest, AListInAFileOfItsOwnSavedAgainByNameLoadsBackItsDocuments)
+{
+    for (const int32_t n : {10, 1001}) {
+        SCOPED_TRACE(n);
+        const Entries e = spacedDocuments(n, 11);
+        // Bytes of another list in the temporary file, where a wrong offset would point.
+        int32_t other = make({{3, 4}, {5, 6}}, 1);
+        int32_t h = make(e, 0);
+        const std::string own = windowsPath(dir.file("own" + std::to_string(n)));
+        ASSERT_EQ(LoSave(own.c_str(), h), 0);
+        ASSERT_EQ(LoRecordOf(h)->flags & (LO_MEMORY | LO_WRITE), 0) << "in its own file";
+        saveInTempFile = 1;
+        const std::string again = windowsPath(dir.file("again" + std::to_string(n)));
+        ASSERT_EQ(LoSave(again.c_str(), h), 0);
+        EXPECT_EQ(docSet(read(h)), docSet(e)) << "the handle stays valid";
+        LoFree(&h);
+        int32_t loaded = -1;
+        ASSERT_EQ(LoLoad(again.c_str(), &loaded), 0);
+        EXPECT_EQ(docSet(read(loaded)), docSet(e));
+        LoFree(&loaded);
+        LoFree(&other);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Each failure of writing, reading, saving and loading answers its code and leaves its text,
+// or none, for the caller's message.
+TEST_F(LoTest, FailuresAnswerTheirCodesAndTexts)
+{
+    int32_t inMemory = make({{4, 0}}, 0);
+    ASSERT_EQ(LoInMemory(inMemory), 1);
+    int32_t temporary = make({{2, 1}}, 1);
+    int32_t written = make({{2, 1}}, 1);
+    const std::string saved = windowsPath(dir.file("saved"));
+    saveInTempFile = 0;
+    ASSERT_EQ(LoSave(saved.c_str(), written), 0);
+    saveInTempFile = 1;
+    const std::string missingFolder = windowsPath(dir.file("absent")) + "\\liste";
+    ASSERT_EQ(LoOpen(inMemory), 0);
+    int32_t loaded = -1;
+    ASSERT_EQ(LoLoad(saved.c_str(), &loaded), 0);
+    int32_t three = 0, doc = 0, fourth = 0;
+    const int32_t pastTheVector = (LoVectorSize() + 1) * 8;
+    // A name of the directory, loaded and never opened: no file to seek in.
+    const std::string unopened = windowsPath(dir.file("unopened"));
+    int32_t fileless = make({{6, 1}}, 1);
+    ASSERT_EQ(LoSave(unopened.c_str(), fileless), 0);
+    LoFree(&fileless);
+    ASSERT_EQ(LoLoad(unopened.c_str(), &fileless), 0);
+    struct Case
+    {
+        const char* what;
+        std::function<int32_t()> call;
+        int32_t code;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"write, no list", [] { return Lo_WriteOcc(nullptr, 1, 0); }, LO_NULL, "in Lo_WriteOcc"},
+        {"buffered write, no list", [] { return Lo_WriteOccBuffered(nullptr, 1, 0); }, LO_NULL,
+         "in Lo_WriteOcc"},
+        {"write, handle -1", [] { return LoWriteOcc(-1, 1, 0); }, LO_NULL, "in Lo_WriteOcc"},
+        {"write, handle 10", [] { return LoWriteOccBuffered(10, 1, 0); }, LO_NULL, "in Lo_WriteOcc"},
+        {"first, no list", [] { return Lo_FirstOcc(nullptr); }, LO_NULL, "in Lo_FirstOcc"},
+        {"next, no list", [] { return Lo_NextOcc(nullptr); }, LO_NULL, "in Lo_NextOcc"},
+        {"first, handle -1", [&] { return LoFirst(-1, &three, &doc, &three, &fourth); }, LO_NULL,
+         "in LoFirst"},
+        {"first, free handle", [&] { return LoFirst(9, &three, &doc, &three, &fourth); }, LO_NULL,
+         "in LoFirst"},
+        {"next, handle 11", [&] { return LoNext(11, &doc, &three, &fourth); }, LO_NULL, "in LoNext"},
+        {"write to a loaded list", [&] { return LoWriteOcc(loaded, 9, 0); }, LO_NOT_WRITABLE, ""},
+        {"write without a file", [&] { return LoWriteOcc(fileless, 9, 0); }, LO_SEEK, unopened},
+        {"write past the vector", [&] { return LoWriteOcc(inMemory, pastTheVector, 0); }, LO_NOT_WRITABLE,
+         ""},
+        {"save, no list", [&] { return Lo_Save(saved.c_str(), nullptr); }, LO_NULL_SAVE, ""},
+        {"save, handle -1", [&] { return LoSave(saved.c_str(), -1); }, LO_NULL_SAVE, ""},
+        {"load, nothing of that name",
+         [&] {
+             int32_t h = -1;
+             return LoLoad(missingFolder.c_str(), &h);
+         },
+         LO_CANT_OPEN, missingFolder},
+        {"save by name, no folder for its file", [&] { return LoSave(missingFolder.c_str(), temporary); },
+         LO_CANT_OPEN, ""},
+        {"save to a file of its own, no folder for it",
+         [&] {
+             saveInTempFile = 0;
+             const int32_t code = LoSave(missingFolder.c_str(), written);
+             saveInTempFile = 1;
+             return code;
+         },
+         LO_CANT_CREATE, missingFolder},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engineErrorText[0] = 0;
+        EXPECT_EQ(c.call(), c.code);
+        EXPECT_EQ(std::string(engineErrorText), c.text);
+    }
+    // No handle free: a name of the directory and a saved file both answer 811.
+    std::string named = windowsPath(dir.file("named"));
+    ASSERT_EQ(LoSave(named.c_str(), temporary), 0);
+    std::vector<int32_t> taken;
+    while (LoFreeHandles() > 0)
+        taken.push_back(LoAlloc());
+    for (const std::string& name : {named, saved}) {
+        SCOPED_TRACE(name);
+        int32_t h = 5;
+        EXPECT_EQ(LoLoad(name.c_str(), &h), LO_LOAD);
+    }
+    int32_t h = -1;
+    EXPECT_EQ(LoLoad("", &h), LO_LOAD);
+    for (int32_t t : taken)
+        LoFree(&t);
+    LoClose(inMemory);
+}
+
+} // namespace
+
+namespace {
+
+// A list loaded from the directory of names compares no positions: each of its documents is
+// read once, with the first position stored for it.
+TEST_F(LoTest, ANamedListIsReadADocumentAtATime)
+{
+    int32_t h = make({{4, 1}, {4, 7}, {9, 2}, {9, 3}, {12, 0}}, 1);
+    const std::string name = windowsPath(dir.file("named"));
+    saveInTempFile = 1;
+    ASSERT_EQ(LoSave(name.c_str(), h), 0);
+    EXPECT_EQ(read(h), (Entries{{4, 1}, {4, 7}, {9, 2}, {9, 3}, {12, 0}}))
+        << "the list saved keeps its places";
+    LoFree(&h);
+    ASSERT_EQ(LoLoad(name.c_str(), &h), 0);
+    EXPECT_EQ(LoRecordOf(h)->posMask, 0u);
+    EXPECT_EQ(read(h), (Entries{{4, 1}, {9, 2}, {12, 0}}));
+    LoFree(&h);
 }
 
 } // namespace
