@@ -203,6 +203,17 @@ void replaceRecord(LoRecord* r, const LoRecord& n)
     r->blockBuffer = nullptr;
 }
 
+// A copy the disk refused part way is dropped with its file: the list keeps the record it
+// had, its documents all there.
+void dropRefusedCopy(LoRecord& n, const char* path)
+{
+    Lo_Close(&n);
+    std::free(n.readBuffer);
+    std::free(n.blockBuffer);
+    DeleteFileA(path);
+    LoVectorSetOwner(nullptr);
+}
+
 int32_t saveByName(const char* name, LoRecord* r)
 {
     LoNameEntry** link = &gNames;
@@ -287,12 +298,15 @@ int32_t saveToFile(const char* name, LoRecord* r)
         headerImage(header, image);
         if (writeAt(n.file, 0, image, kLoHeaderSize) != kLoHeaderSize) {
             setEngineError(name);
-            Lo_Close(&n);
+            dropRefusedCopy(n, name);
             return LO_CANT_CREATE;
         }
         int32_t size = LoVectorSize();
-        if (writeAt(n.file, kLoHeaderSize, loVector(), size) != size)
-            code = LO_CANT_CREATE;
+        if (writeAt(n.file, kLoHeaderSize, loVector(), size) != size) {
+            setEngineError(name);
+            dropRefusedCopy(n, name);
+            return LO_CANT_CREATE;
+        }
         n.flags = LO_FILE | LO_BITMAP;
         n.count = r->count;
         n.start = kLoHeaderSize;
@@ -311,9 +325,13 @@ int32_t saveToFile(const char* name, LoRecord* r)
         header.flags = 6 | (isSavedCounts(r) ? LO_COUNTS : 0);
         uint8_t image[kLoHeaderSize];
         headerImage(header, image);
-        if (writeAt(n.file, 0, image, kLoHeaderSize) != kLoHeaderSize) {
+        if (code == 0 && writeAt(n.file, 0, image, kLoHeaderSize) != kLoHeaderSize) {
             setEngineError(name);
             code = LO_CANT_CREATE;
+        }
+        if (code != 0) {
+            dropRefusedCopy(n, name);
+            return code;
         }
         n.flags = 6 | (n.flags & LO_COUNTS);
         Lo_Close(&n);

@@ -3,6 +3,7 @@
 #include "search/results/lo_internal.h"
 
 #include "search_support.h"
+#include "support/file_size_limit.h"
 
 #include "base/errors/pathlog.h"
 
@@ -1263,6 +1264,41 @@ TEST_F(LoTest, AListInAFileOfItsOwnSavedAgainByNameLoadsBackItsDocuments)
 } // namespace
 
 namespace {
+
+// A save to a file of its own that the disk refuses part way (a full disk) answers its
+// failure and leaves the list as it was, its documents all there, and no half file in the
+// chosen place; the disk given back, the same save is whole.
+TEST_F(LoTest, ASaveTheDiskRefusesLeavesTheListWholeAndNoHalfFile)
+{
+    saveInTempFile = 0;
+    int32_t at = 0;
+    for (const int32_t n : {400, 1001})
+        for (const int32_t inTemp : {0, 1})
+            // Refused at the header, and past it.
+            for (const uint64_t room : {uint64_t(100), uint64_t(kLoHeaderSize + 4)}) {
+                SCOPED_TRACE(testing::Message()
+                             << n << " documents, kind " << inTemp << ", " << room << " bytes");
+                const Entries e = spacedDocuments(n, 7);
+                int32_t h = make(e, inTemp);
+                const std::string file = dir.file("refused" + std::to_string(++at));
+                const std::string own = windowsPath(file);
+                {
+                    FileSizeLimit full(room);
+                    ASSERT_TRUE(full.set());
+                    EXPECT_NE(LoSave(own.c_str(), h), 0);
+                }
+                EXPECT_EQ(docSet(read(h)), docSet(e));
+                EXPECT_FALSE(std::filesystem::exists(file));
+                ASSERT_EQ(LoSave(own.c_str(), h), 0);
+                EXPECT_EQ(docSet(read(h)), docSet(e));
+                LoFree(&h);
+                int32_t loaded = -1;
+                ASSERT_EQ(LoLoad(own.c_str(), &loaded), 0);
+                EXPECT_EQ(docSet(read(loaded)), docSet(e));
+                LoFree(&loaded);
+            }
+    saveInTempFile = 1;
+}
 
 // Each failure of writing, reading, saving and loading answers its code and leaves its text,
 // or none, for the caller's message.
