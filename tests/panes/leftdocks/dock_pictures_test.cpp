@@ -5,6 +5,7 @@
 // button or image smaller than it.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "app/frame/appclass.h"
@@ -211,6 +212,41 @@ TEST_F(DockPictures, TheTabbedDocksPartsStandAtTheirPlacesWithFacesOfTheirSize)
             EXPECT_EQ(at.top, kTabBarBottom) << "tab area " << area;
             EXPECT_EQ(at.bottom, whole.bottom - whole.top) << "tab area " << area;
         }
+    }
+}
+
+// The classification's two pages, each shown on its tab: the chooser on top, the brace under
+// it and the documents from the brace down to the page's foot.
+TEST_F(DockPictures, TheClassificationsPagesStackChooserBraceAndDocumentsAtTheirPlaces)
+{
+    frame()->showSearchScreen(0, kClassifSearch, kScreenModeRech, 0, 1);
+    drain();
+    auto* dockPane = objectCast<ADisplayComponent>(dock()->fDockLeftClassifPane);
+    ASSERT_NE(dockPane, nullptr);
+    const struct
+    {
+        int16_t tab, page, chooser, list;
+        int32_t chooserTop, chooserBottom;
+    } pages[] = {{0, 2503, 2632, 2635, 3, 213}, {1, 2504, 2642, 2645, 0, 217}};
+    for (const auto& c : pages) {
+        SCOPED_TRACE(testing::Message() << "page " << c.page);
+        if (c.tab == 1) {
+            AActionEvent event(nullptr, 0, 0, 1, 0, 0, 0);
+            dockPane->doMenuCommand(2600, &event);
+            drain();
+        }
+        auto* page = objectCast<ADisplayComponent>(dockPane->findChild(c.page, false));
+        ASSERT_NE(page, nullptr);
+        const ARect whole = windowFrame(page);
+        const auto span = [&](int16_t id) {
+            auto* shown = objectCast<ADisplayComponent>(page->findChild(id, false));
+            EXPECT_NE(shown, nullptr) << "item " << id;
+            const ARect r = shown ? windowFrame(shown) : ARect();
+            return std::pair<int32_t, int32_t>(r.top - whole.top, r.bottom - whole.top);
+        };
+        EXPECT_EQ(span(c.chooser), std::make_pair(c.chooserTop, c.chooserBottom));
+        EXPECT_EQ(span(2539), std::make_pair(219, 236)) << "the brace";
+        EXPECT_EQ(span(c.list), std::make_pair(236, whole.bottom - whole.top)) << "the documents";
     }
 }
 
