@@ -979,7 +979,7 @@ choose_theme() {
   [ -n "$failed" ] && return 1
   # The movie shown first (its glossary band); the player's first start is slow.
   movie_holds 256 480 986 620 783C8C 5000
-  movie_click_until_text 600 400 0 352 225 740 60 || fail "no theme's documents were listed (${seen:-?} dark pixels)"
+  movie_click_until_text 600 400 0 476 225 740 60 || fail "no theme's documents were listed (${seen:-?} dark pixels)"
 }
 # movie_click_until_text X Y L T R B MIN: a movie's button at X Y pointed at and clicked, three
 # times at most, until the region shows MIN dark pixels of text: a loaded player may not yet
@@ -2789,7 +2789,7 @@ open_timeline() {
   open_chrono
   [ -n "$failed" ] && return 1
   settle
-  colour_at_least 256 145 278 188 132D4D 400 || click 208 178
+  colour_at_least 256 145 278 188 132D4D 400 || click 92 181
   holds 256 145 278 188 132D4D 400
   [ -n "$failed" ] && return 1
   settle

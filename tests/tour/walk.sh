@@ -1464,7 +1464,7 @@ walk_chrono() {
     6)
       click 400 637
       settle
-      click 208 178
+      click 92 181
       ;;
     7) chrono_year "$2" ;;
   esac
@@ -1900,24 +1900,24 @@ walk_chrono_dock() {
   open_chrono || return 1
   case $1 in
     0 | 1)
-      click 20 176
-      if [ "$1" = 0 ]; then click 80 $((198 + 18 * ($2 % 6))); else click 10 218; fi
+      click 55 205
+      if [ "$1" = 0 ]; then click 80 $((223 + 18 * ($2 % 6))); else click 10 243; fi
       ;;
     2 | 3)
-      click 68 176
-      click 40 $((246 + 14 * $2))
+      click 157 205
+      click 40 $((271 + 14 * $2))
       [ "$1" = 2 ] && return 0
       settle
-      click 60 463
+      click 60 488
       ;;
     4)
-      click 68 176
-      click 120 202
+      click 157 205
+      click 120 227
       key ctrl+a
       type_text "$3"
       key Return
       ;;
-    5) click 207 176 ;;
+    5) click 92 181 ;;
   esac
 }
 # walk_room Y [X Y]: the room at the item Y of the tool bar's rooms pop-up, then, once its

@@ -399,3 +399,33 @@ address_frame() { # <prefix> <rule>
 }
 address_frame online_address_site "rgb(19,45,77)"
 address_frame online_address_other "$rule"
+
+# The tabbed left docks' buttons (the classification's and the chronology's share them), on
+# the tab bar's blues and framed in its navy: the two document buttons (166 x 21), the dock's
+# own page and back to the document, a sign and its word; the two tabs (100 x 19), their word,
+# disabled, normal, under the pointer, pressed, and below the same faces of the tab shown.
+tab_grounds="rgb(200,200,200);rgb(205,218,236);rgb(225,233,245);rgb(120,150,190)"
+tab_inks="rgb(150,150,150);rgb(19,45,77);rgb(19,45,77);rgb(255,255,255)"
+sign_word tabdock_overview.png 166 21 22 8 \
+  "line 5,9 19,9 line 7,6 7,12 line 12,6 12,12 line 17,6 17,12" "VUE D'ENSEMBLE" "rgb(19,45,77)" \
+  "$tab_grounds" "$tab_inks"
+sign_word tabdock_document.png 166 21 22 8 \
+  "polyline 6,3 14,3 17,6 17,16 6,16 6,3 line 9,7 14,7 line 9,10 14,10 line 9,13 14,13" \
+  "RETOUR AU DOCUMENT" "rgb(19,45,77)" "$tab_grounds" "$tab_inks"
+tab_face() { # <out> <ground> <ink> <word>
+  convert -size 98x17 "xc:$2" -font "$narrow" -pointsize 8 -fill "$3" -gravity center \
+    -annotate +0+0 "$4" -bordercolor "rgb(19,45,77)" -border 1 "$1"
+}
+tab_button() { # <file> <word>
+  local grounds inks shown i
+  IFS=';' read -r -a grounds <<<"$tab_grounds"
+  IFS=';' read -r -a inks <<<"$tab_inks"
+  shown=("rgb(200,200,200)" "rgb(90,120,160)" "rgb(110,140,180)" "rgb(70,100,140)")
+  for i in 0 1 2 3; do
+    tab_face "$tmp/off$i.png" "${grounds[$i]}" "${inks[$i]}" "$2"
+    tab_face "$tmp/on$i.png" "${shown[$i]}" "$([ "$i" = 0 ] && echo "${inks[0]}" || echo "rgb(255,255,255)")" "$2"
+  done
+  off_above_on "$1"
+}
+tab_button tabdock_themes.png "THÈMES"
+tab_button tabdock_keywords.png "MOTS CLÉS"

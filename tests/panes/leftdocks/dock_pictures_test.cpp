@@ -5,12 +5,18 @@
 // button or image smaller than it.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
+#include "app/frame/appclass.h"
+#include "app/frame/frame1.h"
 #include "document/model/gstyles.h"
 #include "framework/components/fitems.h"
 #include "framework/controls/fcontrol.h"
 #include "framework/drawing/fbmview.h"
 #include "framework/drawing/fdraw_picture.h"
 #include "framework/drawing/fgrdisp.h"
+#include "panes/docks/DockLCRPane.h"
 #include "panes/panes_support.h"
 
 namespace {
@@ -57,9 +63,9 @@ const PictureCase kCases[] = {
     {2008, 2021, 1093, 20, 20},  {2008, 2022, 1093, 20, 20}, {1026, 3151, 1002, 21, 19},
     {3105, 3151, 1002, 21, 19},  {2008, 2531, 1027, 56, 16}, {1427, 0, 1500, 4, 24},
     {1427, 2554, 1437, 17, 15},  {1427, 2555, 1438, 17, 15}, {1427, 0, 1156, 5, 6},
-    {1427, 2540, 1501, 150, 19}, {2005, 0, 1465, 4, 24},     {2005, 0, 1467, 4, 24},
-    {2005, 0, 1466, 4, 24},      {2004, 0, 1465, 4, 24},     {2004, 0, 1467, 4, 24},
-    {2004, 0, 1466, 4, 24},      {2705, 0, 1460, 7, 189},    {2705, 0, 1462, 4, 189},
+    {1427, 2540, 1501, 150, 19}, {2005, 0, 1465, 4, 52},     {2005, 0, 1467, 4, 52},
+    {2005, 0, 1466, 4, 52},      {2004, 0, 1465, 4, 52},     {2004, 0, 1467, 4, 52},
+    {2004, 0, 1466, 4, 52},      {2705, 0, 1460, 7, 189},    {2705, 0, 1462, 4, 189},
     {2705, 0, 1461, 7, 189},     {1202, 0, 1181, 4, 4},      {1202, 0, 1182, 4, 4},
     {1202, 0, 1183, 4, 4},       {1202, 0, 1184, 4, 4},      {1202, 0, 1185, 4, 4},
     {1202, 0, 1004, 4, 4},       {1202, 0, 1009, 24, 28},    {1202, 0, 1008, 24, 4},
@@ -75,6 +81,27 @@ const PictureCase kCases[] = {
     {3116, 0, 1064, 6, 24},      {3116, 0, 1066, 4, 24},     {3116, 0, 1065, 6, 24},
     {2008, 2023, 1094, 67, 20},
 };
+
+// The tabbed docks' places, in the dock pane's own coordinates: the classification's and the
+// chronology's share them, the two document buttons at one place over the tabs' row, the
+// tabs side by side under them, all inside the tab bar; the tab areas begin under the bar.
+struct TabDockPlace
+{
+    int16_t id, picture;
+    ARect frame;
+};
+const TabDockPlace kTabDockButtons[] = {
+    {2606, 1410, ARect(9, 32, 175, 53)},
+    {2605, 1409, ARect(9, 32, 175, 53)},
+    {2601, 1415, ARect(5, 58, 105, 77)},
+    {2602, 1416, ARect(107, 58, 207, 77)},
+};
+constexpr int32_t kTabBarTop = 27;
+constexpr int32_t kTabBarBottom = 79;
+const int16_t kTabBarPictures[] = {1465, 1467, 1466};
+// The search screen's indices of the classification and the chronology.
+constexpr int16_t kClassifSearch = 3;
+constexpr int16_t kChronoSearch = 4;
 
 // The picture a place shows, whichever kind of place it is.
 APicture* pictureOf(AComponent* place)
@@ -129,6 +156,100 @@ TEST_F(DockPictures, EachPlaceShowsItsOwnPictureAtItsSize)
     }
 }
 
+// The tabbed docks on their search screens: the bar, the document and tab buttons and the
+// tab areas at their places and in their order, each button's face of its button's size.
+TEST_F(DockPictures, TheTabbedDocksPartsStandAtTheirPlacesWithFacesOfTheirSize)
+{
+    for (int16_t mode : {kClassifSearch, kChronoSearch}) {
+        SCOPED_TRACE(testing::Message() << "search screen " << mode);
+        frame()->showSearchScreen(0, mode, kScreenModeRech, 0, 1);
+        drain();
+        auto* pane = objectCast<ADisplayComponent>(mode == kClassifSearch ? dock()->fDockLeftClassifPane
+                                                                          : dock()->fDockLeftChronoPane);
+        ASSERT_NE(pane, nullptr);
+        AWindowDisplayLock lock(frame(), nullptr);
+        const ARect whole = windowFrame(pane);
+        const auto within = [&](ADisplayComponent* child) {
+            const ARect c = windowFrame(child);
+            return ARect(c.left - whole.left, c.top - whole.top, c.right - whole.left, c.bottom - whole.top);
+        };
+        std::vector<int16_t> order;
+        std::vector<ADisplayComponent*> bar;
+        AComponentListIterator it(pane->children());
+        for (AComponent* child = it.first(); child; child = it.next()) {
+            if (child->getId() != 0)
+                order.push_back(child->getId());
+            APicture* picture = child->getId() == 0 ? pictureOf(child) : nullptr;
+            for (int16_t number : kTabBarPictures)
+                if (picture && (*picture)->getSpec().getResourceName().number() == number)
+                    bar.push_back(objectCast<ADisplayComponent>(child));
+        }
+        EXPECT_EQ(order, (std::vector<int16_t>{2606, 2605, 2601, 2602, 2603, 2604}));
+        ASSERT_EQ(bar.size(), 3u);
+        for (ADisplayComponent* piece : bar) {
+            const ARect at = within(piece);
+            EXPECT_EQ(at.top, kTabBarTop);
+            EXPECT_EQ(at.bottom, kTabBarBottom);
+            EXPECT_EQ((*pictureOf(piece))->getCellSize().v, kTabBarBottom - kTabBarTop) << "the bar's height";
+        }
+        for (const TabDockPlace& p : kTabDockButtons) {
+            SCOPED_TRACE(testing::Message() << "button " << p.id);
+            auto* button = objectCast<AIconButton>(pane->findChild(p.id, false));
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(within(button), p.frame);
+            APicture* picture = button->getPicture();
+            ASSERT_NE(picture, nullptr);
+            EXPECT_EQ((*picture)->getSpec().getResourceName().number(), p.picture);
+            EXPECT_NE(picture->getBitmap(false), nullptr);
+            EXPECT_EQ((*picture)->getCellSize(),
+                      APoint(p.frame.right - p.frame.left, p.frame.bottom - p.frame.top));
+            EXPECT_LE(p.frame.right, whole.right - whole.left) << "inside the dock";
+        }
+        for (int16_t area : {2603, 2604}) {
+            auto* shown = objectCast<ADisplayComponent>(pane->findChild(area, false));
+            ASSERT_NE(shown, nullptr);
+            const ARect at = within(shown);
+            EXPECT_EQ(at.top, kTabBarBottom) << "tab area " << area;
+            EXPECT_EQ(at.bottom, whole.bottom - whole.top) << "tab area " << area;
+        }
+    }
+}
+
+// The classification's two pages, each shown on its tab: the chooser on top, the brace under
+// it and the documents from the brace down to the page's foot.
+TEST_F(DockPictures, TheClassificationsPagesStackChooserBraceAndDocumentsAtTheirPlaces)
+{
+    frame()->showSearchScreen(0, kClassifSearch, kScreenModeRech, 0, 1);
+    drain();
+    auto* dockPane = objectCast<ADisplayComponent>(dock()->fDockLeftClassifPane);
+    ASSERT_NE(dockPane, nullptr);
+    const struct
+    {
+        int16_t tab, page, chooser, list;
+        int32_t chooserTop, chooserBottom;
+    } pages[] = {{0, 2503, 2632, 2635, 3, 213}, {1, 2504, 2642, 2645, 0, 217}};
+    for (const auto& c : pages) {
+        SCOPED_TRACE(testing::Message() << "page " << c.page);
+        if (c.tab == 1) {
+            AActionEvent event(nullptr, 0, 0, 1, 0, 0, 0);
+            dockPane->doMenuCommand(2600, &event);
+            drain();
+        }
+        auto* page = objectCast<ADisplayComponent>(dockPane->findChild(c.page, false));
+        ASSERT_NE(page, nullptr);
+        const ARect whole = windowFrame(page);
+        const auto span = [&](int16_t id) {
+            auto* shown = objectCast<ADisplayComponent>(page->findChild(id, false));
+            EXPECT_NE(shown, nullptr) << "item " << id;
+            const ARect r = shown ? windowFrame(shown) : ARect();
+            return std::pair<int32_t, int32_t>(r.top - whole.top, r.bottom - whole.top);
+        };
+        EXPECT_EQ(span(c.chooser), std::make_pair(c.chooserTop, c.chooserBottom));
+        EXPECT_EQ(span(2539), std::make_pair(219, 236)) << "the brace";
+        EXPECT_EQ(span(c.list), std::make_pair(236, whole.bottom - whole.top)) << "the documents";
+    }
+}
+
 // A button's picture holds one cell for each state its button draws: a picture drawn with
 // more faces than its button has states is cut into cells of the wrong width.
 TEST_F(DockPictures, EachButtonsPictureHoldsItsStates)
@@ -145,6 +266,9 @@ TEST_F(DockPictures, EachButtonsPictureHoldsItsStates)
         {3102, 3014, 1170, 3, APoint(69, 12)},
         // The statistics' search: disabled, normal, under the pointer, pressed.
         {2008, 2023, 1094, 4, APoint(268, 20)},
+        // A tabbed dock's tab, and its faces of the tab shown below; its document button.
+        {2004, 2601, 1415, 4, APoint(400, 38)},
+        {2005, 2606, 1410, 4, APoint(664, 21)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "item " << c.item << ", picture " << c.picture);
