@@ -1266,8 +1266,9 @@ TEST_F(LoTest, AListInAFileOfItsOwnSavedAgainByNameLoadsBackItsDocuments)
 namespace {
 
 // A save to a file of its own that the disk refuses part way (a full disk) answers its
-// failure and leaves the list as it was, its documents all there, and no half file in the
-// chosen place; the disk given back, the same save is whole.
+// failure and leaves the list as it was, its documents all there (also once another list
+// is made in memory), and no half file in the chosen place; the disk given back, the same
+// save is whole.
 TEST_F(LoTest, ASaveTheDiskRefusesLeavesTheListWholeAndNoHalfFile)
 {
     saveInTempFile = 0;
@@ -1289,6 +1290,13 @@ TEST_F(LoTest, ASaveTheDiskRefusesLeavesTheListWholeAndNoHalfFile)
                 }
                 EXPECT_EQ(docSet(read(h)), docSet(e));
                 EXPECT_FALSE(std::filesystem::exists(file));
+                // A list made next in memory takes the vector only once the refused one is
+                // out of it.
+                const Entries other = spacedDocuments(3, 5);
+                int32_t next = make(other, 0);
+                EXPECT_EQ(docSet(read(h)), docSet(e)) << "after a list made next";
+                EXPECT_EQ(docSet(read(next)), docSet(other));
+                LoFree(&next);
                 ASSERT_EQ(LoSave(own.c_str(), h), 0);
                 EXPECT_EQ(docSet(read(h)), docSet(e));
                 LoFree(&h);
