@@ -282,10 +282,14 @@ int32_t saveToFile(const char* name, LoRecord* r)
     LoRecord n;
     std::memset(&n, 0, sizeof n);
     const bool counts = isSavedCounts(r);
-    if (int32_t code = Lo_Init(&n, 14, name, counts ? 0x80 : 0, kLoHeaderSize, 0, counts ? 1 : r->weight))
-        return code;
-    if (int32_t code = Lo_Open(&n))
-        return code;
+    // A file that cannot be made gives the vector back as well.
+    int32_t made = Lo_Init(&n, 14, name, counts ? 0x80 : 0, kLoHeaderSize, 0, counts ? 1 : r->weight);
+    if (made == 0)
+        made = Lo_Open(&n);
+    if (made != 0) {
+        LoVectorSetOwner(holder);
+        return made;
+    }
     LoRecord header = *r;
     std::strncpy(header.path, name, sizeof header.path - 1);
     header.start = kLoHeaderSize;

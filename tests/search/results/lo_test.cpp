@@ -1305,6 +1305,17 @@ TEST_F(LoTest, ASaveTheDiskRefusesLeavesTheListWholeAndNoHalfFile)
                 EXPECT_EQ(docSet(read(loaded)), docSet(e));
                 LoFree(&loaded);
             }
+    // A bitmap list moved to the temporary file goes through the vector to be saved: a save
+    // refused at its opening (a folder that is not there) gives the vector back.
+    const Entries e = spacedDocuments(1001, 3);
+    int32_t h = make(e, 0);
+    ASSERT_EQ(LoSave("", h), 0);
+    EXPECT_NE(LoSave(windowsPath(dir.file("absent/list")).c_str(), h), 0);
+    int32_t next = -1;
+    EXPECT_EQ(LoCreate(13, nullptr, 0, 0, 0, &next, 1), 0) << "no list made in memory";
+    LoFree(&next);
+    EXPECT_EQ(docSet(read(h)), docSet(e));
+    LoFree(&h);
     saveInTempFile = 1;
 }
 
