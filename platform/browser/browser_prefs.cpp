@@ -191,8 +191,8 @@ bool VqBrowserStart()
     const std::string path = VqBrowserPrefsPath();
     if (path.empty())
         return true;
-    // The preferences are saved only when a setting changes: a save killed half-way would
-    // leave its file beside them for good.
+    // A save killed half-way left its replacement beside the file: it goes before the file
+    // is read, whether or not a value is set afterwards.
     VqRemoveAbandonedReplacements(path);
     if (VqReadWholeFile(path, &text))
         gPrefs->parse(text);

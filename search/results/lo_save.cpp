@@ -204,14 +204,15 @@ void replaceRecord(LoRecord* r, const LoRecord& n)
 }
 
 // A copy the disk refused part way is dropped with its file: the list keeps the record it
-// had, its documents all there.
-void dropRefusedCopy(LoRecord& n, const char* path)
+// had, its documents all there, and the vector goes back to the list that held it (a list
+// held in memory keeps it, or the next list made in memory would clear its documents).
+void dropRefusedCopy(LoRecord& n, const char* path, LoRecord* holder)
 {
     Lo_Close(&n);
     std::free(n.readBuffer);
     std::free(n.blockBuffer);
     DeleteFileA(path);
-    LoVectorSetOwner(nullptr);
+    LoVectorSetOwner(holder);
 }
 
 int32_t saveByName(const char* name, LoRecord* r)
@@ -258,6 +259,7 @@ int32_t saveByName(const char* name, LoRecord* r)
 
 int32_t saveToFile(const char* name, LoRecord* r)
 {
+    LoRecord* const holder = loVectorOwner();
     bool inMemory = (r->flags & LO_MEMORY) != 0;
     // A bitmap list goes through the vector when no list holds it.
     if (!inMemory && (r->flags & LO_BITMAP) && !loVectorOwner() && loVector()) {
@@ -280,10 +282,14 @@ int32_t saveToFile(const char* name, LoRecord* r)
     LoRecord n;
     std::memset(&n, 0, sizeof n);
     const bool counts = isSavedCounts(r);
-    if (int32_t code = Lo_Init(&n, 14, name, counts ? 0x80 : 0, kLoHeaderSize, 0, counts ? 1 : r->weight))
-        return code;
-    if (int32_t code = Lo_Open(&n))
-        return code;
+    // A file that cannot be made gives the vector back as well.
+    int32_t made = Lo_Init(&n, 14, name, counts ? 0x80 : 0, kLoHeaderSize, 0, counts ? 1 : r->weight);
+    if (made == 0)
+        made = Lo_Open(&n);
+    if (made != 0) {
+        LoVectorSetOwner(holder);
+        return made;
+    }
     LoRecord header = *r;
     std::strncpy(header.path, name, sizeof header.path - 1);
     header.start = kLoHeaderSize;
@@ -298,13 +304,13 @@ int32_t saveToFile(const char* name, LoRecord* r)
         headerImage(header, image);
         if (writeAt(n.file, 0, image, kLoHeaderSize) != kLoHeaderSize) {
             setEngineError(name);
-            dropRefusedCopy(n, name);
+            dropRefusedCopy(n, name, holder);
             return LO_CANT_CREATE;
         }
         int32_t size = LoVectorSize();
         if (writeAt(n.file, kLoHeaderSize, loVector(), size) != size) {
             setEngineError(name);
-            dropRefusedCopy(n, name);
+            dropRefusedCopy(n, name, holder);
             return LO_CANT_CREATE;
         }
         n.flags = LO_FILE | LO_BITMAP;
@@ -330,7 +336,7 @@ int32_t saveToFile(const char* name, LoRecord* r)
             code = LO_CANT_CREATE;
         }
         if (code != 0) {
-            dropRefusedCopy(n, name);
+            dropRefusedCopy(n, name, holder);
             return code;
         }
         n.flags = 6 | (n.flags & LO_COUNTS);

@@ -1266,8 +1266,9 @@ TEST_F(LoTest, AListInAFileOfItsOwnSavedAgainByNameLoadsBackItsDocuments)
 namespace {
 
 // A save to a file of its own that the disk refuses part way (a full disk) answers its
-// failure and leaves the list as it was, its documents all there, and no half file in the
-// chosen place; the disk given back, the same save is whole.
+// failure and leaves the list as it was, its documents all there (also once another list
+// is made in memory), and no half file in the chosen place; the disk given back, the same
+// save is whole.
 TEST_F(LoTest, ASaveTheDiskRefusesLeavesTheListWholeAndNoHalfFile)
 {
     saveInTempFile = 0;
@@ -1289,6 +1290,13 @@ TEST_F(LoTest, ASaveTheDiskRefusesLeavesTheListWholeAndNoHalfFile)
                 }
                 EXPECT_EQ(docSet(read(h)), docSet(e));
                 EXPECT_FALSE(std::filesystem::exists(file));
+                // A list made next in memory takes the vector only once the refused one is
+                // out of it.
+                const Entries other = spacedDocuments(3, 5);
+                int32_t next = make(other, 0);
+                EXPECT_EQ(docSet(read(h)), docSet(e)) << "after a list made next";
+                EXPECT_EQ(docSet(read(next)), docSet(other));
+                LoFree(&next);
                 ASSERT_EQ(LoSave(own.c_str(), h), 0);
                 EXPECT_EQ(docSet(read(h)), docSet(e));
                 LoFree(&h);
@@ -1297,6 +1305,17 @@ TEST_F(LoTest, ASaveTheDiskRefusesLeavesTheListWholeAndNoHalfFile)
                 EXPECT_EQ(docSet(read(loaded)), docSet(e));
                 LoFree(&loaded);
             }
+    // A bitmap list moved to the temporary file goes through the vector to be saved: a save
+    // refused at its opening (a folder that is not there) gives the vector back.
+    const Entries e = spacedDocuments(1001, 3);
+    int32_t h = make(e, 0);
+    ASSERT_EQ(LoSave("", h), 0);
+    EXPECT_NE(LoSave(windowsPath(dir.file("absent/list")).c_str(), h), 0);
+    int32_t next = -1;
+    EXPECT_EQ(LoCreate(13, nullptr, 0, 0, 0, &next, 1), 0) << "no list made in memory";
+    LoFree(&next);
+    EXPECT_EQ(docSet(read(h)), docSet(e));
+    LoFree(&h);
     saveInTempFile = 1;
 }
 
