@@ -79,7 +79,25 @@ install(CODE [[
 ]])
 
 # The desktop's menu entry, icons and software-centre data.
-install(FILES ${CMAKE_SOURCE_DIR}/resources/desktop/vastoria.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# Its command names the program by the path it is installed at, quoted as the entry's format
+# asks, unless that lies on every session's PATH: the desktop does not search a prefix of the
+# person's own (~/.local/bin is on it only from the next login, if at all), so the entry of
+# such an installation started nothing.
+install(CODE "set(vq_desktop_source \"${CMAKE_SOURCE_DIR}/resources/desktop/vastoria.desktop\")")
+install(CODE [[
+  file(READ "${vq_desktop_source}" entry)
+  if(NOT CMAKE_INSTALL_PREFIX MATCHES "^/usr(/local)?/?$")
+    set(program "${CMAKE_INSTALL_PREFIX}/bin/vastoria")
+    foreach(special "\\" "\"" "`" "$")
+      string(REPLACE "${special}" "\\${special}" program "${program}")
+    endforeach()
+    # The entry's own string escape doubles each backslash once more.
+    string(REPLACE "\\" "\\\\" program "${program}")
+    string(REPLACE "%" "%%" program "${program}")
+    string(REPLACE "\nExec=vastoria\n" "\nExec=\"${program}\"\n" entry "${entry}")
+  endif()
+  file(WRITE "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/share/applications/vastoria.desktop" "${entry}")
+]])
 install(FILES ${CMAKE_SOURCE_DIR}/resources/desktop/fr.vastoria.lecteur.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size 16 24 32 48 64 128 256)

@@ -46,6 +46,26 @@ keys_line=$(printf 'HdDataPath=Z:%s\\share\\vastoria\\samples\r' "${prefix//\//\
 LC_ALL=C grep -q -a -x -F "$keys_line" "$prefix/lib/vastoria/vqv13.ini" ||
   fail "the install key file does not name the installed sample: $(cat "$prefix/lib/vastoria/vqv13.ini")"
 desktop-file-validate "$prefix/share/applications/vastoria.desktop" | grep -v ': hint: ' && fail "the desktop entry is not valid"
+# The menu entry starts the installed reader as the desktop does (GLib reads its command), with
+# the PATH a session has, which holds no bin folder of this prefix: the entry said "vastoria".
+mkdir -p "$work/menu/run"
+env -i HOME="$work/menu" PATH=/usr/bin:/bin VQ_DISPLAY=headless VQ_RUNTIME_DIR="$work/menu/run" VQ_SCREEN=1024x768 \
+  VQ_SNAPSHOT_ON_IDLE="$work/menu/shot.png" gio launch "$prefix/share/applications/vastoria.desktop" \
+  >"$work/menu.txt" 2>&1 || fail "the menu entry could not be started: $(cat "$work/menu.txt")"
+# Launched detached: the run is told by its screen saved, then by its process gone; the
+# program that ran is read while it runs, as another "vastoria" on the PATH would start too.
+menu_processes() { grep -l -z -x -F "VQ_RUNTIME_DIR=$work/menu/run" /proc/[0-9]*/environ 2>/dev/null; }
+ran=
+for _ in $(seq 900); do
+  running=$(menu_processes) || true
+  for environ in $running; do
+    exe=$(readlink "${environ%/environ}/exe" 2>/dev/null) && [[ $exe == */vastoria ]] && ran=$exe
+  done
+  [ -s "$work/menu/shot.png" ] && [ -z "$running" ] && break
+  sleep 0.2
+done
+[ -s "$work/menu/shot.png" ] || fail "the menu entry did not start the installed reader: $(cat "$work/menu.txt")"
+[ "$ran" = "$prefix/lib/vastoria/vastoria" ] || fail "the menu entry started ${ran:-no reader}, not the installed one"
 appstreamcli validate --no-net "$prefix/share/metainfo/fr.vastoria.lecteur.metainfo.xml" >"$work/appstream.txt" || {
   cat "$work/appstream.txt"
   fail "the software-centre data is not valid"
