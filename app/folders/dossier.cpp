@@ -306,9 +306,9 @@ void AFolderStore::deleteFolder(int32_t id)
     delete getFolder(id);
     fFolders.remove(id);
     recount();
-    // A change is saved at once; a disk that refuses it is told, and the store keeps the
-    // change for the next save.
-    saveOrTell();
+    // A change is saved at once; a disk that refuses it is told, at each change as a note's
+    // is, and the store keeps the change for the next save.
+    saveOrTellChange();
 }
 
 AFolder* AFolderStore::getCurrentFolder()
@@ -352,7 +352,7 @@ void AFolderStore::addEntry(AFolder* folder, AFolderElem* elem, int16_t noCount)
         void*& slot = fDocCounts[elem->docKey()];
         slot = reinterpret_cast<void*>(countOf(slot) + 1);
     }
-    saveOrTell();
+    saveOrTellChange();
 }
 
 AFolderElem* AFolderStore::getEntryAt(AFolder* folder, int32_t position, int16_t mode)
@@ -377,7 +377,7 @@ void AFolderStore::removeEntry(AFolder* folder, AFolderElem* elem, int16_t noCou
         }
     }
     folder->removeElem(elem, 0);
-    saveOrTell();
+    saveOrTellChange();
 }
 
 void AFolderStore::removeEntryAt(AFolder* folder, int32_t position, int16_t mode)

@@ -341,21 +341,6 @@ bool APersistentFile::saveOrLog() noexcept
     return notSaved(fPath);
 }
 
-bool APersistentFile::saveOrDefer() noexcept
-{
-    try {
-        AFileErrorsToCaller fileErrors;
-        save();
-        fToldUnsaved = 0;
-        return true;
-    } catch (...) {
-    }
-    // Left for the next saveOrTell, which would keep silent on a file told before.
-    if (!fUnread)
-        fToldUnsaved = 0;
-    return notSaved(fPath);
-}
-
 namespace {
 
 // The files the quit could not write, and the reader's title for the box that tells them.
@@ -370,6 +355,45 @@ UnsavedAtQuit& unsavedAtQuit()
     static UnsavedAtQuit unsaved;
     return unsaved;
 }
+
+// The line that names a file in the quit's list.
+std::string unsavedLine(const APath& path)
+{
+    return std::string("\n") + shownPath(path).text() + " : ";
+}
+
+// A file the quit wrote after all, a later save of it finding room: the quit's box no
+// longer names it.
+void savedAfterAll(const APath& path) noexcept
+{
+    try {
+        std::string& files = unsavedAtQuit().files;
+        const size_t at = files.find(unsavedLine(path));
+        if (at != std::string::npos)
+            files.erase(at, files.find('\n', at + 1) - at);
+    } catch (...) {
+    }
+}
+
+} // namespace
+
+bool APersistentFile::saveOrDefer() noexcept
+{
+    try {
+        AFileErrorsToCaller fileErrors;
+        save();
+        fToldUnsaved = 0;
+        savedAfterAll(fPath);
+        return true;
+    } catch (...) {
+    }
+    // Left for the next saveOrTell, which would keep silent on a file told before.
+    if (!fUnread)
+        fToldUnsaved = 0;
+    return notSaved(fPath);
+}
+
+namespace {
 
 bool isFileError(const AError& error)
 {
@@ -464,6 +488,7 @@ bool APersistentFile::saveLogged()
         AFileErrorsToCaller fileErrors;
         save();
         fToldUnsaved = 0;
+        savedAfterAll(fPath);
         return true;
     } catch (const AError& error) {
         logNotSaved(fPath, error);
@@ -483,7 +508,7 @@ bool APersistentFile::saveOrTell()
         if (fUnread && fToldUnsaved)
             return false;
         UnsavedAtQuit& unsaved = unsavedAtQuit();
-        const std::string line = std::string("\n") + shownPath(fPath).text() + " : ";
+        const std::string line = unsavedLine(fPath);
         if (unsaved.files.find(line) == std::string::npos)
             unsaved.files += line + (fUnread ? kUnreadCause : saveCause(fPath));
         if (gApp)

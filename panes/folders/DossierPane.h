@@ -138,6 +138,8 @@ public:
     int16_t fElementCount = 0;
     int16_t fElementsChanged = 0;
     int16_t fFoldersChanged = 0;
+    // The folder the last change made or renamed (-1 after any other change).
+    int32_t fNamedId = -1;
     int32_t fSelectDocNo = -1;
     int16_t fSelectDocKind = 0;
     int16_t fExportScope = 1;

@@ -51,7 +51,8 @@ ACommand* DossierWin::doImport()
         warnExchangeFailed(this, exchangeFailureText(0, fExportScope, path));
         return gNoChangeCommand;
     }
-    fStore->saveOrTell();
+    fStore->saveOrTellChange();
+    fNamedId = -1;
     AFolder* last = fStore->getFolderAt(fStore->getCount(-1) - 1);
     fFoldersChanged = 1;
     if (last)

@@ -351,7 +351,8 @@ void DossierWin::newFolder()
 {
     AFolder* folder = fStore->createFolder(fStore->getDefaultFolderName().text(), 0);
     // Written at once, as an added document is: a reader killed later keeps it.
-    fStore->saveOrTell();
+    fStore->saveOrTellChange();
+    fNamedId = folder->fId;
     fFoldersChanged = 1;
     selectFolder(folder->fId, 1);
 }
@@ -364,7 +365,8 @@ void DossierWin::copyFolder()
     auto* copy = checkAlloc(new AFolder(fStore, *model, makeCopyName(model->getName().text()).text(), -1),
                             kDossierPaneUnit, __LINE__);
     fStore->addFolder(copy);
-    fStore->saveOrTell();
+    fStore->saveOrTellChange();
+    fNamedId = -1;
     selectFolder(copy->fId, 1);
 }
 
@@ -374,7 +376,13 @@ void DossierWin::renameFolder()
     if (!folder)
         assertFailed(kDossierPaneUnit, __LINE__);
     folder->setName(fNameEdit->getText().text());
-    fStore->saveOrTell();
+    // The name given to the folder just made or named is the same change as its making:
+    // a full disk was told then.
+    if (folder->fId == fNamedId)
+        fStore->saveOrTell();
+    else
+        fStore->saveOrTellChange();
+    fNamedId = folder->fId;
     fFoldersChanged = 1;
     refresh();
 }
@@ -393,6 +401,7 @@ void DossierWin::deleteFolder()
         return;
     if (key == fStore->getCurrentFolderId())
         fStore->setCurrentFolderId(-1);
+    fNamedId = -1;
     fStore->deleteFolder(key);
 
     if (fStore->getCount(-1) > 0) {
@@ -424,6 +433,7 @@ void DossierWin::removeElement()
         return;
     if (messageBox(getResourceText(kQuestionStrings, 2, 1).text(), kBoxCaption, kQuestionBox) != 1)
         return;
+    fNamedId = -1;
     fStore->removeEntryAt(current, row, 0);
     fElementsChanged = 1;
     refresh();

@@ -274,6 +274,69 @@ TEST_F(PersistentFiles, AFailedSaveIsToldByItsFileAndItsCause)
     EXPECT_EQ(namesIn(dir.path()), std::vector<std::string>{"dossier.dat"}) << "a failed save left a file";
 }
 
+// The quit lists the files it could not write, but one that a later save of the same quit
+// wrote after all (room made meanwhile) is not named: its box would say it lost what it
+// kept. One that fails again after that is named again, once.
+TEST_F(PersistentFiles, TheQuitNamesOnlyTheFilesItLeftUnwritten)
+{
+    enum Outcome { kRefused, kSaved, kDeferred };
+    struct Case
+    {
+        const char* what;
+        std::vector<Outcome> saves;
+        bool named;
+    } cases[] = {
+        {"refused", {kRefused}, true},
+        {"refused, then written", {kRefused, kSaved}, false},
+        {"refused, then written before a window", {kRefused, kDeferred}, false},
+        {"refused, written, refused again", {kRefused, kSaved, kRefused}, true},
+    };
+    AApp* const running = gApp;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BlobFile prefs(folder, "prefs.dat", 0);
+        BlobFile other(folder, "other.dat", 0);
+        other.contents = "never written\n";
+        vqtest::resetDisplayRecords();
+        // The application gone: the saves of the objects it leaves are the quit's.
+        gApp = nullptr;
+        int version = 0;
+        for (Outcome outcome : c.saves) {
+            prefs.contents = "version " + std::to_string(++version) + "\n";
+            vqtest::FileSizeLimit full(outcome == kRefused ? 0 : RLIM_INFINITY);
+            ASSERT_TRUE(full.set());
+            if (outcome == kDeferred)
+                EXPECT_TRUE(prefs.saveOrDefer());
+            else
+                EXPECT_EQ(prefs.saveOrLog(), outcome == kSaved);
+        }
+        {
+            vqtest::FileSizeLimit full(0);
+            ASSERT_TRUE(full.set());
+            EXPECT_FALSE(other.saveOrLog());
+        }
+        APersistentFile::tellUnsavedAtQuit();
+        gApp = running;
+        const std::vector<vqtest::ShownMessageBox>& boxes = vqtest::shownMessageBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        const std::string& told = boxes[0].text;
+        const size_t at = told.find("prefs.dat : ");
+        EXPECT_EQ(at != std::string::npos, c.named) << told;
+        if (at != std::string::npos)
+            EXPECT_EQ(told.find("prefs.dat", at + 1), std::string::npos) << told;
+        EXPECT_NE(told.find("other.dat : le disque est plein"), std::string::npos) << told;
+        EXPECT_NE(told.find("en quittant :\n"), std::string::npos) << told;
+        // What the last save that went through wrote is the file's.
+        std::string last;
+        for (size_t n = 0; n < c.saves.size(); ++n)
+            if (c.saves[n] != kRefused)
+                last = "version " + std::to_string(n + 1) + "\n";
+        EXPECT_EQ(vqtest::TempDir::read(dir.file("prefs.dat")), last);
+        std::remove(dir.file("prefs.dat").c_str());
+    }
+    EXPECT_TRUE(namesIn(dir.path()).empty()) << "a refused save left a file";
+}
+
 int gToParent = -1;
 int gFromParent = -1;
 

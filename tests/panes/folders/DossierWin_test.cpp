@@ -472,6 +472,85 @@ TEST_F(FolderWindowOnAFullDisk, AFullDiskIsToldOnceAndWhatWasMadeIsSavedOnceTher
     EXPECT_NE(std::find(names.begin(), names.end(), "Itin\xE9raires"), names.end());
 }
 
+// The disk still full, each later change the person makes is told again, as a note's is:
+// the name given to the folder just made (or named again) is the change told with its
+// making, any other change is a new one. What was made stays in the reader, and the first
+// save with room writes it all.
+TEST_F(FolderWindowOnAFullDisk, EachLaterChangeTheDiskRefusesIsToldAndAllIsWrittenWithRoom)
+{
+    add(3, 0);
+    DossierWin* window = add(5, 0);
+    ASSERT_NE(window, nullptr);
+    const std::string before = readBytes(file());
+    auto refusals = [] {
+        size_t told = 0;
+        for (const vqtest::ShownMessageBox& box : vqtest::shownMessageBoxes())
+            if (box.text.find("vqdos.v13 : le disque est plein") != std::string::npos)
+                ++told;
+        return told;
+    };
+    auto rename = [&](const char* name) {
+        window->fNameEdit->setText(AString(name));
+        command(window, DossierWin::kRenameButton);
+    };
+    struct Step
+    {
+        const char* what;
+        std::function<void()> act;
+        size_t told;
+    } steps[] = {
+        {"a new folder", [&] { command(window, DossierWin::kNewButton); }, 1},
+        {"its name", [&] { rename("Itin\xE9raires"); }, 0},
+        {"its name again", [&] { rename("Itin\xE9raires d'\xE9t\xE9"); }, 0},
+        {"a document added", [&] { add(7, 0); }, 1},
+        {"another folder renamed",
+         [&] {
+             window->selectFolder(store->getFolderAt(0)->fId, 1);
+             rename("Voyages");
+         },
+         1},
+        {"a copy", [&] { command(window, DossierWin::kCopyButton); }, 1},
+        {"a document removed",
+         [&] {
+             window->selectFolder(store->getFolderAt(0)->fId, 1);
+             rendererOf(window->fElementView)->selectOnly(0);
+             vqtest::answerNextMessageBox(1);
+             command(window, DossierWin::kRemoveButton);
+         },
+         1},
+        {"a folder deleted",
+         [&] {
+             window->selectFolder(store->getFolderAt(1)->fId, 1);
+             vqtest::answerNextMessageBox(1);
+             command(window, DossierWin::kDeleteButton);
+         },
+         1},
+    };
+    {
+        vqtest::FileSizeLimit full(0);
+        ASSERT_TRUE(full.set());
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            const size_t told = refusals();
+            step.act();
+            EXPECT_EQ(refusals() - told, step.told);
+            EXPECT_EQ(readBytes(file()), before);
+        }
+    }
+    ASSERT_EQ(folderNames().size(), 2u);
+    EXPECT_EQ(folderNames()[0], "Voyages");
+    EXPECT_EQ(store->getFolderAt(0)->fElems.count(), 1);
+    // Room again: the next change writes all that was made.
+    command(window, DossierWin::kCopyButton);
+    const std::vector<std::string> names = folderNames();
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(namesInFile(), names);
+    AFolderStore reread(app->getDataManager(), 50, store->path().parent(1, nullptr),
+                        store->path().name().text(), 1, "", 0);
+    ASSERT_EQ(reread.getCount(-1), 3);
+    EXPECT_EQ(reread.getFolderAt(0)->fElems.count(), 1);
+}
+
 TEST_F(FolderWindow, ElementsAreRemovedAfterTheQuestionAndOpenWhatTheyName)
 {
     add(3, 0);
