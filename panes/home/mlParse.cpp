@@ -1,6 +1,7 @@
 #include "panes/home/mlParse.h"
 
 #include <cstring>
+#include <string>
 
 #include "base/containers/cdict.h"
 #include "base/errors/berror.h"
@@ -17,10 +18,53 @@ constexpr uint32_t kLineSize = 1000;
 // The longest text an entity missing from the table turns into.
 constexpr int32_t kMaxEntityText = 255;
 
-// One "name = value" of a start tag: a name of letters, digits, underscores and blanks
-// (a blank before "=" belongs to the name), quotes round the value, and a value that
-// stops at the first quote or tab.
-const char* const kAttributePattern = "\\([_A-Za-z][_A-Za-z0-9 ]*\\)[ \t]*=[ \t]*['\"]*\\([^'\"\t]*\\)['\"]*";
+bool isNameStart(char c)
+{
+    return c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool isNameByte(char c)
+{
+    return isNameStart(c) || c == ' ' || (c >= '0' && c <= '9');
+}
+
+// One "name = value" of a start tag from `text` on: the first name of letters, digits,
+// underscores and blanks, begun by a letter or an underscore (a blank before "=" belongs
+// to the name), that blanks or tabs and "=" follow; quotes round the value, and a value
+// that stops at the first quote or tab. The answer is where the attribute ends, null when
+// none follows. One pass: a name that no "=" follows is passed over whole, where a
+// backtracking matcher tried it again from each of its letters and, on a long one, gave
+// up at its bound and lost the attributes after it.
+const char* nextAttribute(const char* text, std::string* name, std::string* value)
+{
+    for (const char* at = text; *at; ++at) {
+        if (!isNameStart(*at))
+            continue;
+        const char* end = at + 1;
+        while (isNameByte(*end))
+            ++end;
+        const char* p = end;
+        while (*p == ' ' || *p == '\t')
+            ++p;
+        if (*p != '=') {
+            at = end - 1; // no shorter name ends before a "=" either
+            continue;
+        }
+        name->assign(at, end);
+        for (++p; *p == ' ' || *p == '\t';)
+            ++p;
+        while (*p == '\'' || *p == '"')
+            ++p;
+        const char* valueEnd = p;
+        while (*valueEnd && *valueEnd != '\'' && *valueEnd != '"' && *valueEnd != '\t')
+            ++valueEnd;
+        value->assign(p, valueEnd);
+        while (*valueEnd == '\'' || *valueEnd == '"')
+            ++valueEnd;
+        return valueEnd;
+    }
+    return nullptr;
+}
 
 char* copyText(const AString& text)
 {
@@ -33,7 +77,7 @@ char* copyText(const AString& text)
 
 // ---- AMlParser ------------------------------------------------------------------------
 
-AMlParser::AMlParser(uint32_t flags) : fParser{}, fEntities{}, fAttributes(nullptr), fAttrPattern(nullptr)
+AMlParser::AMlParser(uint32_t flags) : fParser{}, fEntities{}, fAttributes(nullptr)
 {
     fParser.fTags = nullptr;
     fParser.fTagCount = 0;
@@ -46,14 +90,12 @@ AMlParser::AMlParser(uint32_t flags) : fParser{}, fEntities{}, fAttributes(nullp
     fEntities.fCount = 0;
     fEntities.fFlags = 0;
     fEntities.fFallback = onMissingEntity;
-    fAttrPattern = checkAlloc(new ARegExp(kAttributePattern), kMlParseUnit, __LINE__);
     setFlags(flags);
 }
 
 AMlParser::~AMlParser()
 {
     clearAttributes();
-    delete fAttrPattern;
 }
 
 void AMlParser::setFlags(uint32_t flags)
@@ -100,15 +142,11 @@ void AMlParser::parseAttributes(const char* attributes)
         return;
     fAttributes =
         checkAlloc(new ASortedDict(nullptr, (fParser.fFlags & SGML_CASE) ? 1 : 0), kMlParseUnit, __LINE__);
-    const char* at = attributes;
-    int32_t start = 0;
-    int32_t end = 0;
-    while (*at && fAttrPattern->match(at, &start, &end) && end > 0) {
-        const AString name = ARegExp::group(1);
-        if (!fAttributes->findEntry(name.text()))
-            fAttributes->set(name.text(), copyText(ARegExp::group(2)));
-        at += end;
-    }
+    std::string name;
+    std::string value;
+    for (const char* at = attributes; (at = nextAttribute(at, &name, &value)) != nullptr;)
+        if (!fAttributes->findEntry(name.c_str()))
+            fAttributes->set(name.c_str(), copyText(AString(value.c_str())));
 }
 
 AString AMlParser::getAttribute(const char* name, const char* defaultText) const

@@ -41,7 +41,6 @@ protected:
     SgmlParser fParser;
     SgmlEntityTable fEntities;
     ASortedDict* fAttributes; // owned, with owned values; null without attribute text
-    ARegExp* fAttrPattern;    // owned
 
 private:
     static void onText(void* user, const char* text);

@@ -1,13 +1,70 @@
 // Thesauri: the first bytes are the ".dct" term file, the rest the index base of its keys.
 // Headwords of the term file and a few others are looked up under every relation and
-// their terms read to the end, twice over, with the same answers each time.
+// their terms read to the end, twice over, with the same answers each time. A thesaurus
+// the index writer makes of entries the input gives (headwords, relations and terms)
+// reads back: each headword is found, and each relation gives its terms as written.
 #include "fuzz_support.h"
 
 #include "search/engine/thes.h"
+#include "tools/vqindex/indexwriter.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
+
+namespace {
+
+// The key width the term files of the harness are read with, as they were written.
+constexpr int32_t kHarnessKeyWidth = 1 << 16;
+
+void checkWrittenThesaurus(const uint8_t* data, size_t size)
+{
+    vqfuzz::Bytes in(data, size);
+    auto word = [&in] {
+        std::string w(1 + in.u8() % 12, 'a');
+        for (char& c : w)
+            c = static_cast<char>('a' + in.u8() % 26);
+        return w;
+    };
+    std::vector<vqindex::ThesaurusEntry> entries;
+    std::map<std::pair<std::string, int>, std::vector<std::string>> want;
+    for (int i = 0, count = in.u8() % 8; i < count; ++i) {
+        vqindex::ThesaurusEntry e{word(), 1 + in.u8() % 5, {}};
+        for (int j = 0, terms = in.u8() % 4; j < terms; ++j)
+            e.terms.push_back(word());
+        auto& terms = want[{e.headword, e.relation}];
+        terms.insert(terms.end(), e.terms.begin(), e.terms.end());
+        entries.push_back(std::move(e));
+    }
+    const std::string path = vqfuzz::scratchFolder() + "/written";
+    vqindex::BaseInfo info;
+    if (!vqindex::writeThesaurus(path, entries, &info).empty())
+        __builtin_trap(); // the writer refused sound entries
+    ThesaurusSetKeyWidth(static_cast<int32_t>(info.widthArgument));
+    Thesaurus t{};
+    ThesaurusInit(&t, vqfuzz::windowsPathOf(path).c_str(), "");
+    if (ThesaurusOpen(&t, 1) != 0)
+        __builtin_trap();
+    char out[140];
+    for (const auto& [key, terms] : want) {
+        if (ThesaurusFirst(&t, 255, key.first.c_str(), out, 1) != 0 || key.first != out)
+            __builtin_trap(); // a headword written is not found
+        if (terms.empty())
+            continue;
+        if (ThesaurusFirst(&t, static_cast<uint8_t>(key.second), key.first.c_str(), out, 1) != 0)
+            __builtin_trap();
+        std::vector<std::string> got{out};
+        while (got.size() <= terms.size() && ThesaurusNext(&t, out) == 0)
+            got.emplace_back(out);
+        if (got != terms)
+            __builtin_trap(); // a relation gives other terms than those written
+    }
+    ThesaurusClose(&t);
+    ThesaurusSetKeyWidth(kHarnessKeyWidth);
+}
+
+} // namespace
 
 VQ_FUZZ_HARNESS(thesaurus)
 {
@@ -55,5 +112,6 @@ VQ_FUZZ_HARNESS(thesaurus)
         });
     if (opened[0] != opened[1] || walks[0] != walks[1])
         __builtin_trap(); // opened again, another answer
+    checkWrittenThesaurus(data, size);
     return 0;
 }

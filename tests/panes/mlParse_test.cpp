@@ -146,4 +146,18 @@ TEST_F(DicoEntry, AttributesAndNamesFollowTheCaseFlag)
     EXPECT_EQ(cased.parse(nullptr), 0) << "no file, nothing done";
 }
 
+// A damaged stretch of a tag, a long run of a name's letters that no "=" follows, hides
+// none of the attributes after it, as a plain reading of the tag finds them.
+TEST_F(DicoEntry, AttributesAfterALongNameWithoutValueAreRead)
+{
+    AMlParser parser(0x41);
+    for (const size_t run : {size_t{40}, size_t{4000}, size_t{16000}}) {
+        SCOPED_TRACE(run);
+        parser.parseAttributes(
+            ("label=\"x\" " + std::string(run, 'b') + "! id='7' " + std::string(run, 'c')).c_str());
+        EXPECT_STREQ(parser.getAttribute("label", "none").text(), "x");
+        EXPECT_STREQ(parser.getAttribute("id", "none").text(), "7");
+    }
+}
+
 } // namespace
