@@ -37,7 +37,9 @@ AString NotePane::documentTitle(int32_t docRef, int16_t kind)
     AVQDataManager* data = checkAlloc(gTheAppObject, kNotePaneUnit, __LINE__)->getDataManager();
     if (!data || docRef < 0)
         return AString("");
-    return kind == 2 ? data->getPxrTitle(docRef) : data->getDocTitle(docRef);
+    // The note's kind names the base its number belongs to, whatever is shown: read through
+    // the shown document, an article's number over a statistics entry named an entry.
+    return kind == 2 ? data->getPxrTitle(docRef) : data->getDocTableTitle(docRef);
 }
 
 AString NotePane::titleLine()

@@ -32,7 +32,8 @@ chrono atlas lookup media history export phonetic criteria rooms azkeys shortcut
 dictionary move"
 # Verbs newer than the CI's: they join it once walks of their own have passed.
 new_verbs="stats card room postit_drag chrono_dock complement pages account remarks savelist updates header find \
-day help sorts video sound azletters postit_menu keys_menu tabs second_start keys_minimise"
+day help sorts video sound azletters postit_menu keys_menu tabs second_start keys_minimise \
+guide sections dock_search"
 known_verbs="back forward tiny_size frame_minimise"
 # What a person does through the desktop itself: drawn only under a window manager, so that a
 # seed walked without one plays the steps it always did.
@@ -482,6 +483,30 @@ draw_step() {
       pick canal vapeur prédire invente étaient
       action="walk_sorts $what '$picked'"
       ;;
+    guide)
+      draw 4
+      local what=$drawn_value
+      # Words with keywords: the list's first document stands at its keyword's section's top.
+      pick canal phares 'Alésia' 'canal du Midi'
+      action="walk_guide $what '$picked'"
+      ;;
+    sections)
+      draw 3
+      local what=$drawn_value
+      # Words with keywords: their list opens on the keywords' section, the full text's folded.
+      pick canal phares 'canal du Midi'
+      action="walk_sections $what '$picked'"
+      ;;
+    dock_search)
+      # Two words whose lists differ (their keywords, or none, and their documents).
+      local -a pair=(canal phares 'Alésia' vapeur)
+      draw 4
+      local first=$drawn_value
+      draw 3
+      local second=$(((first + 1 + drawn_value) % 4))
+      draw 2
+      action="walk_dock_search $drawn_value '${pair[$first]}' '${pair[$second]}'"
+      ;;
     video)
       draw 6
       action="walk_video $drawn_value"
@@ -707,6 +732,107 @@ walk_sorts() {
       click 60 384
       ;;
   esac
+}
+# walk_guide WHAT WORD: WORD searched, then the search dock's "AFFICHER LE GUIDE", whose page
+# "Le guide du lecteur" must replace the article (its heading's navy band); then WHAT of: left
+# so (0); the back arrow and the forward one, which must bring the guide back (1); the home
+# button (2); the first document of the list, which must take the guide's place (3). Judged
+# only where the frame stood alone and whole: elsewhere the dock's button lies elsewhere.
+walk_guide() {
+  walk_front
+  search "$2" || return 0
+  frame_whole && alone_over_frame "$window" || return 0
+  mark
+  click 70 122
+  local limit=300
+  if ! poll colour_at_least 256 142 986 196 1F4E79 20000; then
+    alone_over_frame "$window" && walk_fault="\"AFFICHER LE GUIDE\" was clicked after a search for '$2' but the guide's page never showed"
+    return 0
+  fi
+  settle
+  case $1 in
+    1)
+      mark guide
+      click 150 58
+      poll differs_by 256 140 986 690 5000 guide || {
+        echo "walk: step $n: the back arrow left the guide's page as it was" >>"$out/events"
+        return 0
+      }
+      settle
+      click 222 58
+      poll colour_at_least 256 142 986 196 1F4E79 20000 ||
+        walk_fault="the back arrow left the guide's page and the forward arrow did not bring it back"
+      ;;
+    2) home ;;
+    3)
+      mark guide
+      click 60 370
+      poll differs_by 256 140 986 690 5000 guide && poll colour_below 256 142 986 196 1F4E79 20000 ||
+        walk_fault="the list's first document was clicked over the guide's page but the guide stayed"
+      ;;
+  esac
+}
+# walk_sections WHAT WORD: WORD, which names keywords, searched: its list opens on the
+# keywords' section, the full text's band folded below it (at the dock's foot, or above the
+# online documents' section when the service answers). Then WHAT of: that band clicked (0) or
+# the keywords' band's button (1), either of which must open the full text's section, its band
+# rising; or the band clicked and then the keywords' button, which must fold the full text
+# back where it was (2).
+walk_sections() {
+  walk_front
+  search "$2" || return 0
+  frame_whole && alone_over_frame "$window" || return 0
+  settle
+  local limit=300 before
+  poll full_text_band || {
+    echo "walk: step $n: the search for '$2' showed no full text's band" >>"$out/events"
+    return 0
+  }
+  before=$band_y
+  if [ "$1" = 1 ]; then click 11 175; else click 11 $((before + 8)); fi
+  if ! poll full_text_band_at 190 $((before - 20)); then
+    alone_over_frame "$window" &&
+      walk_fault="the search dock's $([ "$1" = 1 ] && echo "keywords' button" || echo "full text's band") was clicked but the full text's section stayed folded (its band at ${band_y:-none}, $before before)"
+    return 0
+  fi
+  [ "$1" = 2 ] || return 0
+  settle
+  click 11 175
+  poll full_text_band_at $((before - 2)) $((before + 2)) ||
+    walk_fault="the keywords' band's button was clicked but the full text's band stayed at ${band_y:-none}, not back at $before"
+}
+# full_text_band: the search dock's full text's band is found, its top at $band_y (its square
+# button, the only one of that blue below the keywords' band).
+full_text_band() {
+  band_y=
+  colour_pixel 2 190 20 740 5A78A0 || return 1
+  band_y=$((190 + ${seen#*,}))
+}
+# full_text_band_at LOW HIGH: the band's top is between LOW and HIGH.
+full_text_band_at() {
+  full_text_band && [ "$band_y" -ge "$1" ] && [ "$band_y" -le "$2" ]
+}
+# walk_dock_search HOW FIRST SECOND: FIRST searched from the home screen, then SECOND typed over
+# it in the search dock's own field and searched with the dock's RECHERCHER (HOW 0) or Return
+# (1), as a person searches again from the list: the dock's list and the page must change to
+# SECOND's.
+walk_dock_search() {
+  walk_front
+  search "$2" || return 0
+  frame_whole && alone_over_frame "$window" || return 0
+  settle
+  mark docked
+  click 120 98
+  key ctrl+a
+  type_text "$3"
+  if [ "$1" = 0 ]; then click 200 117; else key Return; fi
+  local limit=300
+  if ! poll differs_by 0 160 245 740 2000 docked || ! poll differs_by 256 140 986 690 5000 docked; then
+    alone_over_frame "$window" &&
+      walk_fault="'$3' typed over '$2' in the search dock's field and searched with $([ "$1" = 0 ] && echo RECHERCHER || echo Return) left the list or the page as they were"
+    return 0
+  fi
+  settle
 }
 # walk_video WHAT: the video of "La fusée Ariane" from "Le système solaire" in its media
 # window, once it plays, then WHAT of: the projector's button and the projector's window

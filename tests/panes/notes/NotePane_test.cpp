@@ -360,6 +360,35 @@ TEST_F(NotesWindow, TheNoteToolOpensTheWindowOnTheShownDocument)
     EXPECT_EQ(pane->fOwner, static_cast<AComponent*>(dock()->fDocPxrPane));
 }
 
+// The note tool over a statistics entry with no note of its own: the window shows the first
+// annotated article under that article's title. Taken for an entry of the statistics, its
+// number named another entry's title, or, past their last entry, a data file "absent ou
+// endommagé" and the reader's end.
+TEST_F(NotesWindow, TheNoteToolOnAStatisticsEntryTitlesTheArticleShownByItsOwnTitle)
+{
+    AVQDataManager* data = app->getDataManager();
+    // Each article anchored comes first in key order: past the last entry, then within them.
+    for (const int32_t article : {45, 2}) {
+        SCOPED_TRACE(article);
+        anchor(article, kPostitArticleKind, 3);
+        closeWindows();
+        frame()->openPxrDocument(1, 0);
+        drain();
+        ASSERT_EQ(frame()->fCurrentState->fDocState->fDocType, 9);
+        frame()->doToolCommand(5, 2);
+        drain();
+        NotePane* pane = last();
+        ASSERT_NE(pane, nullptr);
+        EXPECT_EQ(pane->fDocRef, article);
+        EXPECT_EQ(pane->fDocKind, kPostitArticleKind);
+        const AString title = data->getDocTableTitle(article);
+        ASSERT_NE(title, AString(""));
+        EXPECT_EQ(std::string(pane->titleLine().text()), std::string("///!") +
+                                                             std::to_string(app->getDocType(article) + 4) +
+                                                             "!/ /D/3" + title.text());
+    }
+}
+
 // The note tool with no document shown (the home screen): with no note stored the window
 // opens all the same, with nothing current: the box hidden, the trash, ATTEINDRE, EXPORTER
 // and the scopes out of reach, FERMER and IMPORTER at hand (a ".not" file can come in). With
