@@ -428,13 +428,30 @@ int buttonIndex(guint button)
     }
 }
 
+// Whether the button is still held on the display, whatever of its input is still unread.
+bool buttonStillDown(GtkWidget* window, guint button)
+{
+    GdkWindow* g = gtk_widget_get_window(window);
+    GdkSeat* seat = gdk_display_get_default_seat(gdk_display_get_default());
+    GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+    if (!g || !pointer || button < 1 || button > 5)
+        return false;
+    GdkModifierType mask{};
+    gdk_window_get_device_position(g, pointer, nullptr, nullptr, &mask);
+    return (mask & (GDK_BUTTON1_MASK << (button - 1))) != 0;
+}
+
 // A press on the platform's own caption or frame hands the move or the size to the
-// desktop, which follows the pointer itself.
+// desktop, which follows the pointer itself. A reader read its press late, once the button
+// was up again, has a click: a drag begun then would take the next press (a double click's
+// second, on a minimised window's bar) for its own end.
 void dragIfFrame(HWND hwnd, POINT pt, guint button, guint32 time)
 {
     Window* w = vq::user::window(hwnd);
     auto it = topLevels().find(hwnd);
     if (!w || w->isChild() || w->maximized() || it == topLevels().end())
+        return;
+    if (!buttonStillDown(it->second.window, button))
         return;
     LRESULT hit = SendMessageA(hwnd, WM_NCHITTEST, 0, MAKELPARAM(pt.x, pt.y));
     GtkWindow* win = GTK_WINDOW(it->second.window);

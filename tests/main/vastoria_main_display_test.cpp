@@ -1241,6 +1241,25 @@ TEST_F(RealDisplay, OwnCaptionMovesAndOwnFrameSizesTheWindow)
     EXPECT_EQ(b - top, g.height + 40);
 }
 
+// A double click on the caption of a window busy elsewhere (held with SIGSTOP, so that both
+// clicks are read late, their buttons up again) still maximises it: the first press begins
+// no move of the desktop's that would take the second press for its end.
+TEST_F(RealDisplay, TheOwnCaptionDoubleClickedWhileBusyMaximisesTheWindow)
+{
+    Child probe({VQ_BUILD_DIR "/tests/display_probe", "keys"}, realEnv());
+    const std::string window = windowNamed("Touches");
+    ASSERT_FALSE(window.empty());
+    const Geometry was = geometry(window);
+    const std::string caption = std::to_string(was.x + 100) + " " + std::to_string(was.y + 8);
+    ASSERT_EQ(kill(probe.pid(), SIGSTOP), 0);
+    x("xdotool mousemove " + caption + " click --repeat 2 1");
+    ASSERT_EQ(kill(probe.pid(), SIGCONT), 0);
+    EXPECT_TRUE(within(10s, [&] { return geometry(window).width > was.width; }))
+        << "the double click was lost: the window stayed " << geometry(window).width << " wide";
+    x("xdotool windowfocus --sync " + window + " key Escape");
+    EXPECT_EQ(probe.waitExit(30s), 0);
+}
+
 // A top-level window's size box, dragged, sizes it from its bottom-right corner, never below
 // the least size it answers.
 TEST_F(RealDisplay, TheSizeBoxSizesItsTopLevelWindowDownToItsLeastSize)

@@ -2761,6 +2761,20 @@ on_bar() {
   key) key "${@:2}" ;;
   esac
 }
+# busy VERB...: the verb played while the reader reads none of its input, as a reader busy
+# with a long load or a loaded machine leaves it (the reader held with SIGSTOP), then let go:
+# it reads the person's input late, all at once.
+busy() {
+  [ -n "$failed" ] && return 1
+  reader_alive || fail "no reader of the tour's runs to hold"
+  [ -n "$failed" ] && return 1
+  # Under a window manager the manager gives the frame back: no press of the reader's own.
+  [ -n "${TOUR_WINDOW_MANAGER:-}" ] && { "$@"; return; }
+  kill -STOP "$pid"
+  "$@"
+  nap 0.5
+  kill -CONT "$pid"
+}
 frame_is_restored() {
   set -- $(frame_geometry)
   [ "$3" -ge 300 ] && [ "$3" -lt 1024 ] && [ "$2" -ge 0 ] && [ "$2" -lt 300 ]
