@@ -181,6 +181,9 @@ private:
     void loadWith(void (APersistentFile::*reader)(AFile&));
     // The file is there but could not be read: logged, and held as unread.
     void notRead(const char* cause);
+    // Saves with the file layer's errors raised to the caller; once written, the file's
+    // refusals told before are forgotten, and the quit's list no longer names it.
+    void saveForgettingRefusals();
     // Saves, a failure logged; false when it was not written.
     bool saveLogged();
     int16_t fToldUnsaved = 0;

@@ -377,13 +377,18 @@ void savedAfterAll(const APath& path) noexcept
 
 } // namespace
 
+void APersistentFile::saveForgettingRefusals()
+{
+    AFileErrorsToCaller fileErrors;
+    save();
+    fToldUnsaved = 0;
+    savedAfterAll(fPath);
+}
+
 bool APersistentFile::saveOrDefer() noexcept
 {
     try {
-        AFileErrorsToCaller fileErrors;
-        save();
-        fToldUnsaved = 0;
-        savedAfterAll(fPath);
+        saveForgettingRefusals();
         return true;
     } catch (...) {
     }
@@ -485,10 +490,7 @@ void logNotSaved(const APath& path, const AError& error)
 bool APersistentFile::saveLogged()
 {
     try {
-        AFileErrorsToCaller fileErrors;
-        save();
-        fToldUnsaved = 0;
-        savedAfterAll(fPath);
+        saveForgettingRefusals();
         return true;
     } catch (const AError& error) {
         logNotSaved(fPath, error);
